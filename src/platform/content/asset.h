@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "platform/core/object.h"
+
+namespace Quillway::Platform {
+
+// An authored data object that lives outside any scene (configuration records, camera and AI
+// states, animation controllers, textures). Loaded once from content/ and shared read-only by
+// every reader for the life of the process.
+class Asset : public Object {
+public:
+    const std::string& AssetPath() const { return path_; }  // relative to content/, without ".json"
+    const std::string& AssetName() const { return name_; }  // the file name without extension
+    const std::string& ClassName() const { return className_; }
+
+private:
+    friend class ContentDatabase;
+    std::string path_, name_, className_;
+};
+
+}  // namespace Quillway::Platform

@@ -1,0 +1,79 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/load_context.h"
+
+namespace Quillway::Platform {
+
+class Asset;
+class Behaviour;
+class SceneObject;
+
+enum class TypeKind { Behaviour, Asset, Record };
+
+// One authored field of a registered type: how to read it from JSON and write its default.
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* self, const nlohmann::json&, LoadContext&, const std::string& path)> read;
+    std::function<nlohmann::json(const void* self)> write;
+};
+
+// An entry of the asset tool's creation catalogue (an editor menu entry in other engines).
+struct CreationEntry {
+    std::string menu;         // e.g. "Config/CarData"
+    std::string defaultName;  // e.g. "CarData"
+    std::string typeName;
+};
+
+struct TypeInfo {
+    std::string name;  // the authored type name with dots, e.g. "Quillway.Car.CarPresenter"
+    std::type_index type = typeid(void);
+    TypeKind kind = TypeKind::Record;
+    std::vector<FieldInfo> fields;
+    std::map<std::string, std::function<void(void*)>, std::less<>> methods;
+    std::function<Behaviour&(SceneObject&)> addComponent;  // behaviours
+    std::function<std::unique_ptr<Asset>()> createAsset;   // concrete assets
+    std::function<void*()> createRecord;                   // records (for writing defaults)
+    std::function<void(void*)> destroyRecord;
+    // From a Behaviour* / Asset* (by kind; records: the record itself) to a pointer to this type.
+    std::function<void*(void*)> fromBase;
+
+    const FieldInfo* Field(std::string_view n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+// Type name to factory and field table, like a game's spawn table. Every behaviour and asset
+// class that content may name registers once, from a static initialiser next to its code.
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+
+    TypeInfo& Add(TypeInfo info);
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    const std::vector<CreationEntry>& Entries() const { return entries_; }
+    void AddEntry(CreationEntry e) { entries_.push_back(std::move(e)); }
+    std::vector<const TypeInfo*> All() const;
+
+    // Calls a method registered for the behaviour's dynamic type; false when there is none.
+    bool CallMethod(Behaviour& target, std::string_view method) const;
+    std::string NameOf(const Behaviour& b) const;
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+    std::vector<CreationEntry> entries_;
+};
+
+}  // namespace Quillway::Platform

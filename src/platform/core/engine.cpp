@@ -1,0 +1,133 @@
+#include "platform/core/engine.h"
+
+#include <stdexcept>
+
+#include "platform/core/time.h"
+#include "platform/services/log.h"
+#include "platform/services/random.h"
+
+namespace Quillway::Platform {
+
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), content_(config_.contentRoot) {
+    previous_ = current;
+    current = this;
+    Time::Reset();
+    Time::SetFixedDeltaTime(config_.physicsStep);
+    Random::Seed(config_.seed);
+}
+
+Engine::~Engine() {
+    if (scene_) SwitchScene(nullptr);
+    // Services go in reverse order of creation.
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(typeid(**it));
+    serviceOrder_.clear();
+    current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!current) throw std::logic_error("no engine is running");
+    return *current;
+}
+
+bool Engine::HasCurrent() { return current != nullptr; }
+
+void Engine::SetScreenSize(int w, int h) {
+    config_.screenWidth = w;
+    config_.screenHeight = h;
+}
+
+bool Engine::RequestSceneLoad(const std::string& name) {
+    if (!ContentDatabase::IsValidSceneName(name)) {
+        lastLoadError_ = "scene '" + name + "' refused: a scene name is a file name in content/scenes, without folders or '..'";
+        Log::Error(lastLoadError_);
+        return false;
+    }
+    pendingLoad_ = name;
+    return true;
+}
+
+bool Engine::LoadSceneNow(const std::string& name, std::vector<LoadError>* errorsOut) {
+    std::vector<LoadError> errors;
+    auto scene = content_.LoadScene(name, errors);
+    if (!scene) {
+        lastLoadError_ = "scene '" + name + "' refused:";
+        for (auto& e : errors) lastLoadError_ += "\n  " + e.ToString();
+        Log::Error(lastLoadError_);
+        if (errorsOut) *errorsOut = errors;
+        return false;
+    }
+    lastLoadError_.clear();
+    Log::Info("Scene loaded: " + name);
+    SwitchScene(std::move(scene));
+    return true;
+}
+
+Scene& Engine::AdoptScene(std::unique_ptr<Scene> scene) {
+    SwitchScene(std::move(scene));
+    return *scene_;
+}
+
+void Engine::SwitchScene(std::unique_ptr<Scene> next) {
+    if (scene_) {
+        for (auto* s : serviceOrder_) s->OnSceneUnloading(*this, *scene_);
+        scene_.reset();
+    }
+    physicsAccumulator_ = 0;
+    scene_ = std::move(next);
+    if (!scene_) return;
+    ++scenesLoaded_;
+    for (auto* s : serviceOrder_) s->OnSceneLoaded(*this, *scene_);
+    scene_->Start();
+}
+
+// The frame, phase by phase. Keep this list and docs/architecture.md in the same order.
+void Engine::RunFrame(float realDelta) {
+    Time::BeginFrame(realDelta);
+
+    // 1. Scene loading, when requested: creation and enable steps by execution order.
+    if (!pendingLoad_.empty()) {
+        std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        LoadSceneNow(name);
+    }
+    // 2. Platform input: events are gathered and routed to widgets.
+    for (auto* s : serviceOrder_) s->BeginFrame(*this);
+    Scene* scene = scene_.get();
+    if (scene) {
+        for (auto* m : scene->Modules()) m->RouteInput(*scene);
+        // 3. First-frame steps.
+        scene->RunStartSteps();
+        // 4. Physics steps for the accumulated game time: hooks, the step, then the reports.
+        physicsAccumulator_ += Time::DeltaTime();
+        int steps = 0;
+        const float step = Time::FixedDeltaTime();
+        while (step > 0 && physicsAccumulator_ >= step && steps < config_.maxPhysicsStepsPerFrame) {
+            scene->RunFixedUpdates();
+            for (auto* m : scene->Modules()) m->StepPhysics(*scene, step);
+            for (auto* m : scene->Modules()) m->DispatchPhysicsReports(*scene);
+            physicsAccumulator_ -= step;
+            ++steps;
+        }
+        if (steps == config_.maxPhysicsStepsPerFrame) physicsAccumulator_ = 0;
+        // 5. Per-frame steps.
+        scene->RunUpdates();
+        // 6. Frame tasks and delayed calls whose wait is over.
+        scene->RunFrameTasks(Time::DeltaTime());
+        // 7. Animation.
+        for (auto* m : scene->Modules()) m->Animate(*scene, Time::DeltaTime());
+        // 8. After-update steps.
+        scene->RunLateUpdates();
+        // 9. Rendering.
+        for (auto* s : serviceOrder_) s->Render(*this, *scene);
+        // 10. End of frame: destroyed objects are removed.
+        scene->FlushDestroyed();
+        for (auto* m : scene->Modules()) m->EndOfFrame(*scene);
+    }
+    for (auto* s : serviceOrder_) s->EndFrame(*this);
+}
+
+}  // namespace Quillway::Platform

@@ -1,0 +1,103 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/content/content_database.h"
+#include "platform/core/scene.h"
+
+namespace Quillway::Platform {
+
+class Engine;
+
+// A process-wide engine system (window, input driver, renderer, settings store, analytics).
+// Created on first use through Engine::Service<T>() and owned by the engine.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+    virtual void BeginFrame(Engine&) {}                   // phase 2, before widgets see input
+    virtual void Render(Engine&, Scene&) {}               // phase 9
+    virtual void EndFrame(Engine&) {}                     // after phase 10
+    virtual void OnSceneLoaded(Engine&, Scene&) {}
+    virtual void OnSceneUnloading(Engine&, Scene&) {}
+};
+
+struct EngineConfig {
+    std::filesystem::path contentRoot;
+    std::filesystem::path dataDir;
+    bool headless = true;
+    int screenWidth = 540;   // the levels are authored for a 9:16 portrait screen
+    int screenHeight = 960;
+    float physicsStep = 0.02f;
+    int maxPhysicsStepsPerFrame = 8;
+    unsigned long long seed = 1;
+};
+
+// Runs the game: owns the content database, the loaded scene and the engine services, and runs
+// the frame in the fixed order below (see RunFrame). One engine is current at a time.
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    const EngineConfig& Config() const { return config_; }
+    ContentDatabase& Content() { return content_; }
+    Scene* ActiveScene() { return scene_.get(); }
+    int ScreenWidth() const { return config_.screenWidth; }
+    int ScreenHeight() const { return config_.screenHeight; }
+    void SetScreenSize(int w, int h);
+
+    // Scene loading by name; the load happens at the start of the next frame. False (with the
+    // reason logged) when the name is not a scene file in content/scenes.
+    bool RequestSceneLoad(const std::string& name);
+    // Loads at once; the errors say why a scene was refused.
+    bool LoadSceneNow(const std::string& name, std::vector<LoadError>* errors = nullptr);
+    // Adopts a scene built in code (tests); it starts at once.
+    Scene& AdoptScene(std::unique_ptr<Scene> scene);
+    // Set when the last requested scene was refused; the message names file and field.
+    const std::string& LastLoadError() const { return lastLoadError_; }
+    int ScenesLoaded() const { return scenesLoaded_; }
+
+    // One frame of the given real duration.
+    void RunFrame(float realDelta);
+
+    template <class T>
+    T& Service() {
+        auto it = services_.find(typeid(T));
+        if (it != services_.end()) return static_cast<T&>(*it->second);
+        auto s = std::make_unique<T>(*this);
+        T& ref = *s;
+        services_.emplace(typeid(T), std::move(s));
+        serviceOrder_.push_back(&ref);
+        return ref;
+    }
+    template <class T>
+    T* FindService() {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+private:
+    void SwitchScene(std::unique_ptr<Scene> next);
+
+    EngineConfig config_;
+    ContentDatabase content_;
+    std::unique_ptr<Scene> scene_;
+    std::string pendingLoad_;
+    std::string lastLoadError_;
+    int scenesLoaded_ = 0;
+    float physicsAccumulator_ = 0;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
+    std::vector<EngineService*> serviceOrder_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace Quillway::Platform

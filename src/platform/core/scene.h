@@ -1,0 +1,153 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/frame_task.h"
+#include "platform/core/scene_module.h"
+#include "platform/core/scene_object.h"
+#include "platform/math/quat.h"
+
+namespace Quillway::Platform {
+
+class Template;
+
+// Owns every scene object of a loaded scene and runs the per-scene phases of the frame.
+// The scene changes only at known points: objects created during a phase take part from the
+// next phase on, and destruction is deferred to the end of the frame.
+class Scene {
+public:
+    explicit Scene(std::string name = "Scene");
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    // A new object at the root of the scene. Until the scene is started (Start()), behaviours
+    // added to objects wait; afterwards they wake at once.
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Copies a template (a scene fragment) into the scene at a world pose; returns its root.
+    SceneObject* Instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    void Destroy(SceneObject& object);  // removed, with its children, at the end of the frame
+
+    // Creation then enable steps of every behaviour, by execution order. Called once after load.
+    void Start();
+    bool Started() const { return started_; }
+
+    // Lookups by type. First active: the first enabled behaviour of type T on an active object.
+    template <class T>
+    T* FindFirst() const {
+        for (auto& o : objects_) {
+            if (o->destroyed_ || !o->ActiveInHierarchy()) continue;
+            for (auto& c : o->components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && c->Enabled()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_) {
+            if (o->destroyed_) continue;
+            bool active = o->ActiveInHierarchy();
+            for (auto& c : o->components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || (active && c->Enabled())))
+                    out.push_back(t);
+        }
+        return out;
+    }
+    template <class T>
+    T* FindFirstIncludingInactive() const {
+        for (auto& o : objects_)
+            if (!o->destroyed_)
+                for (auto& c : o->components_)
+                    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    SceneObject* FindObject(std::string_view name) const;
+    const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
+
+    template <class T>
+    T& Module() {
+        auto it = modules_.find(typeid(T));
+        if (it != modules_.end()) return static_cast<T&>(*it->second);
+        auto m = std::make_unique<T>(*this);
+        T& ref = *m;
+        modules_.emplace(typeid(T), std::move(m));
+        moduleOrder_.push_back(&ref);
+        return ref;
+    }
+    template <class T>
+    T* FindModule() const {
+        auto it = modules_.find(typeid(T));
+        return it == modules_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    const std::vector<SceneModule*>& Modules() const { return moduleOrder_; }
+
+    // The phases of one frame that belong to the scene, in frame order (see Engine::RunFrame).
+    void RunStartSteps();
+    void RunFixedUpdates();
+    void RunUpdates();
+    void RunFrameTasks(float dt);
+    void RunLateUpdates();
+    void FlushDestroyed();
+
+    // Frame tasks and delayed calls (used through Behaviour).
+    void StartTask(Behaviour& owner, FrameTask task);
+    void StopTasks(const Behaviour& owner);
+    void Invoke(Behaviour& target, std::string_view method, float seconds);
+    void CancelInvokes(const Behaviour& target);
+    int RunningTaskCount(const Behaviour* owner = nullptr) const;
+
+    // While building objects from content, behaviours added to a started scene wait for their
+    // fields; the outermost ResumeWaking wakes and enables them by execution order.
+    void SuspendWaking() { ++wakeSuspended_; }
+    void ResumeWaking();
+
+    // Bookkeeping called by SceneObject and Behaviour.
+    void OnBehaviourAttached(Behaviour& b);
+    void Wake(Behaviour& b);
+    void Enable(Behaviour& b);
+    void Disable(Behaviour& b);
+
+private:
+    struct TaskSlot {
+        Behaviour* owner;
+        FrameTask::Handle handle;
+        float waited = 0;
+        bool stopped = false;
+        bool running = false;
+    };
+    struct InvokeSlot {
+        Behaviour* target;
+        std::string method;
+        float remaining;
+        bool cancelled = false;
+    };
+    void ResumeTask(size_t index);
+    void WakeAndEnable(std::vector<Behaviour*>& all);
+    void CollectForDestroy(SceneObject& o, std::vector<SceneObject*>& out);
+    void InsertSorted(std::vector<Behaviour*>& list, Behaviour* b);
+    static void Erase(std::vector<Behaviour*>& list, Behaviour* b);
+    template <class F>
+    void RunList(std::vector<Behaviour*>& list, F&& f);
+
+    std::string name_;
+    bool started_ = false;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Behaviour*> updates_, lateUpdates_, fixedUpdates_, pendingStart_;
+    std::vector<Behaviour*> snapshot_;
+    std::vector<Behaviour*> pendingWake_;
+    int wakeSuspended_ = 0;
+    std::vector<TaskSlot> tasks_;
+    std::vector<InvokeSlot> invokes_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneModule>> modules_;
+    std::vector<SceneModule*> moduleOrder_;
+};
+
+}  // namespace Quillway::Platform

@@ -1,0 +1,68 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/math/quat.h"
+#include "platform/math/vec3.h"
+
+namespace Quillway::Platform {
+
+class SceneObject;
+
+// Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
+// World values are composed from the parents on each read; hierarchies in the game are shallow.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+
+    SceneObject& Owner() const { return *owner_; }
+
+    Vec3 LocalPosition() const { return localPosition_; }
+    Quat LocalRotation() const { return localRotation_; }
+    Vec3 LocalScale() const { return localScale_; }
+    Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
+    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); Touch(); }
+    void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
+
+    Vec3 Position() const;
+    Quat Rotation() const;
+    Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+    Vec3 LossyScale() const;
+    void SetPosition(Vec3 p);
+    void SetRotation(Quat q);
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+    void SetPositionAndRotation(Vec3 p, Quat q) { SetPosition(p); SetRotation(q); }
+
+    Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+    Vec3 Right() const { return Rotation() * Vec3::Right(); }
+    Vec3 Up() const { return Rotation() * Vec3::Up(); }
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+
+    Transform* Parent() const { return parent_; }
+    // Re-parents; with keepWorld the world pose stays as it was.
+    void SetParent(Transform* parent, bool keepWorld = true);
+    const std::vector<Transform*>& Children() const { return children_; }
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Transform* Child(int i) const { return children_[i]; }
+    Transform* Find(std::string_view name) const;  // direct child by name; "a/b" walks down
+    Transform* Root();
+
+    // Increments whenever this transform or a parent moved; lets caches (physics) spot changes.
+    unsigned Version() const;
+
+private:
+    void Touch() { ++version_; }
+    SceneObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    unsigned version_ = 0;
+};
+
+}  // namespace Quillway::Platform

@@ -1,0 +1,144 @@
+#include "platform/math/quat.h"
+
+#include <cmath>
+
+#include "platform/math/mathf.h"
+
+namespace Quillway {
+
+Quat Quat::Euler(Vec3 d) {
+    // q = qy * qx * qz, so z applies first, then x, then y.
+    float hx = d.x * Mathf::kDeg2Rad * 0.5f, hy = d.y * Mathf::kDeg2Rad * 0.5f, hz = d.z * Mathf::kDeg2Rad * 0.5f;
+    float cx = std::cos(hx), sx = std::sin(hx);
+    float cy = std::cos(hy), sy = std::sin(hy);
+    float cz = std::cos(hz), sz = std::sin(hz);
+    Quat qx{sx, 0, 0, cx}, qy{0, sy, 0, cy}, qz{0, 0, sz, cz};
+    return qy * qx * qz;
+}
+
+Quat Quat::AngleAxis(float degrees, Vec3 axis) {
+    Vec3 n = axis.Normalized();
+    float h = degrees * Mathf::kDeg2Rad * 0.5f;
+    float s = std::sin(h);
+    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+}
+
+Quat Quat::operator*(Quat o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y,
+            w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w,
+            w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+Vec3 Quat::operator*(Vec3 v) const {
+    Vec3 u{x, y, z};
+    Vec3 t = Cross(u, v) * 2.0f;
+    return v + t * w + Cross(u, t);
+}
+
+Quat Quat::Normalized() const {
+    float len = std::sqrt(x * x + y * y + z * z + w * w);
+    if (len < 1e-12f) return Identity();
+    return {x / len, y / len, z / len, w / len};
+}
+
+static Quat FromBasis(Vec3 r, Vec3 u, Vec3 f) {
+    // Columns r, u, f of a rotation matrix.
+    float m00 = r.x, m01 = u.x, m02 = f.x;
+    float m10 = r.y, m11 = u.y, m12 = f.y;
+    float m20 = r.z, m21 = u.z, m22 = f.z;
+    float trace = m00 + m11 + m22;
+    Quat q;
+    if (trace > 0) {
+        float s = std::sqrt(trace + 1.0f) * 2;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    } else if (m00 > m11 && m00 > m22) {
+        float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
+        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
+        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    return q.Normalized();
+}
+
+Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
+    Vec3 f = forward.Normalized();
+    if (f.SqrLength() == 0) return Identity();
+    Vec3 r = Cross(up, f);
+    if (r.SqrLength() < 1e-12f) {
+        // Looking straight along up: pick any right axis perpendicular to f.
+        r = Cross(Vec3::Forward(), f);
+        if (r.SqrLength() < 1e-12f) r = Vec3::Right();
+    }
+    r = r.Normalized();
+    Vec3 u = Cross(f, r);
+    return FromBasis(r, u, f);
+}
+
+Quat Quat::FromToRotation(Vec3 from, Vec3 to) {
+    Vec3 a = from.Normalized(), b = to.Normalized();
+    float d = Dot(a, b);
+    if (d > 0.999999f) return Identity();
+    if (d < -0.999999f) {
+        Vec3 axis = Cross(Vec3::Right(), a);
+        if (axis.SqrLength() < 1e-6f) axis = Cross(Vec3::Up(), a);
+        return AngleAxis(180.0f, axis);
+    }
+    Vec3 c = Cross(a, b);
+    return Quat{c.x, c.y, c.z, 1.0f + d}.Normalized();
+}
+
+Quat Quat::Slerp(Quat a, Quat b, float t) {
+    t = Mathf::Clamp01(t);
+    float cosom = Dot(a, b);
+    if (cosom < 0) {
+        cosom = -cosom;
+        b = {-b.x, -b.y, -b.z, -b.w};
+    }
+    float s0, s1;
+    if (1.0f - cosom > 1e-6f) {
+        float omega = std::acos(std::fmin(cosom, 1.0f));
+        float sinom = std::sin(omega);
+        s0 = std::sin((1.0f - t) * omega) / sinom;
+        s1 = std::sin(t * omega) / sinom;
+    } else {
+        s0 = 1.0f - t;
+        s1 = t;
+    }
+    return Quat{s0 * a.x + s1 * b.x, s0 * a.y + s1 * b.y, s0 * a.z + s1 * b.z, s0 * a.w + s1 * b.w}.Normalized();
+}
+
+float Quat::Angle(Quat a, Quat b) {
+    float d = std::fmin(std::fabs(Dot(a.Normalized(), b.Normalized())), 1.0f);
+    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::kRad2Deg;
+}
+
+static float Wrap360(float deg) {
+    float r = std::fmod(deg, 360.0f);
+    if (r < 0) r += 360.0f;
+    if (r >= 360.0f) r -= 360.0f;
+    return r;
+}
+
+Vec3 Quat::EulerAngles() const {
+    // Inverse of q = qy * qx * qz: matrix element m12 = -sin(pitch).
+    Quat q = Normalized();
+    float sinx = 2.0f * (q.w * q.x - q.y * q.z);
+    float ex, ey, ez;
+    if (std::fabs(sinx) >= 0.99999f) {
+        ex = std::copysign(90.0f, sinx);
+        ey = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * Mathf::kRad2Deg;
+        ez = 0;
+    } else {
+        ex = std::asin(sinx) * Mathf::kRad2Deg;
+        ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * Mathf::kRad2Deg;
+        ez = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * Mathf::kRad2Deg;
+    }
+    return {Wrap360(ex), Wrap360(ey), Wrap360(ez)};
+}
+
+}  // namespace Quillway

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/content/reflect.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "support/test_engine.h"
+
+using namespace Quillway;
+using namespace Quillway::Platform;
+
+namespace {
+
+std::vector<std::string> trace;
+
+class Tracer : public Behaviour {
+public:
+    explicit Tracer(std::string t = "") : tag(std::move(t)) {}
+    std::string tag;
+    void Awake() override { trace.push_back(tag + ".Awake"); }
+    void OnEnable() override { trace.push_back(tag + ".OnEnable"); }
+    void OnDisable() override { trace.push_back(tag + ".OnDisable"); }
+    void Start() override { trace.push_back(tag + ".Start"); }
+    void Update() override { trace.push_back(tag + ".Update"); }
+    void LateUpdate() override { trace.push_back(tag + ".LateUpdate"); }
+    void OnDestroy() override { trace.push_back(tag + ".OnDestroy"); }
+    void Ping() { trace.push_back(tag + ".Ping"); }
+    static void Describe(TypeBuilder<Tracer>& t) { t.Field("tag", &Tracer::tag).Method("Ping", &Tracer::Ping); }
+};
+QW_REGISTER_BEHAVIOUR(Tracer, "Test.Tracer");
+
+class LateTracer : public Tracer {
+public:
+    static constexpr int kExecutionOrder = 1;
+};
+
+class Spawner : public Behaviour {
+public:
+    void Update() override {
+        if (done) return;
+        done = true;
+        auto& o = GetScene().CreateObject("Spawned");
+        o.AddComponent<Tracer>("S");
+    }
+    bool done = false;
+};
+
+}  // namespace
+
+TEST(FrameLoop, CreationEnableStartUpdateOrderWithExecutionOrder) {
+    trace.clear();
+    Testing::TestEngine t;
+    auto scene = std::make_unique<Scene>("S");
+    auto& a = scene->CreateObject("a");
+    a.AddComponent<LateTracer>().tag = "Root";
+    a.AddComponent<Tracer>().tag = "A";
+    scene->CreateObject("b").AddComponent<Tracer>().tag = "B";
+    t.engine().AdoptScene(std::move(scene));
+    t.Frame();
+    std::vector<std::string> expected = {"A.Awake", "B.Awake", "A.OnEnable", "B.OnEnable", "Root.Awake", "Root.OnEnable",
+                                         "A.Start", "B.Start", "Root.Start", "A.Update", "B.Update", "Root.Update",
+                                         "A.LateUpdate", "B.LateUpdate", "Root.LateUpdate"};
+    EXPECT_EQ(trace, expected);
+}
+
+TEST(FrameLoop, EnabledMidFrameGetsStartBeforeFirstUpdateAndDestroyIsDeferred) {
+    trace.clear();
+    Testing::TestEngine t;
+    auto& scene = t.NewScene();
+    scene.CreateObject("spawner").AddComponent<Spawner>();
+    t.Frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"S.Awake", "S.OnEnable"}));
+    trace.clear();
+    t.Frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"S.Start", "S.Update", "S.LateUpdate"}));
+    trace.clear();
+    SceneObject* s = scene.FindObject("Spawned");
+    Ref<SceneObject> ref(s);
+    scene.Destroy(*s);
+    EXPECT_TRUE(ref);  // still there until the end of the frame
+    t.Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(trace, (std::vector<std::string>{"S.OnDisable", "S.OnDestroy"}));
+}
+
+namespace {
+class Waiter : public Behaviour {
+public:
+    int steps = 0;
+    FrameTask Run() {
+        ++steps;
+        co_await NextFrame{};
+        ++steps;
+        co_await WaitSeconds{0.5f};
+        ++steps;
+    }
+};
+}  // namespace
+
+TEST(FrameTasks, RunAtOnceResumeNextFrameWaitGameTimeAndStopWithObject) {
+    Testing::TestEngine t;
+    auto& scene = t.NewScene();
+    auto& o = scene.CreateObject("w");
+    auto& w = o.AddComponent<Waiter>();
+    w.StartTask(w.Run());
+    EXPECT_EQ(w.steps, 1);
+    t.Frame(0.1f);
+    EXPECT_EQ(w.steps, 2);
+    Time::SetTimeScale(0);
+    t.Frames(100, 0.1f);
+    EXPECT_EQ(w.steps, 2);  // frozen
+    Time::SetTimeScale(1);
+    t.Frames(5, 0.1f);
+    EXPECT_EQ(w.steps, 3);
+    EXPECT_EQ(scene.RunningTaskCount(&w), 0);
+
+    w.StartTask(w.Run());
+    o.SetActive(false);
+    EXPECT_EQ(scene.RunningTaskCount(&w), 0);
+}
+
+TEST(DelayedCalls, InvokeByNameCountsGameTime) {
+    trace.clear();
+    Testing::TestEngine t;
+    auto& scene = t.NewScene();
+    auto& tr = scene.CreateObject("x").AddComponent<Tracer>();
+    tr.tag = "T";
+    t.Frame();
+    trace.clear();
+    tr.Invoke("Ping", 0.25f);
+    Time::SetTimeScale(0);
+    t.Frames(30, 0.1f);
+    EXPECT_TRUE(std::find(trace.begin(), trace.end(), "T.Ping") == trace.end());
+    Time::SetTimeScale(1);
+    t.Frames(3, 0.1f);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "T.Ping"), 1);
+}
+
+namespace {
+struct Listener {
+    Event<int>* ev;
+    std::vector<int>* seen;
+    void OnValue(int v) {
+        seen->push_back(v);
+        ev->Unsubscribe(this, &Listener::OnValue);
+    }
+};
+}  // namespace
+
+TEST(Events, UnsubscribeDuringRaiseAndNoSubscribers) {
+    Event<int> ev;
+    ev.Raise(1);  // nothing happens
+    std::vector<int> seen;
+    Listener a{&ev, &seen}, b{&ev, &seen};
+    ev.Subscribe(&a, &Listener::OnValue);
+    ev.Subscribe(&b, &Listener::OnValue);
+    ev.Raise(7);
+    EXPECT_EQ(seen, (std::vector<int>{7, 7}));
+    EXPECT_FALSE(ev.HasSubscribers());
+    ev.Raise(8);
+    EXPECT_EQ(seen.size(), 2u);
+}
