@@ -1,6 +1,106 @@
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("quillway");
+#include "options.h"
+#include "platform/content/content_database.h"
+#include "platform/core/engine.h"
+#include "platform/services/log.h"
+
+namespace fs = std::filesystem;
+using namespace Quillway;
+using namespace Quillway::Platform;
+
+namespace {
+
+constexpr const char* kBootScene = "Boot";
+constexpr float kFixedFrameTime = 1.0f / 60.0f;
+
+fs::path DataDir(const App::Options& o) {
+    if (!o.dataDir.empty()) return o.dataDir;
+    if (const char* env = std::getenv("QUILLWAY_DATA_DIR"); env && *env) return env;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "quillway";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/quillway";
+    return fs::current_path() / ".quillway-data";
+}
+
+// Loads every scene, template and asset under the content folder and prints every problem.
+int Validate(Engine& engine) {
+    ContentDatabase& db = engine.Content();
+    std::vector<LoadError> errors;
+    int files = 0;
+    for (auto& e : fs::recursive_directory_iterator(db.Root())) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        std::string rel = fs::relative(e.path(), db.Root()).generic_string();
+        ++files;
+        if (rel.starts_with("scenes/")) {
+            auto scene = db.LoadScene(e.path().stem().string(), errors);
+        } else if (rel.starts_with("templates/")) {
+            db.LoadTemplate(rel, errors);
+        } else {
+            db.LoadAsset(rel, errors);
+        }
+    }
+    // The same problem reached through several references is printed once.
+    std::vector<std::string> seen;
+    for (auto& e : errors) {
+        std::string line = e.ToString();
+        if (std::find(seen.begin(), seen.end(), line) != seen.end()) continue;
+        seen.push_back(line);
+        std::printf("%s\n", line.c_str());
+    }
+    std::printf("validated %d content files: %zu problem(s)\n", files, seen.size());
+    return seen.empty() ? 0 : 1;
+}
+
+int RunHeadless(Engine& engine, const App::Options& o) {
+    const std::string first = o.scene.empty() ? kBootScene : o.scene;
+    if (!engine.LoadSceneNow(first)) return 1;
+    int frames = o.frames < 0 ? 600 : o.frames;
+    for (int i = 0; i < frames; ++i) {
+        engine.RunFrame(kFixedFrameTime);
+        if (!engine.LastLoadError().empty()) return 1;
+    }
+    std::printf("ran %d frames; scenes loaded: %d; active scene: %s\n", frames, engine.ScenesLoaded(),
+                engine.ActiveScene() ? engine.ActiveScene()->Name().c_str() : "(none)");
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = App::ParseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "quillway: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(App::HelpText(), stdout);
+        return 0;
+    }
+    EngineConfig config;
+    config.contentRoot = options->contentDir.empty() ? FindContentRoot(argv[0]) : fs::path(options->contentDir);
+    config.dataDir = DataDir(*options);
+    config.headless = options->headless || options->validate;
+    config.seed = options->seed;
+    if (!fs::exists(config.contentRoot / "scenes")) {
+        std::fprintf(stderr, "quillway: no content folder at %s (use --content-dir)\n", config.contentRoot.c_str());
+        return 2;
+    }
+    Engine engine(config);
+    if (options->validate) return Validate(engine);
+    if (!options->scene.empty()) {
+        auto names = engine.Content().SceneNames();
+        if (!ContentDatabase::IsValidSceneName(options->scene) ||
+            std::find(names.begin(), names.end(), options->scene) == names.end()) {
+            std::fprintf(stderr, "quillway: '%s' is not a shipped scene; the scenes are:", options->scene.c_str());
+            for (auto& n : names) std::fprintf(stderr, " %s", n.c_str());
+            std::fprintf(stderr, "\n");
+            return 2;
+        }
+    }
+    return RunHeadless(engine, *options);
 }

@@ -1,0 +1,91 @@
+#include "options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace Quillway::App {
+
+const char* HelpText() {
+    return R"(quillway - draw a route, drive it, beat the boss.
+
+Usage: quillway [flags]
+
+  (no flags)            open the game in a window (needs a display)
+  --headless            run without a window, with a fixed frame time of 1/60 s
+  --frames N            headless: stop after N frames
+  --start               headless: press the menu's start button once it shows
+  --scene NAME          start the scene content/scenes/NAME.json instead of the boot scene
+  --input-script FILE   headless: play a scripted finger (lines "frame F press X Y",
+                        "frame F move X Y", "frame F release"; pixels from the bottom left)
+  --autoplay            headless: the game plays itself through the finger
+  --levels N            autoplay: play N levels of the cycle, from the stored counters
+  --cycle               autoplay: play every level of the cycle once
+  --screenshots DIR     autoplay: write PNGs of the key moments of each level into DIR
+  --screenshot FILE     headless: write one PNG after the last frame (see --frames)
+  --profile             autoplay: print the time of each phase of the frame per level
+  --seed N              seed of the random source (default 1)
+  --data-dir DIR        folder of the settings store and analytics file
+                        (default: $QUILLWAY_DATA_DIR, else $XDG_DATA_HOME/quillway)
+  --content-dir DIR     content folder (default: the one beside the program)
+  --validate            load every scene, template and asset; print every problem;
+                        exit code 1 when there is one
+  --help                this text
+)";
+}
+
+namespace {
+bool ParseInt(std::string_view s, long long& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](long long& out, long long min) {
+            std::string v;
+            if (!value(v)) return false;
+            if (!ParseInt(v, out) || out < min) {
+                error = std::string(a) + " needs a whole number of at least " + std::to_string(min) + ", got '" + v + "'";
+                return false;
+            }
+            return true;
+        };
+        long long n = 0;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--validate") o.validate = true;
+        else if (a == "--start") o.start = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--cycle") o.cycle = true;
+        else if (a == "--profile") o.profile = true;
+        else if (a == "--frames") { if (!number(n, 0)) return std::nullopt; o.frames = static_cast<int>(n); }
+        else if (a == "--levels") { if (!number(n, 1)) return std::nullopt; o.levels = static_cast<int>(n); }
+        else if (a == "--seed") { if (!number(n, 0)) return std::nullopt; o.seed = static_cast<unsigned long long>(n); }
+        else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
+        else if (a == "--content-dir") { if (!value(o.contentDir)) return std::nullopt; }
+        else if (a == "--input-script") { if (!value(o.inputScript)) return std::nullopt; }
+        else if (a == "--screenshots") { if (!value(o.screenshotsDir)) return std::nullopt; }
+        else if (a == "--screenshot") { if (!value(o.screenshotFile)) return std::nullopt; }
+        else {
+            error = "unknown flag '" + std::string(a) + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    if ((o.autoplay || o.cycle || o.levels > 0) && !o.headless) o.headless = true;
+    if (o.cycle || o.levels > 0) o.autoplay = true;
+    return o;
+}
+
+}  // namespace Quillway::App

@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace Quillway::App {
+
+// The game's command line. Everything is optional; without flags the game opens a window.
+struct Options {
+    bool help = false;
+    bool headless = false;
+    bool validate = false;
+    bool start = false;
+    bool autoplay = false;
+    bool cycle = false;    // autoplay every level of the cycle once
+    bool profile = false;
+    int frames = -1;       // headless: frames to run (-1: until the run ends by itself)
+    int levels = -1;       // autoplay: levels to play
+    unsigned long long seed = 1;
+    std::string scene;     // start this scene instead of the boot scene
+    std::string dataDir;
+    std::string contentDir;
+    std::string inputScript;
+    std::string screenshotsDir;
+    std::string screenshotFile;
+};
+
+// Parses argv; on a mistake returns nullopt and sets error to a message naming the flag.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+const char* HelpText();
+
+}  // namespace Quillway::App
