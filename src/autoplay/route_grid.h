@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/math/vec3.h"
+
+namespace Quillway::Autoplay {
+
+// A grid over the ground plane (x, z) that marks where a route may pass, and the search for a
+// short route over it. The level's own geometry decides the cells (see RouteSampler); the grid
+// knows nothing of physics.
+class RouteGrid {
+public:
+    RouteGrid(Vec3 minCorner, Vec3 maxCorner, float cellSize);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    float CellSize() const { return cell_; }
+    bool InBounds(int x, int z) const { return x >= 0 && z >= 0 && x < width_ && z < height_; }
+    bool Walkable(int x, int z) const { return InBounds(x, z) && cells_[Index(x, z)] != 0; }
+    void SetWalkable(int x, int z, bool walkable) { cells_[Index(x, z)] = walkable ? 1 : 0; }
+    Vec3 CellCenter(int x, int z) const;
+    bool CellOf(Vec3 p, int& x, int& z) const;
+
+    // Fills every cell from a test at its centre.
+    void Fill(const std::function<bool(Vec3 center)>& walkable);
+    // Blocks every cell within `radius` of a blocked cell (room for the car's width).
+    void Inflate(float radius);
+    // A* over 8-neighbours (no corner cutting), then shortened where the straight line between
+    // two route points stays on walkable cells. Empty when there is no route.
+    std::vector<Vec3> FindRoute(Vec3 from, Vec3 to) const;
+    bool LineWalkable(Vec3 a, Vec3 b) const;
+
+private:
+    int Index(int x, int z) const { return z * width_ + x; }
+    bool NearestWalkable(int& x, int& z) const;
+    Vec3 min_;
+    float cell_;
+    int width_, height_;
+    std::vector<uint8_t> cells_;
+};
+
+}  // namespace Quillway::Autoplay
