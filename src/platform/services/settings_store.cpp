@@ -1,0 +1,139 @@
+#include "platform/services/settings_store.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/services/atomic_file.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/log.h"
+
+namespace Quillway::Platform {
+
+namespace {
+
+std::filesystem::path StoreFile(const Engine& engine) {
+    const auto& dir = engine.Config().dataDir;
+    return dir.empty() ? std::filesystem::path{} : dir / SettingsStore::kFileName;
+}
+
+// A key must survive the trip through JSON unchanged.
+bool IsValidKey(const std::string& key) {
+    if (key.empty()) return false;
+    try {
+        (void)nlohmann::json(key).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+    return text;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(Engine& engine) : SettingsStore(StoreFile(engine)) {}
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+    if (file_.empty()) {
+        Log::Warning("settings store has no data folder: progress is kept in memory only");
+        return;
+    }
+    std::string error;
+    if (!DataFolder::Ensure(file_.parent_path(), &error)) {
+        Log::Error("settings store: " + error + "; progress will not be saved");
+        return;
+    }
+    AtomicFile::RemoveStaleTemporaries(file_);
+    Load();
+}
+
+void SettingsStore::Load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) return;
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) return SetAside("it cannot be read");
+
+    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded()) return SetAside("it is not JSON");
+    if (!doc.is_object()) return SetAside("it is not a JSON object of keys to integers");
+    std::map<std::string, int> values;
+    for (auto& [key, value] : doc.items()) {
+        bool fits = value.is_number_integer() &&
+                    (value.is_number_unsigned() ? value.get<unsigned long long>() <= std::numeric_limits<int>::max()
+                                                : value.get<long long>() >= std::numeric_limits<int>::min() &&
+                                                      value.get<long long>() <= std::numeric_limits<int>::max());
+        if (!fits) return SetAside("the value of \"" + key + "\" is not a 32-bit integer");
+        values[key] = static_cast<int>(value.get<long long>());
+    }
+    values_ = std::move(values);
+}
+
+void SettingsStore::SetAside(const std::string& reason) {
+    std::filesystem::path backup = file_.string() + ".damaged-" + UtcStamp();
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(backup, ec); ++n)
+        backup = file_.string() + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
+    std::filesystem::rename(file_, backup, ec);
+    if (ec) {
+        Log::Warning("settings store " + file_.string() + " is damaged (" + reason + ") and could not be kept aside (" +
+                     ec.message() + "); starting from an empty store");
+        return;
+    }
+    damagedBackup_ = backup;
+    Log::Warning("settings store " + file_.string() + " is damaged (" + reason + "); kept aside as " + backup.string() +
+                 "; starting from an empty store");
+}
+
+int SettingsStore::GetInt(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+bool SettingsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void SettingsStore::SetInt(const std::string& key, int value) {
+    if (!IsValidKey(key)) {
+        Log::Error("settings store: refused a key that is empty or not UTF-8 text");
+        return;
+    }
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_[key] = value;
+    Save();
+}
+
+void SettingsStore::DeleteKey(const std::string& key) {
+    if (values_.erase(key)) Save();
+}
+
+void SettingsStore::DeleteAll() {
+    values_.clear();
+    Save();
+}
+
+bool SettingsStore::Save() {
+    if (file_.empty()) return true;
+    nlohmann::json doc = nlohmann::json::object();
+    for (auto& [key, value] : values_) doc[key] = value;
+    std::string error;
+    if (!AtomicFile::Replace(file_, doc.dump(2) + "\n", &error)) {
+        Log::Error("settings store: progress not saved: " + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Quillway::Platform

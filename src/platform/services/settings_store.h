@@ -1,0 +1,54 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace Quillway::Platform {
+
+// The persistent key-to-integer store that carries the player's progress between launches.
+// An absent key reads as 0.
+//
+// Stored as one small JSON object ("settings.json" in the engine's data folder, key to integer).
+// Every change is written through at once, atomically (see AtomicFile): progress survives a
+// crash, and a process killed in the middle of a write leaves the old store or the new one.
+// A damaged file (not JSON, not an object, a value that is not a 32-bit integer) is reported
+// with a warning naming it, kept aside as "settings.json.damaged-<UTC time>", and the store
+// starts empty. When the file cannot be written the store keeps working in memory and logs
+// an error per failed write. Keys are only ever data inside the file, never file names.
+// Main thread only.
+class SettingsStore : public EngineService {
+public:
+    static constexpr const char* kFileName = "settings.json";
+
+    explicit SettingsStore(Engine& engine);
+    // A store on a file of one's own choosing (tools, tests); an empty path keeps it in memory.
+    explicit SettingsStore(std::filesystem::path file);
+
+    int GetInt(const std::string& key) const;
+    // Writes through when the value changes. An empty key, or one that is not UTF-8 text, is
+    // refused with an error.
+    void SetInt(const std::string& key, int value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    // Wipes every key, on disk too.
+    void DeleteAll();
+    // Writes the store now (changes are written through anyway). False when the write failed.
+    bool Save();
+
+    const std::map<std::string, int>& Values() const { return values_; }
+    const std::filesystem::path& File() const { return file_; }
+    // Where the last damaged file was moved to; empty when none was found.
+    const std::filesystem::path& DamagedBackup() const { return damagedBackup_; }
+
+private:
+    void Load();
+    void SetAside(const std::string& reason);
+
+    std::filesystem::path file_;
+    std::filesystem::path damagedBackup_;
+    std::map<std::string, int> values_;
+};
+
+}  // namespace Quillway::Platform
