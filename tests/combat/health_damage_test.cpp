@@ -30,6 +30,8 @@ struct HealthCase {
     int diedRaised;
 };
 
+void PrintTo(const HealthCase& c, std::ostream* os) { *os << c.name; }
+
 class HealthCases : public testing::TestWithParam<HealthCase> {};
 
 }  // namespace
@@ -103,6 +105,8 @@ struct DamagerCase {
     std::vector<std::string> firstCalls;
     std::vector<std::string> secondCalls;
 };
+
+void PrintTo(const DamagerCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagerCases : public testing::TestWithParam<DamagerCase> {};
 

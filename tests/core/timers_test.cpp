@@ -21,6 +21,8 @@ struct TickCase {
     int endsOnTick;  // 1-based; 0 = never
 };
 
+void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
+
 class TimerEnd : public testing::TestWithParam<TickCase> {};
 
 }  // namespace

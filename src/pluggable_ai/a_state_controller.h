@@ -1,0 +1,53 @@
+#pragma once
+#include "platform/content/reflect.h"
+#include "platform/core/behaviour.h"
+#include "pluggable_ai/state.h"
+
+namespace Quillway::PluggableAI {
+
+// The behaviour that runs a character's machine: `T` is the concrete controller (derived from
+// AStateController<T>), passed to the states, actions and decisions, which reach the character
+// only through its members. Its start step enters the authored initial state (OnBegin only, no
+// decision); each per-frame step runs the current state. Both wait while the behaviour is
+// disabled, so a controller disabled before its first frame enters its initial state only
+// after it is first enabled, just before its first per-frame step.
+template <class T>
+class AStateController : public Platform::Behaviour {
+public:
+    void Start() override {
+        if (currentState) currentState->OnBegin(Controller());
+    }
+    void Update() override {
+        if (currentState) currentState->UpdateState(Controller());
+    }
+
+    // Leaves the current state for `nextState`, unless it is the remain state. Without an
+    // authored remain state an empty target therefore changes nothing; with one, an empty
+    // target leaves the machine without a state, and it then does nothing.
+    void TransitionToState(State<T>* nextState) {
+        if (nextState == remainState) return;
+        if (currentState) currentState->OnExit(Controller());
+        currentState = nextState;
+        if (nextState) nextState->OnBegin(Controller());
+    }
+
+    // Concrete controllers inherit these fields; one that has fields of its own calls this
+    // first from its own Describe.
+    template <class Self>
+    static void Describe(Platform::TypeBuilder<Self>& t) {
+        t.template Field<State<T>*>("currentState", &AStateController::currentState);
+        t.template Field<State<T>*>("remainState", &AStateController::remainState);
+    }
+
+protected:
+    // Editor debug drawing; nothing here.
+    virtual void OnDrawGizmos() {}
+
+    State<T>* currentState = nullptr;  // authored: the initial state
+    State<T>* remainState = nullptr;   // authored sentinel, never entered
+
+private:
+    T& Controller() { return static_cast<T&>(*this); }
+};
+
+}  // namespace Quillway::PluggableAI

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/core/ref.h"
+#include "platform/core/transform.h"
+#include "pluggable_ai/a_state_controller.h"
+#include "pluggable_ai/i_character_state_controller.h"
+
+namespace Quillway::Character::PluggableAI {
+
+// The base of every character's controller: the eyes that range decisions measure from, the
+// car it pursues or aims at, and pausing. Pausing disables the behaviour: the current state
+// stays current and no OnExit or OnBegin is called either way.
+template <class T>
+class CharacterStateController : public ::Quillway::PluggableAI::AStateController<T>, public ICharacterStateController {
+public:
+    Platform::Ref<Platform::Transform> Eyes;       // authored
+    Platform::Ref<Platform::Transform> TargetCar;  // set by the concrete controller's Init
+
+    void Pause() override { this->SetEnabled(false); }
+    void Unpause() override { this->SetEnabled(true); }
+
+    template <class Self>
+    static void Describe(Platform::TypeBuilder<Self>& t) {
+        ::Quillway::PluggableAI::AStateController<T>::Describe(t);
+        t.template Field<Platform::Ref<Platform::Transform>>("Eyes", &CharacterStateController::Eyes);
+    }
+
+protected:
+    void Init(Platform::Transform* targetCar) { TargetCar = targetCar; }
+};
+
+}  // namespace Quillway::Character::PluggableAI
