@@ -10,7 +10,8 @@ namespace Quillway::PluggableAI {
 // only through its members. Its start step enters the authored initial state (OnBegin only, no
 // decision); each per-frame step runs the current state. Both wait while the behaviour is
 // disabled, so a controller disabled before its first frame enters its initial state only
-// after it is first enabled, just before its first per-frame step.
+// after it is first enabled, just before its first per-frame step. A concrete controller that
+// needs its own Start or Update calls these from it.
 template <class T>
 class AStateController : public Platform::Behaviour {
 public:
