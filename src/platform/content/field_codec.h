@@ -9,6 +9,7 @@
 #include "platform/content/load_context.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
 #include "platform/math/color4.h"
 #include "platform/math/layer_bits.h"
 #include "platform/math/quat.h"
