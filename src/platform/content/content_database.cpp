@@ -31,11 +31,6 @@ std::string StripJson(std::string_view path) {
     return p;
 }
 
-std::string Describe(const json& j) {
-    std::string s = j.dump();
-    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
-}
-
 }  // namespace
 
 std::string JsonTypeName(const json& j) {
