@@ -1,0 +1,35 @@
+#include "platform/ui/touch_pad.h"
+
+#include "platform/input/input_driver.h"
+#include "platform/input/pointer_event.h"
+
+namespace Quillway::Platform {
+
+QW_REGISTER_BEHAVIOUR(TouchPad, "Platform.TouchPad");
+
+void TouchPad::RoutedPress(const PointerEvent& e) {
+    tracking_ = true;
+    last_ = e.position;
+}
+
+void TouchPad::RoutedRelease(const PointerEvent&, bool) { tracking_ = false; }
+
+void TouchPad::RefreshAxes(InputDriver& input, int screenWidth, int screenHeight) {
+    axes_ = {};
+    if (!IsActiveAndEnabled() || !input.PointerHeld()) {
+        tracking_ = false;
+        return;
+    }
+    if (!tracking_) return;
+    Vec2 now = input.PointerPosition();
+    Vec2 moved = now - last_;
+    last_ = now;
+    int sum = screenWidth + screenHeight;
+    if (sum <= 0) return;
+    float k = 100.0f / static_cast<float>(sum) * sensitivity;
+    axes_ = {moved.x * k * (invertX ? -1.0f : 1.0f), moved.y * k * (invertY ? -1.0f : 1.0f)};
+    if (!horizontalAxisName.empty()) input.AddVirtualAxis(horizontalAxisName, axes_.x);
+    if (!verticalAxisName.empty()) input.AddVirtualAxis(verticalAxisName, axes_.y);
+}
+
+}  // namespace Quillway::Platform

@@ -1,0 +1,89 @@
+#include "platform/ui/widget_router.h"
+
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/input/input_driver.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/pointer_target.h"
+#include "platform/ui/touch_pad.h"
+
+namespace Quillway::Platform {
+
+WidgetRouter::WidgetRouter(Scene& scene) : scene_(&scene) {}
+
+namespace {
+bool WantsPointer(const SceneObject& o) {
+    for (auto& c : o.Components())
+        if (auto* t = dynamic_cast<const PointerTarget*>(c.get()); t && t->WantsPointer()) return true;
+    return false;
+}
+
+std::vector<Behaviour*> Snapshot(const SceneObject& o) {
+    std::vector<Behaviour*> out;
+    for (auto& c : o.Components()) out.push_back(c.get());
+    return out;
+}
+}  // namespace
+
+SceneObject* WidgetRouter::HitTest(Vec2 px) const {
+    SceneObject* hit = nullptr;
+    // Later canvases and later widgets are drawn on top: the last match wins.
+    for (Canvas* c : Canvas::InDrawOrder(*scene_))
+        c->Walk([&](SceneObject& o, const Widget::Layout& l) {
+            if (l.rect.Contains(px) && WantsPointer(o)) hit = &o;
+        });
+    return hit;
+}
+
+void WidgetRouter::Deliver(SceneObject& target, Hook hook, const PointerEvent& e) {
+    Ref<SceneObject> alive(&target);
+    for (Behaviour* b : Snapshot(target)) {
+        // A hook may deactivate or destroy the object; the rest of it then hears nothing.
+        if (!alive || target.IsDestroyed() || !target.ActiveInHierarchy()) return;
+        switch (hook) {
+        case Hook::Down:
+            if (auto* t = dynamic_cast<PointerTarget*>(b)) t->RoutedPress(e);
+            b->OnPointerDown(e);
+            break;
+        case Hook::Up: b->OnPointerUp(e); break;
+        case Hook::Drag: b->OnDrag(e); break;
+        }
+    }
+}
+
+void WidgetRouter::RouteInput(Scene& scene) {
+    if (!Engine::HasCurrent()) return;
+    Engine& engine = Engine::Current();
+    InputDriver* input = engine.FindService<InputDriver>();
+    if (!input) return;
+
+    PointerEvent e{input->PointerPosition(), input->PointerDelta(), input->PointerPressPosition(), input->PointerButton()};
+    if (input->PointerDownThisFrame()) {
+        e.delta = {};
+        SceneObject* target = HitTest(e.position);
+        pressed_ = target;
+        if (target) Deliver(*target, Hook::Down, e);
+    } else if (input->PointerUpThisFrame()) {
+        SceneObject* target = pressed_.Get();
+        pressed_ = nullptr;
+        if (target && !target->IsDestroyed() && target->ActiveInHierarchy()) {
+            Deliver(*target, Hook::Up, e);
+            bool over = HitTest(e.position) == target;
+            Ref<SceneObject> alive(target);
+            for (Behaviour* b : Snapshot(*target)) {
+                if (!alive || target->IsDestroyed() || !target->ActiveInHierarchy()) break;
+                if (auto* t = dynamic_cast<PointerTarget*>(b)) t->RoutedRelease(e, over);
+            }
+        }
+    } else if (input->PointerHeld() && !(e.delta == Vec2{})) {
+        SceneObject* target = pressed_.Get();
+        if (target && !target->IsDestroyed() && target->ActiveInHierarchy()) Deliver(*target, Hook::Drag, e);
+    }
+
+    for (TouchPad* pad : scene.FindAll<TouchPad>(true)) pad->RefreshAxes(*input, engine.ScreenWidth(), engine.ScreenHeight());
+}
+
+}  // namespace Quillway::Platform

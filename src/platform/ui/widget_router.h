@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/core/ref.h"
+#include "platform/core/scene_module.h"
+#include "platform/input/pointer_event.h"
+#include "platform/math/vec2.h"
+
+namespace Quillway::Platform {
+
+class SceneObject;
+
+// Routes the pointer to the widgets of a scene's overlays, in the input phase of each frame.
+//
+// A press goes to the topmost active widget under the pointer that has a willing PointerTarget
+// (the last in draw order of the last canvas); every behaviour of that object gets OnPointerDown.
+// While the pointer is held and moves, the same object gets OnDrag; on release it gets
+// OnPointerUp, wherever the pointer is then. Objects that are inactive at that moment get
+// nothing. After routing, every touch pad refreshes its axes.
+//
+// The engine creates the router for every scene once an InputDriver exists.
+class WidgetRouter : public SceneModule {
+public:
+    explicit WidgetRouter(Scene& scene);
+
+    void RouteInput(Scene& scene) override;
+
+    // The topmost object under a screen point that wants the pointer, or nullptr.
+    SceneObject* HitTest(Vec2 screenPixels) const;
+    // The object that received the press being held, while it lives.
+    SceneObject* PressedObject() const { return pressed_.Get(); }
+
+private:
+    enum class Hook { Down, Up, Drag };
+    static void Deliver(SceneObject& target, Hook hook, const PointerEvent& e);
+
+    Scene* scene_;
+    Ref<SceneObject> pressed_;
+};
+
+}  // namespace Quillway::Platform
