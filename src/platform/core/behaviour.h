@@ -49,6 +49,8 @@ public:
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}
+    // A tap (press and release) on a collider of this object, through the main camera.
+    virtual void OnTapped() {}
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);

@@ -1,0 +1,54 @@
+#include "flow/level_loader.h"
+
+#include "platform/core/engine.h"
+#include "platform/services/log.h"
+#include "platform/services/settings_store.h"
+
+using namespace Quillway::Platform;
+
+QW_REGISTER_ASSET(LevelLoader, "LevelLoader");
+
+void LevelLoader::Describe(TypeBuilder<LevelLoader>& t) {
+    t.Field("NameScene", &LevelLoader::NameScene).Entry("LevelLoader", "LevelLoader");
+}
+
+static SettingsStore& Store() { return Engine::Current().Service<SettingsStore>(); }
+
+int LevelLoader::NumLevel() const { return Store().GetInt("NumLevel"); }
+void LevelLoader::SetNumLevel(int value) { Store().SetInt("NumLevel", value); }
+int LevelLoader::NumScene() const { return Store().GetInt("NumScene"); }
+void LevelLoader::SetNumScene(int value) { Store().SetInt("NumScene", value); }
+
+void LevelLoader::StartGame() {
+    if (NumLevel() == 0) SetNumLevel(1);
+    if (NumScene() == 0) SetNumScene(1);
+    LoadScene();
+}
+
+void LevelLoader::LoadNextLevel() {
+    SetNumLevel(NumLevel() + 1);
+    SetNumScene(NumScene() + 1);
+    LoadScene();
+}
+
+int LevelLoader::SceneIndex(int numScene, int count) {
+    // Positions below 1 cannot come from the store after boot; clamp them rather than index out of range.
+    if (count <= 0) return -1;
+    int n = numScene < 1 ? 1 : numScene;
+    return n <= count ? n - 1 : (n - 1) % count;
+}
+
+void LevelLoader::LoadScene() {
+    int i = SceneIndex(NumScene(), static_cast<int>(NameScene.size()));
+    if (i < 0) {
+        Log::Error("LevelLoader '" + AssetPath() + "': NameScene is empty; there is no level to load.");
+        return;
+    }
+    Log::Info("Load Scene Number " + std::to_string(i) + "Level Number " + std::to_string(NumLevel()));
+    Engine::Current().RequestSceneLoad(NameScene[static_cast<size_t>(i)]);
+}
+
+void LevelLoader::RestartScene() {
+    Engine& e = Engine::Current();
+    if (e.ActiveScene()) e.RequestSceneLoad(e.ActiveScene()->Name());
+}

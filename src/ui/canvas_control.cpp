@@ -1,0 +1,58 @@
+#include "ui/canvas_control.h"
+
+#include "flow/level_manager.h"
+#include "platform/services/log.h"
+
+using namespace Quillway::Platform;
+
+QW_REGISTER_BEHAVIOUR(CanvasControl, "CanvasControl");
+
+void CanvasControl::Describe(TypeBuilder<CanvasControl>& t) {
+    t.Field("_panelMenu", &CanvasControl::_panelMenu).Field("_panelInGame", &CanvasControl::_panelInGame);
+    t.Field("_panelWin", &CanvasControl::_panelWin).Field("_panelLost", &CanvasControl::_panelLost);
+    t.Method("LevelStart", &CanvasControl::LevelStart).Method("LoadNextLevel", &CanvasControl::LoadNextLevel);
+}
+
+void CanvasControl::Awake() {
+    if (!instance_) instance_ = this;
+}
+
+void CanvasControl::Start() {
+    FalsePanels();
+    if (_panelMenu) _panelMenu->SetActive(true);
+    if (LevelManager* m = LevelManager::Instance()) {
+        m->OnLevelStart.Subscribe(this, &CanvasControl::OnLevelStart);
+        m->OnLateWin.Subscribe(this, &CanvasControl::OnLevelWin);
+        m->OnLateLost.Subscribe(this, &CanvasControl::OnLevelLost);
+    }
+}
+
+void CanvasControl::LevelStart() {
+    if (LevelManager* m = LevelManager::Instance()) m->LevelStart();
+}
+
+void CanvasControl::LoadNextLevel() {
+    if (LevelManager* m = LevelManager::Instance()) m->LoadNextLevel();
+}
+
+void CanvasControl::FalsePanels() {
+    for (auto* p : {&_panelMenu, &_panelInGame, &_panelWin, &_panelLost})
+        if (*p) (*p)->SetActive(false);
+}
+
+void CanvasControl::OnLevelStart() {
+    FalsePanels();
+    if (_panelInGame) _panelInGame->SetActive(true);
+}
+
+void CanvasControl::OnLevelWin() {
+    Log::Info("Level Win");
+    FalsePanels();
+    if (_panelWin) _panelWin->SetActive(true);
+}
+
+void CanvasControl::OnLevelLost() {
+    Log::Info("Level Lost");
+    FalsePanels();
+    if (_panelLost) _panelLost->SetActive(true);
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/content/reflect.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
+
+// Shows exactly one of the level's four panels, following the level manager's events, and
+// offers the start and next-level operations to the panels' buttons.
+class CanvasControl : public Quillway::Platform::Behaviour {
+public:
+    static CanvasControl* Instance() { return instance_.Get(); }
+
+    void Awake() override;
+    void Start() override;
+    void LevelStart();
+    void LoadNextLevel();
+
+    static void Describe(Quillway::Platform::TypeBuilder<CanvasControl>& t);
+
+private:
+    void OnLevelStart();
+    void OnLevelWin();
+    void OnLevelLost();
+    void FalsePanels();
+
+    Quillway::Platform::Ref<Quillway::Platform::SceneObject> _panelMenu, _panelInGame, _panelWin, _panelLost;
+    static inline Quillway::Platform::Ref<CanvasControl> instance_;
+};
