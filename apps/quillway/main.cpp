@@ -7,6 +7,7 @@
 #include "options.h"
 #include "platform/content/content_database.h"
 #include "platform/core/engine.h"
+#include "platform/services/data_folder.h"
 #include "platform/services/log.h"
 
 namespace fs = std::filesystem;
@@ -17,14 +18,6 @@ namespace {
 
 constexpr const char* kBootScene = "Boot";
 constexpr float kFixedFrameTime = 1.0f / 60.0f;
-
-fs::path DataDir(const App::Options& o) {
-    if (!o.dataDir.empty()) return o.dataDir;
-    if (const char* env = std::getenv("QUILLWAY_DATA_DIR"); env && *env) return env;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "quillway";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/quillway";
-    return fs::current_path() / ".quillway-data";
-}
 
 // Loads every scene, template and asset under the content folder and prints every problem.
 int Validate(Engine& engine) {
@@ -83,7 +76,11 @@ int main(int argc, char** argv) {
     }
     EngineConfig config;
     config.contentRoot = options->contentDir.empty() ? FindContentRoot(argv[0]) : fs::path(options->contentDir);
-    config.dataDir = DataDir(*options);
+    config.dataDir = DataFolder::Resolve(options->dataDir);
+    if (std::string why; config.dataDir.empty() || !DataFolder::Ensure(config.dataDir, &why)) {
+        std::fprintf(stderr, "quillway: no usable data folder%s%s (use --data-dir)\n", why.empty() ? "" : ": ", why.c_str());
+        return 2;
+    }
     config.headless = options->headless || options->validate;
     config.seed = options->seed;
     if (!fs::exists(config.contentRoot / "scenes")) {

@@ -12,6 +12,7 @@ namespace Quillway::Testing {
 class TestEngine {
 public:
     explicit TestEngine(std::filesystem::path contentRoot = {}, Platform::EngineConfig config = {});
+    ~TestEngine();
     Platform::Engine& engine() { return *engine_; }
     Platform::Scene& scene() { return *engine_->ActiveScene(); }
     // A fresh empty scene built in code, already started.
@@ -24,6 +25,7 @@ public:
 
 private:
     std::unique_ptr<Platform::Engine> engine_;
+    std::filesystem::path ownedDataDir_;
 };
 
 }  // namespace Quillway::Testing

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "flow/economics.h"
+#include "flow/level_loader.h"
+#include "flow/level_manager.h"
+#include "platform/core/time.h"
+#include "platform/services/analytics.h"
+#include "platform/services/log.h"
+#include "platform/services/settings_store.h"
+#include "support/temp_content.h"
+#include "support/test_engine.h"
+#include "ui/canvas_control.h"
+#include "ui/test_core.h"
+
+using namespace Quillway;
+using namespace Quillway::Platform;
+
+namespace {
+
+const char* kLevel = R"({"objects": [
+  {"id": 1, "name": "Manager", "components": [{"type": "LevelManager", "fields": {
+      "LevelLoader": {"asset": "LevelLoader"}, "_timeWaitWin": 1.0, "_timeWaitLose": 0.5}}]},
+  {"id": 2, "name": "Canvas", "components": [{"type": "CanvasControl", "fields": {
+      "_panelMenu": {"ref": 3}, "_panelInGame": {"ref": 4}, "_panelWin": {"ref": 5}, "_panelLost": {"ref": 6}}}]},
+  {"id": 3, "name": "Menu", "parent": 2}, {"id": 4, "name": "InGame", "parent": 2},
+  {"id": 5, "name": "Win", "parent": 2}, {"id": 6, "name": "Lost", "parent": 2}
+]})";
+
+struct Flow : ::testing::Test {
+    Testing::TempContent content;
+    std::unique_ptr<Testing::TestEngine> t;
+    void SetUp() override {
+        for (const char* n : {"L1", "L2", "L3", "L4", "L5"}) content.Write(std::string("scenes/") + n + ".json", kLevel);
+        content.Write("scenes/Boot.json", R"({"objects": [{"id": 1, "components": [{"type": "StartGame", "fields": {"LevelLoader": {"asset": "LevelLoader"}}}]}]})");
+        content.Write("LevelLoader.json", R"({"class": "LevelLoader", "fields": {"NameScene": ["L1", "L2", "L3", "L4", "L5"]}})");
+        t = std::make_unique<Testing::TestEngine>(content.Root());
+        t->engine().Service<Analytics>().Initialize();
+    }
+    SettingsStore& Store() { return t->engine().Service<SettingsStore>(); }
+    std::string Panels() {
+        std::string s;
+        for (const char* n : {"Menu", "InGame", "Win", "Lost"})
+            if (t->scene().FindObject(n)->ActiveSelf()) s += std::string(s.empty() ? "" : ",") + n;
+        return s;
+    }
+    std::vector<std::string> AnalyticsLines() {
+        std::ifstream in(t->engine().Config().dataDir / "analytics.jsonl");
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(Flow, FirstLaunchStoresOneAndLoadsTheFirstScene) {
+    LogCapture log;
+    ASSERT_TRUE(t->engine().LoadSceneNow("Boot"));
+    t->Frame();
+    EXPECT_EQ(Store().GetInt("NumLevel"), 1);
+    EXPECT_EQ(Store().GetInt("NumScene"), 1);
+    EXPECT_TRUE(log.Contains("Load Scene Number 0Level Number 1", LogLevel::Info));
+    ASSERT_NE(t->engine().ActiveScene(), nullptr);
+    EXPECT_EQ(t->scene().Name(), "L1");
+    EXPECT_EQ(Time::TimeScale(), 0.0f);  // frozen until the player starts
+}
+
+TEST(LevelLoaderIndex, CyclesThroughTheList) {
+    struct Case { int numScene, count, index; } cases[] = {{1, 5, 0}, {5, 5, 4}, {6, 5, 0}, {12, 5, 1}, {7, 1, 0}};
+    for (auto& c : cases) EXPECT_EQ(LevelLoader::SceneIndex(c.numScene, c.count), c.index) << c.numScene;
+}
+
+TEST_F(Flow, PanelsFollowTheLevelAndWinIsReportedBeforeAdvancing) {
+    Store().SetInt("NumLevel", 3);
+    Store().SetInt("NumScene", 3);
+    ASSERT_TRUE(t->engine().LoadSceneNow("L3"));
+    t->Frame();
+    EXPECT_EQ(Panels(), "Menu");
+    LevelManager* m = LevelManager::Instance();
+    ASSERT_NE(m, nullptr);
+    CanvasControl::Instance()->LevelStart();
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Panels(), "InGame");
+    m->LevelWin();
+    t->Frames(30);  // half the win delay
+    EXPECT_EQ(Panels(), "InGame");
+    t->Frames(40);
+    EXPECT_EQ(Panels(), "Win");
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    auto lines = AnalyticsLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find("\"progression_start\""), std::string::npos);
+    EXPECT_NE(lines.back().find("\"progression_complete\""), std::string::npos);
+    EXPECT_NE(lines.back().find("\"level\":\"3\""), std::string::npos);
+
+    CanvasControl::Instance()->LoadNextLevel();
+    t->Frame();
+    EXPECT_EQ(t->scene().Name(), "L4");
+    EXPECT_EQ(Store().GetInt("NumLevel"), 4);
+    EXPECT_EQ(Panels(), "Menu");
+    LevelManager::Instance()->LevelStart();
+    EXPECT_NE(AnalyticsLines().back().find("\"level\":\"4\""), std::string::npos);
+}
+
+TEST_F(Flow, LateWinThenLateLossLeavesOnlyTheLostPanel) {
+    ASSERT_TRUE(t->engine().LoadSceneNow("L1"));
+    t->Frame();
+    LevelManager* m = LevelManager::Instance();
+    m->LevelStart();
+    m->LevelWin();
+    m->LevelLost();
+    t->Frames(31);  // the loss's shorter delay has passed
+    EXPECT_EQ(Panels(), "Lost");
+    Time::SetTimeScale(1);  // the pending late win runs once time moves again
+    t->Frames(40);
+    EXPECT_EQ(Panels(), "Win");
+}
+
+TEST_F(Flow, ClearProgressRestartsTheCycleAndMoneyArithmetic) {
+    Store().SetInt("NumLevel", 9);
+    Store().SetInt("NumScene", 9);
+    ASSERT_TRUE(t->engine().LoadSceneNow("L4"));
+    t->Frame();
+    LevelManager::Instance()->ClearProgress();
+    EXPECT_EQ(Store().GetInt("NumLevel"), 0);
+    LevelManager::Instance()->LoadNextLevel();
+    t->Frame();
+    EXPECT_EQ(Store().GetInt("NumLevel"), 1);
+    EXPECT_EQ(Store().GetInt("NumScene"), 1);
+    EXPECT_EQ(t->scene().Name(), "L1");
+
+    auto& e = t->scene().CreateObject("Bank").AddComponent<Economics>();
+    e.SetMoney(100);
+    e.UseMoney(-30);
+    EXPECT_EQ(Store().GetInt("Money"), 70);
+    EXPECT_TRUE(e.CanPayPrice(70));
+    EXPECT_FALSE(e.CanPayPrice(71));
+}
+
+TEST_F(Flow, TestObjectLosesByDefaultAndRejectsUnknownValues) {
+    ASSERT_TRUE(t->engine().LoadSceneNow("L1"));
+    t->Frame();
+    LevelManager::Instance()->LevelStart();
+    auto& core = t->scene().CreateObject("Test").AddComponent<TestCore>();
+    LogCapture log;
+    core.OnTapped();
+    EXPECT_TRUE(log.Contains("Lost", LogLevel::Info));
+    core.typeButton = static_cast<TypeButton>(7);
+    EXPECT_THROW(core.OnTapped(), std::out_of_range);
+}
