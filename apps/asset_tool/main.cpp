@@ -1,0 +1,272 @@
+// asset_tool: the authoring catalogue for level designers.
+//
+//   asset_tool [--content-dir DIR] list                 every creation entry (menu entry, default name)
+//   asset_tool [--content-dir DIR] new ENTRY [PATH]     a new asset with its class's defaults
+//   asset_tool [--content-dir DIR] validate             load all content, print every problem
+//
+// The catalogue is whatever the game registered with TypeBuilder::Entry; nothing is listed here.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/content_database.h"
+#include "platform/content/field_codec.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using nlohmann::ordered_json;
+using namespace Quillway::Platform;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: asset_tool [--content-dir DIR] list\n"
+    "       asset_tool [--content-dir DIR] new ENTRY [PATH]\n"
+    "       asset_tool [--content-dir DIR] validate\n"
+    "\n"
+    "  list      print every creation entry: menu entry, default name, asset class\n"
+    "  new       write a new asset of the entry's class with its defaults; PATH (a .json file\n"
+    "            inside the content folder) defaults to <content>/<entry's folder>/<default name>.json;\n"
+    "            an existing file is never overwritten\n"
+    "  validate  load every scene, template and asset under the content folder and print every\n"
+    "            problem; exit code 1 if there is any\n";
+
+std::vector<CreationEntry> SortedEntries() {
+    std::vector<CreationEntry> entries = TypeRegistry::Get().Entries();
+    std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.menu < b.menu; });
+    return entries;
+}
+
+int List() {
+    auto entries = SortedEntries();
+    size_t menuWidth = 0, nameWidth = 0;
+    for (auto& e : entries) {
+        menuWidth = std::max(menuWidth, e.menu.size());
+        nameWidth = std::max(nameWidth, e.defaultName.size());
+    }
+    for (auto& e : entries)
+        std::printf("%-*s  %-*s  %s\n", static_cast<int>(menuWidth), e.menu.c_str(), static_cast<int>(nameWidth),
+                    e.defaultName.c_str(), e.typeName.c_str());
+    return 0;
+}
+
+// Written values keep the order in which their class declares its fields (a designer reads a
+// note next to the value it describes). Nested records are recognised by their field names.
+ordered_json InFieldOrder(const json& value, const TypeInfo* info) {
+    if (value.is_array()) {
+        ordered_json a = ordered_json::array();
+        for (auto& e : value) a.push_back(InFieldOrder(e, nullptr));
+        return a;
+    }
+    if (!value.is_object()) return ordered_json::parse(value.dump());
+    if (!info) {
+        for (const TypeInfo* candidate : TypeRegistry::Get().All()) {
+            if (candidate->kind != TypeKind::Record || candidate->fields.size() != value.size()) continue;
+            bool all = std::all_of(candidate->fields.begin(), candidate->fields.end(),
+                                   [&](const FieldInfo& f) { return value.contains(f.name); });
+            if (all) { info = candidate; break; }
+        }
+    }
+    ordered_json o = ordered_json::object();
+    if (info)
+        for (auto& f : info->fields)
+            if (value.contains(f.name)) o[f.name] = InFieldOrder(value[f.name], nullptr);
+    for (auto& [k, v] : value.items())
+        if (!o.contains(k)) o[k] = InFieldOrder(v, nullptr);
+    return o;
+}
+
+// Indented JSON with arrays of plain values on one line ("damageLayers": [13, 11]).
+void Print(const ordered_json& v, std::string& out, int indent) {
+    auto scalarArray = [](const ordered_json& a) {
+        return std::none_of(a.begin(), a.end(), [](auto& e) { return e.is_structured(); });
+    };
+    std::string pad(indent + 2, ' ');
+    if (v.is_object() && !v.empty()) {
+        out += "{\n";
+        size_t i = 0;
+        for (auto& [k, e] : v.items()) {
+            out += pad + ordered_json(k).dump() + ": ";
+            Print(e, out, indent + 2);
+            out += ++i < v.size() ? ",\n" : "\n";
+        }
+        out += std::string(indent, ' ') + "}";
+    } else if (v.is_array() && !v.empty() && !scalarArray(v)) {
+        out += "[\n";
+        for (size_t i = 0; i < v.size(); ++i) {
+            out += pad;
+            Print(v[i], out, indent + 2);
+            out += i + 1 < v.size() ? ",\n" : "\n";
+        }
+        out += std::string(indent, ' ') + "]";
+    } else if (v.is_array()) {
+        out += "[";
+        for (size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + v[i].dump();
+        out += "]";
+    } else {
+        out += v.dump();
+    }
+}
+
+// The file for `new`: inside the content folder, ending in .json. Empty (with the reason) if not.
+std::optional<fs::path> TargetFile(const fs::path& root, const CreationEntry& entry, const char* pathArg, std::string& why) {
+    fs::path target;
+    if (pathArg) {
+        target = pathArg;
+        if (target.extension().empty()) target += ".json";
+        if (target.extension() != ".json") {
+            why = "an asset file ends in .json: " + target.string();
+            return std::nullopt;
+        }
+    } else {
+        std::string folder = entry.menu.substr(0, entry.menu.rfind('/') == std::string::npos ? 0 : entry.menu.rfind('/'));
+        target = root / folder / (entry.defaultName + ".json");
+    }
+    std::error_code ec;
+    fs::path canonicalRoot = fs::weakly_canonical(root, ec);
+    fs::path canonicalTarget = fs::weakly_canonical(fs::absolute(target, ec), ec);
+    fs::path rel = canonicalTarget.lexically_relative(canonicalRoot);
+    if (ec || rel.empty() || *rel.begin() == ".." || !ContentDatabase::IsSafeRelativePath(rel.generic_string())) {
+        why = "refused: " + target.string() + " is outside the content folder " + canonicalRoot.string();
+        return std::nullopt;
+    }
+    return canonicalTarget;
+}
+
+int New(Engine& engine, const std::string& menu, const char* pathArg) {
+    const fs::path& root = engine.Content().Root();
+    auto entries = SortedEntries();
+    auto it = std::find_if(entries.begin(), entries.end(), [&](auto& e) { return e.menu == menu; });
+    if (it == entries.end()) {
+        std::fprintf(stderr, "asset_tool: no creation entry '%s'; 'asset_tool list' shows them\n", menu.c_str());
+        return 2;
+    }
+    const TypeInfo* info = TypeRegistry::Get().Find(it->typeName);
+    if (!info || info->kind != TypeKind::Asset || !info->createAsset) {
+        std::fprintf(stderr, "asset_tool: entry '%s' names '%s', which is not a concrete asset class\n", menu.c_str(),
+                     it->typeName.c_str());
+        return 2;
+    }
+    std::string why;
+    auto file = TargetFile(root, *it, pathArg, why);
+    if (!file) {
+        std::fprintf(stderr, "asset_tool: %s\n", why.c_str());
+        return 2;
+    }
+    std::error_code ec;
+    if (fs::exists(*file, ec)) {
+        std::fprintf(stderr, "asset_tool: %s already exists; not overwritten (give another PATH)\n", file->c_str());
+        return 2;
+    }
+    // The class's constructor defaults, written through the registry like any authored value.
+    std::unique_ptr<Asset> asset = info->createAsset();
+    ordered_json doc = ordered_json::object();
+    doc["class"] = info->name;
+    doc["fields"] = InFieldOrder(WriteRecord(*info, info->fromBase(asset.get())), info);
+    fs::create_directories(file->parent_path(), ec);
+    std::ofstream out(*file, std::ios::binary);
+    std::string text;
+    Print(doc, text, 0);
+    out << text << "\n";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "asset_tool: could not write %s\n", file->c_str());
+        return 1;
+    }
+    std::printf("wrote %s (%s)\n", file->c_str(), info->name.c_str());
+    return 0;
+}
+
+// A configuration asset is looked up by class in Config and must be there exactly once.
+void CheckSingleConfigAssets(ContentDatabase& db, std::vector<std::string>& problems) {
+    std::vector<LoadError> ignored;  // already reported by the full scan
+    std::vector<Asset*> config = db.LoadFolder("Config", ignored);
+    for (auto& e : SortedEntries()) {
+        if (!e.menu.starts_with("Config/")) continue;
+        std::vector<std::string> files;
+        for (Asset* a : config)
+            if (a->ClassName() == e.typeName) files.push_back(a->AssetPath() + ".json");
+        if (files.empty()) {
+            problems.push_back("Config: no asset of class " + e.typeName + " (create one with 'asset_tool new " + e.menu +
+                               "'); a level cannot start without it");
+        } else if (files.size() > 1) {
+            std::string list;
+            for (auto& f : files) list += (list.empty() ? "" : ", ") + f;
+            problems.push_back("Config: " + std::to_string(files.size()) + " assets of class " + e.typeName + " (" + list +
+                               "); only the first, " + files.front() + ", is used: keep one");
+        }
+    }
+}
+
+int Validate(Engine& engine) {
+    ContentDatabase& db = engine.Content();
+    std::vector<LoadError> errors;
+    int files = 0;
+    std::vector<fs::path> paths;
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(db.Root(), ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") paths.push_back(e.path());
+    std::sort(paths.begin(), paths.end());
+    for (auto& p : paths) {
+        std::string rel = fs::relative(p, db.Root()).generic_string();
+        ++files;
+        if (rel.starts_with("scenes/") && rel.find('/', 7) == std::string::npos) {
+            auto scene = db.LoadScene(p.stem().string(), errors);
+        } else if (rel.starts_with("templates/")) {
+            db.LoadTemplate(rel, errors);
+        } else {
+            db.LoadAsset(rel, errors);
+        }
+    }
+    std::vector<std::string> problems;
+    std::set<std::string> seen;  // one problem reached through several references is printed once
+    for (auto& e : errors)
+        if (seen.insert(e.ToString()).second) problems.push_back(e.ToString());
+    CheckSingleConfigAssets(db, problems);
+    for (auto& p : problems) std::printf("%s\n", p.c_str());
+    std::printf("validated %d content files: %zu problem(s)\n", files, problems.size());
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    fs::path contentDir;
+    if (args.size() >= 2 && args[0] == "--content-dir") {
+        contentDir = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        std::fputs(kUsage, args.empty() ? stderr : stdout);
+        return args.empty() ? 2 : 0;
+    }
+    EngineConfig config;
+    config.contentRoot = contentDir.empty() ? FindContentRoot(argv[0]) : contentDir;
+    config.dataDir = fs::temp_directory_path() / "quillway-asset-tool";
+    config.headless = true;
+    std::error_code ec;
+    if (!fs::is_directory(config.contentRoot, ec)) {
+        std::fprintf(stderr, "asset_tool: no content folder at %s (use --content-dir)\n", config.contentRoot.c_str());
+        return 2;
+    }
+    Engine engine(config);
+    const std::string& command = args[0];
+    if (command == "list" && args.size() == 1) return List();
+    if (command == "new" && (args.size() == 2 || args.size() == 3))
+        return New(engine, args[1], args.size() == 3 ? args[2].c_str() : nullptr);
+    if (command == "validate" && args.size() == 1) return Validate(engine);
+    std::fputs(kUsage, stderr);
+    return 2;
+}

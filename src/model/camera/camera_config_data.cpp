@@ -1,0 +1,17 @@
+#include "model/camera/camera_config_data.h"
+
+#include "camera/camera_state.h"
+
+namespace Quillway::Model::Camera {
+
+void CameraConfigData::Describe(Platform::TypeBuilder<CameraConfigData>& t) {
+    t.Field("PathDrawingState", &CameraConfigData::PathDrawingState)
+        .Field("FollowState", &CameraConfigData::FollowState)
+        .Field("FinishState", &CameraConfigData::FinishState)
+        .Field("LevelCompeleteState", &CameraConfigData::LevelCompeleteState)
+        .Field("initState", &CameraConfigData::initState);
+}
+
+QW_REGISTER_RECORD(CameraConfigData, "Quillway.Model.Camera.CameraConfigData");
+
+}  // namespace Quillway::Model::Camera

@@ -1,0 +1,19 @@
+#include "model/character/ally_config_data.h"
+
+namespace Quillway::Model::Character {
+
+void AllyConfigData::Describe(Platform::TypeBuilder<AllyConfigData>& t) {
+    t.Base<CharacterData>()
+        .Field("randomFireRate", &AllyConfigData::randomFireRate)
+        .Field("inputRotationDampingDescription", &AllyConfigData::inputRotationDampingDescription)
+        .Field("inputRotationDamping", &AllyConfigData::inputRotationDamping)
+        .Field("inputSensivity", &AllyConfigData::inputSensivity)
+        .Field("moveTowardsRadiusDescription", &AllyConfigData::moveTowardsRadiusDescription)
+        .Field("moveTowardsRadius", &AllyConfigData::moveTowardsRadius)
+        .Field("bulletSpeed", &AllyConfigData::bulletSpeed)
+        .Field("friendlyLayers", &AllyConfigData::friendlyLayers);
+}
+
+QW_REGISTER_RECORD(AllyConfigData, "Quillway.Model.Character.AllyConfigData");
+
+}  // namespace Quillway::Model::Character

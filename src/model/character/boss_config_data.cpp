@@ -1,0 +1,16 @@
+#include "model/character/boss_config_data.h"
+
+namespace Quillway::Model::Character {
+
+void BossConfigData::Describe(Platform::TypeBuilder<BossConfigData>& t) {
+    t.Base<CharacterData>()
+        .Field("runToCarRadiusDescription", &BossConfigData::runToCarRadiusDescription)
+        .Field("runToCarRadius", &BossConfigData::runToCarRadius)
+        .Field("attackRadiusDescription", &BossConfigData::attackRadiusDescription)
+        .Field("attackRadius", &BossConfigData::attackRadius)
+        .Field("friendlyMask", &BossConfigData::friendlyMask);
+}
+
+QW_REGISTER_RECORD(BossConfigData, "Quillway.Model.Character.BossConfigData");
+
+}  // namespace Quillway::Model::Character

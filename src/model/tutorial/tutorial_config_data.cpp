@@ -1,0 +1,14 @@
+#include "model/tutorial/tutorial_config_data.h"
+
+namespace Quillway::Model::Tutorial {
+
+void TutorialConfigData::Describe(Platform::TypeBuilder<TutorialConfigData>& t) {
+    t.Field("pointMinDistance", &TutorialConfigData::pointMinDistance)
+        .Field("lineSample", &TutorialConfigData::lineSample)
+        .Field("appearanceTimer", &TutorialConfigData::appearanceTimer)
+        .Field("animationStates", &TutorialConfigData::animationStates);
+}
+
+QW_REGISTER_RECORD(TutorialConfigData, "Quillway.Model.Tutorial.TutorialConfigData");
+
+}  // namespace Quillway::Model::Tutorial
