@@ -5,6 +5,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/content/reflect.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -13,6 +14,7 @@
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/services/log.h"
+#include "support/temp_content.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -28,16 +30,17 @@ constexpr int kOther = 20;
 // A box of geometry at its object's pose, standing in for a collider.
 class NavBox : public Behaviour, public INavMeshSource {
 public:
-    NavBox(Vec3 half, bool trigger = false) : half_(half), trigger_(trigger) {}
+    NavBox() = default;
+    NavBox(Vec3 h, bool t) : half(h), trigger(t) {}
+    Vec3 half{0.5f, 0.5f, 0.5f};
+    bool trigger = false;
     void AppendNavGeometry(NavMeshGeometry& out) const override {
-        out.AddBox(GetTransform().Position(), half_, GetTransform().Rotation());
+        out.AddBox(GetTransform().Position(), half, GetTransform().Rotation());
     }
-    bool IsNavTrigger() const override { return trigger_; }
-
-private:
-    Vec3 half_;
-    bool trigger_;
+    bool IsNavTrigger() const override { return trigger; }
+    static void Describe(TypeBuilder<NavBox>& t) { t.Field("half", &NavBox::half).Field("trigger", &NavBox::trigger); }
 };
+QW_REGISTER_BEHAVIOUR(NavBox, "Test.NavBox");
 
 SceneObject& AddBox(Scene& scene, const char* name, int layer, Vec3 center, Vec3 half, bool trigger = false) {
     auto& o = scene.CreateObject(name);
@@ -299,4 +302,32 @@ TEST(NavMeshAgent, StandsStillInFrozenGameTimeAndRefusesUnreachableGoals) {
     t.Frames(10);
     EXPECT_GT(body.GetTransform().Position().z, -3.0f);
     EXPECT_GT(agent.Velocity().z, 0.0f);
+}
+
+TEST(NavMeshSurface, LoadsFromASceneFileAndBuildsOnStart) {
+    Testing::TempContent content;
+    content.Write("scenes/Nav.json", R"({"objects": [
+      {"id": 1, "name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "Test.NavBox", "fields": {"half": [10, 0.5, 10]}}]},
+      {"id": 2, "name": "Wall", "layer": 9, "position": [0, 1, 0], "components": [{"type": "Test.NavBox", "fields": {"half": [1, 1, 4]}}]},
+      {"id": 3, "name": "Navigation", "components": [{"type": "Platform.NavMeshSurface", "fields": {
+        "walkableLayers": [0], "obstacleLayers": [9], "buildOnStart": true, "settings": {"agentRadius": 0.6, "cellSize": 0.25}}}]},
+      {"id": 4, "name": "Walker", "position": [-6, 0, 0], "components": [{"type": "Platform.NavMeshAgent",
+        "fields": {"speed": 5, "stoppingDistance": 0.25, "updateRotation": false}}]}
+    ]})");
+    Testing::TestEngine t(content.Root());
+    std::vector<LoadError> errors;
+    ASSERT_TRUE(t.engine().LoadSceneNow("Nav", &errors)) << (errors.empty() ? "" : errors.front().ToString());
+    t.Frame();
+    auto* surface = t.scene().FindFirst<NavMeshSurface>();
+    auto* agent = t.scene().FindFirst<NavMeshAgent>();
+    ASSERT_TRUE(surface && agent);
+    EXPECT_EQ(surface->obstacleLayers, LayerBits::Of(9));
+    EXPECT_FLOAT_EQ(surface->settings.agentRadius, 0.6f);
+    EXPECT_FLOAT_EQ(surface->settings.cellSize, 0.25f);
+    ASSERT_TRUE(surface->HasData()) << surface->LastError();
+    EXPECT_FLOAT_EQ(agent->speed, 5);
+    EXPECT_FLOAT_EQ(agent->stoppingDistance, 0.25f);
+    EXPECT_FALSE(agent->updateRotation);
+    ASSERT_TRUE(agent->SetDestination(kEnd));
+    EXPECT_GE(agent->PathCorners().size(), 2u) << "around the wall";
 }
