@@ -1,13 +1,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "options.h"
 #include "platform/content/content_database.h"
 #include "platform/core/engine.h"
+#include "autoplay/screen_finger.h"
+#include "platform/input/input_driver.h"
+#include "platform/input/input_script.h"
 #include "platform/services/data_folder.h"
+#include "platform/ui/button.h"
+#include "ui/canvas_control.h"
 #include "platform/services/log.h"
 
 namespace fs = std::filesystem;
@@ -48,13 +54,42 @@ int Validate(Engine& engine) {
     return seen.empty() ? 0 : 1;
 }
 
+// Runs frames with the fixed frame time, feeding a scripted finger and pressing start when asked,
+// and reports what a watcher of the screen would notice: scenes and panels.
 int RunHeadless(Engine& engine, const App::Options& o) {
+    std::optional<InputScript> script;
+    if (!o.inputScript.empty()) {
+        std::string why;
+        script = InputScript::Load(o.inputScript, why);
+        if (!script) {
+            std::fprintf(stderr, "quillway: %s\n", why.c_str());
+            return 2;
+        }
+    }
     const std::string first = o.scene.empty() ? kBootScene : o.scene;
     if (!engine.LoadSceneNow(first)) return 1;
+    InputDriver& driver = engine.Service<InputDriver>();
     int frames = o.frames < 0 ? 600 : o.frames;
+    std::string panel;
+    bool startPressed = false;
     for (int i = 0; i < frames; ++i) {
+        if (script) script->Apply(i, driver);
         engine.RunFrame(kFixedFrameTime);
         if (!engine.LastLoadError().empty()) return 1;
+        Scene* scene = engine.ActiveScene();
+        auto* canvas = scene ? scene->FindFirst<CanvasControl>() : nullptr;
+        std::string shown = canvas ? canvas->ShownPanel() : "";
+        if (shown != panel) {
+            panel = shown;
+            if (!shown.empty()) std::printf("frame %d: panel shown: %s\n", i, shown.c_str());
+        }
+        if (o.start && !startPressed && shown == "menu") {
+            if (Button* play = Autoplay::ScreenFinger::FindButton(*scene, "LevelStart")) {
+                Autoplay::ScreenFinger::Tap(driver, *play);
+                startPressed = true;
+                std::printf("frame %d: pressing start\n", i);
+            }
+        }
     }
     std::printf("ran %d frames; scenes loaded: %d; active scene: %s\n", frames, engine.ScenesLoaded(),
                 engine.ActiveScene() ? engine.ActiveScene()->Name().c_str() : "(none)");

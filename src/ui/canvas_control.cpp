@@ -56,3 +56,11 @@ void CanvasControl::OnLevelLost() {
     FalsePanels();
     if (_panelLost) _panelLost->SetActive(true);
 }
+
+const char* CanvasControl::ShownPanel() const {
+    if (_panelMenu && _panelMenu->ActiveSelf()) return "menu";
+    if (_panelInGame && _panelInGame->ActiveSelf()) return "in-game";
+    if (_panelWin && _panelWin->ActiveSelf()) return "win";
+    if (_panelLost && _panelLost->ActiveSelf()) return "lost";
+    return "";
+}

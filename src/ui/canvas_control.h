@@ -13,6 +13,8 @@ public:
     void Start() override;
     void LevelStart();
     void LoadNextLevel();
+    // The name of the panel shown now ("menu", "in-game", "win", "lost"), or "" when none is.
+    const char* ShownPanel() const;
 
     static void Describe(Quillway::Platform::TypeBuilder<CanvasControl>& t);
 
