@@ -67,9 +67,10 @@ TEST(AssetTool, NewAssetsLoadBackWithTheirClassDefaults) {
     LogCapture log;
     for (const CreationEntry& e : entries) {
         SCOPED_TRACE(e.menu);
-        std::string folder = e.menu.substr(0, e.menu.rfind('/'));
+        auto slash = e.menu.rfind('/');
+        std::string folder = slash == std::string::npos ? "" : e.menu.substr(0, slash + 1);
         std::vector<LoadError> errors;
-        Asset* loaded = t.engine().Content().LoadAsset(folder + "/" + e.defaultName, errors);
+        Asset* loaded = t.engine().Content().LoadAsset(folder + e.defaultName, errors);
         for (auto& err : errors) ADD_FAILURE() << err.ToString();
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->ClassName(), e.typeName);
