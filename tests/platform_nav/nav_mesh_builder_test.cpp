@@ -194,3 +194,34 @@ TEST(NavMeshBuilder, ACancelledBuildReturnsNothing) {
     EXPECT_FALSE(NavMeshBuilder::Build(Ground(), {}, &error, &cancel));
     EXPECT_EQ(error, "cancelled");
 }
+
+TEST(NavMeshBuilder, RoundObstaclesAreAvoidedByTheirWholeOutline) {
+    struct Case {
+        const char* name;
+        Vec3 capA, capB;
+        float radius;
+    };
+    Case cases[] = {
+        {"sphere", {0, 1.5f, 0}, {0, 1.5f, 0}, 2.0f},
+        {"lying capsule", {0, 0.8f, -3}, {0, 0.8f, 3}, 1.0f},
+        {"standing capsule", {0, 0.5f, 0}, {0, 2.5f, 0}, 1.5f},
+    };
+    NavMeshBuildSettings settings;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshInput in = Ground();
+        in.obstacles.AddCapsule(c.capA, c.capB, c.radius);
+        auto mesh = NavMeshBuilder::Build(in, settings);
+        ASSERT_TRUE(mesh);
+        auto path = mesh->FindPath({-6, 0, 0}, {6, 0, 0});
+        ASSERT_GE(path.size(), 3u);
+        // Distance in the ground plane from the capsule's axis, sampled along the route.
+        float keep = c.radius + settings.agentRadius - settings.cellSize;
+        for (size_t i = 0; i + 1 < path.size(); ++i)
+            for (int k = 0; k <= 100; ++k) {
+                Vec3 p = path[i] + (path[i + 1] - path[i]) * (static_cast<float>(k) / 100.0f);
+                float z = std::clamp(p.z, std::min(c.capA.z, c.capB.z), std::max(c.capA.z, c.capB.z));
+                ASSERT_GE(std::hypot(p.x - c.capA.x, p.z - z), keep) << "at " << p.x << ", " << p.z;
+            }
+    }
+}

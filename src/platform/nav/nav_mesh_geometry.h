@@ -22,6 +22,9 @@ public:
     void AddQuad(Vec3 min, Vec3 max);
     // A closed box: centre and half extents in its own frame, then rotated and placed.
     void AddBox(Vec3 center, Vec3 halfExtents, Quat rotation = Quat::Identity());
+    // A capsule between the centres of its two caps (a sphere when they coincide), as a closed
+    // polyhedron that encloses the round shape's outline to within a few percent.
+    void AddCapsule(Vec3 capA, Vec3 capB, float radius, int segments = 12);
     // Local vertices and indices mapped by a placement (scale, then rotation, then position).
     void AddMesh(const std::vector<Vec3>& localVertices, const std::vector<int>& localIndices, Vec3 position,
                  Quat rotation, Vec3 scale);
