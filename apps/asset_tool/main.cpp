@@ -125,8 +125,8 @@ std::optional<fs::path> TargetFile(const fs::path& root, const CreationEntry& en
     if (pathArg) {
         target = pathArg;
         if (target.extension().empty()) target += ".json";
-        if (target.extension() != ".json") {
-            why = "an asset file ends in .json: " + target.string();
+        if (target.extension() != ".json" || target.stem().empty() || target.stem().string().front() == '.') {
+            why = "an asset file is named <name>.json: " + target.string();
             return std::nullopt;
         }
     } else {

@@ -99,12 +99,14 @@ TEST(AssetTool, NewNeverOverwritesAndStaysInsideTheContentFolder) {
     fs::path outside = content.Root().parent_path() / (content.Root().filename().string() + "-outside.json");
     const std::string refused[] = {"'" + outside.string() + "'",
                                    "'" + (content.Root() / ".." / outside.filename()).string() + "'",
-                                   "'" + (content.Root() / "Config/Car.txt").string() + "'"};
+                                   "'" + (content.Root() / "Config/Car.txt").string() + "'",
+                                   "'" + (content.Root() / "Config").string() + "/'"};
     for (auto& path : refused) {
         ToolRun r = AssetTool(content.Root(), "new Config/CarData " + path);
         EXPECT_NE(r.code, 0) << path;
     }
     EXPECT_FALSE(fs::exists(outside));
+    EXPECT_FALSE(fs::exists(content.Root() / "Config/.json"));
     EXPECT_FALSE(fs::exists(content.Root() / "Config/Car.txt"));
 
     ToolRun named = AssetTool(content.Root(), "new Config/CarData '" + (content.Root() / "Config/Fast").string() + "'");
