@@ -1,0 +1,54 @@
+#include "character/character_presenter.h"
+
+#include "platform/core/scene.h"
+
+namespace Quillway::Character {
+
+CharacterPresenter::~CharacterPresenter() { Unsubscribe(); }
+
+void CharacterPresenter::Awake() {
+    _stateController = GetComponent<PluggableAI::ICharacterStateController>();
+    _decalPlacer = GetComponent<Component::IDecalPlacer>();
+    _vfxSpawner = GetComponent<Component::IVFXSpawner>();
+}
+
+void CharacterPresenter::OnEnable() {
+    if (!_healthSystem || _subscribedTo == _healthSystem.get()) return;
+    Unsubscribe();  // a counter replaced by a second Init
+    _healthSystem->Died().Subscribe(this, &CharacterPresenter::HandleDied);
+    _subscribedTo = _healthSystem.get();
+}
+
+void CharacterPresenter::OnDisable() { Unsubscribe(); }
+
+void CharacterPresenter::Unsubscribe() {
+    if (!_subscribedTo) return;
+    if (_subscribedTo == _healthSystem.get()) _subscribedTo->Died().Unsubscribe(this, &CharacterPresenter::HandleDied);
+    _subscribedTo = nullptr;
+}
+
+void CharacterPresenter::Kill() {
+    if (_healthSystem) _healthSystem->Kill();
+}
+
+void CharacterPresenter::TakeDamage(int damage) {
+    if (_healthSystem) _healthSystem->TakeDamage(damage);
+}
+
+// The counter raises Died at every blow that leaves it at or below 0, and the character's
+// object is only removed at the end of the frame: a second bullet in the same frame must not
+// lay a second decal, spawn a second effect or report a second death.
+void CharacterPresenter::HandleDied() {
+    if (_deathHandled) return;
+    _deathHandled = true;
+    Unsubscribe();
+    OnDied();
+}
+
+void CharacterPresenter::OnDied() {
+    if (_decalPlacer) _decalPlacer->PlaceDecalOnHitPoint();
+    if (_vfxSpawner) _vfxSpawner->SpawnVFX();
+    GetScene().Destroy(Object());
+}
+
+}  // namespace Quillway::Character
