@@ -1,0 +1,115 @@
+#include "platform/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/math/mathf.h"
+#include "platform/services/random.h"
+
+namespace Quillway::Platform {
+
+QW_REGISTER_BEHAVIOUR(ParticleSystem, "Platform.ParticleSystem");
+
+void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
+    t.Base<Renderable>();
+    t.Field("burstCount", &ParticleSystem::burstCount).Field("rateOverTime", &ParticleSystem::rateOverTime);
+    t.Field("duration", &ParticleSystem::duration).Field("loop", &ParticleSystem::loop);
+    t.Field("playOnAwake", &ParticleSystem::playOnAwake).Field("lifetime", &ParticleSystem::lifetime);
+    t.Field("lifetimeVariation", &ParticleSystem::lifetimeVariation).Field("speed", &ParticleSystem::speed);
+    t.Field("speedVariation", &ParticleSystem::speedVariation).Field("size", &ParticleSystem::size);
+    t.Field("endSizeFactor", &ParticleSystem::endSizeFactor).Field("color", &ParticleSystem::color);
+    t.Field("endColor", &ParticleSystem::endColor).Field("gravity", &ParticleSystem::gravity);
+    t.Field("spread", &ParticleSystem::spread).Field("radius", &ParticleSystem::radius);
+    t.Field("maxParticles", &ParticleSystem::maxParticles);
+    t.Method("Play", &ParticleSystem::Play).Method("Stop", &ParticleSystem::Stop);
+}
+
+void ParticleSystem::Play() {
+    if (playing_) return;
+    playing_ = emitting_ = true;
+    cycleTime_ = 0;
+    emitCarry_ = 0;
+    Emit(burstCount);
+}
+
+void ParticleSystem::Stop() { playing_ = emitting_ = false; }
+
+void ParticleSystem::Clear() { particles_.clear(); }
+
+void ParticleSystem::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() {
+    Stop();
+    Clear();
+}
+
+void ParticleSystem::Update() { Simulate(Time::DeltaTime()); }
+
+void ParticleSystem::Emit(int count) {
+    const Transform& t = GetTransform();
+    Vec3 origin = t.Position();
+    Quat rotation = t.Rotation();
+    float cosSpread = std::cos(Mathf::Clamp(spread, 0.0f, 180.0f) * Mathf::kDeg2Rad);
+    int room = std::max(0, maxParticles - ParticleCount());
+    count = std::min(count, room);
+    for (int i = 0; i < count; ++i) {
+        float cosTheta = Random::Range(cosSpread, 1.0f);
+        float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+        float phi = Random::Range(0.0f, 2.0f * Mathf::kPi);
+        Vec3 dir = rotation * Vec3{sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)};
+        Particle p;
+        p.position = origin + dir * (radius * Random::Value());
+        p.velocity = dir * (speed * (1.0f + speedVariation * Random::Range(-1.0f, 1.0f)));
+        p.lifetime = std::max(0.01f, lifetime * (1.0f + lifetimeVariation * Random::Range(-1.0f, 1.0f)));
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt <= 0) return;
+    Vec3 fall{0, -9.81f * gravity * dt, 0};
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.velocity += fall;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    if (emitting_) {
+        float before = cycleTime_;
+        cycleTime_ += dt;
+        float emitFor = std::min(cycleTime_, std::max(duration, 0.0f)) - before;
+        if (rateOverTime > 0 && emitFor > 0) {
+            emitCarry_ += rateOverTime * emitFor;
+            int n = static_cast<int>(emitCarry_);
+            emitCarry_ -= static_cast<float>(n);
+            Emit(n);
+        }
+        if (cycleTime_ >= duration) {
+            if (loop && duration > 0) {
+                cycleTime_ = std::fmod(cycleTime_, duration);
+                Emit(burstCount);
+            } else {
+                emitting_ = false;
+            }
+        }
+    }
+    if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+Color4 ParticleSystem::ColorOf(const Particle& p) const {
+    float k = Mathf::Clamp01(p.age / p.lifetime);
+    return {Mathf::Lerp(color.r, endColor.r, k), Mathf::Lerp(color.g, endColor.g, k), Mathf::Lerp(color.b, endColor.b, k),
+            Mathf::Lerp(color.a, endColor.a, k)};
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+    float k = Mathf::Clamp01(p.age / p.lifetime);
+    return size * Mathf::Lerp(1.0f, endSizeFactor, k);
+}
+
+}  // namespace Quillway::Platform
