@@ -10,6 +10,8 @@
 #include "model/path/path_config_data_so.h"
 #include "model/require_config.h"
 #include "model/tutorial/tutorial_config_data_so.h"
+#include "platform/core/scene.h"
+#include "platform/render/line_renderer.h"
 #include "platform/services/log.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
@@ -195,6 +197,7 @@ TEST(ShippedConfig, EveryConfigurationAssetIsPresentOnceWithPlayableValues) {
     const auto* tutorial = RequireConfig<Tutorial::TutorialConfigData>();
     ASSERT_TRUE(car && camera && character && path && tutorial);
     for (auto& line : log.Lines()) ADD_FAILURE() << line.text;
+    log.Clear();
 
     EXPECT_GT(car->speedMax, 0);
     EXPECT_GT(car->speedMaxToLevelExitPoint, 0);
@@ -210,6 +213,16 @@ TEST(ShippedConfig, EveryConfigurationAssetIsPresentOnceWithPlayableValues) {
         EXPECT_LE(range.x, range.y);
     }
     EXPECT_GT(character->enemy.shooter.shootRadius, 0);
+
+    // The line samples are templates whose copies draw a line.
+    auto& scene = t.NewScene();
+    for (const Platform::Template* sample : {path->lineSample, tutorial->lineSample}) {
+        ASSERT_NE(sample, nullptr);
+        Platform::SceneObject* line = sample->Instantiate(scene, Vec3{0, 0, 0}, Quat::Identity());
+        ASSERT_NE(line, nullptr) << sample->Path();
+        EXPECT_NE(line->GetComponent<Platform::LineRenderer>(), nullptr) << sample->Path();
+    }
+    for (auto& line : log.Lines()) ADD_FAILURE() << line.text;
     ResetAllCaches();
 }
 
