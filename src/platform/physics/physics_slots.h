@@ -1,0 +1,77 @@
+#pragma once
+// The world's bookkeeping per collider and per body. Internal to the physics folder: only the
+// physics sources include Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/math/quat.h"
+#include "platform/math/vec3.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+
+namespace Quillway::Platform {
+
+struct BodySlot;
+
+// Tags in btCollisionObject::getUserIndex() that tell what the user pointer is.
+enum SlotKind : int { kColliderSlot = 1, kBodySlot = 2 };
+
+struct ColliderSlot {
+    Collider* collider = nullptr;
+    uint64_t id = 0;               // registration order; keys pairs deterministically
+    BodySlot* body = nullptr;      // owner as built
+    BuiltShape shape;
+    std::unique_ptr<btCollisionObject> object;  // static colliders and triggers stand alone
+    int childIndex = -1;           // in the body's compound shape
+    unsigned version = 0;          // transform version at the last sync
+    uint64_t key = 0;              // shape parameters at the last build
+    Vec3 scale{1, 1, 1};
+    int layer = 0;
+    bool built = false;
+    bool dirty = true;
+    bool trigger = false;
+};
+
+struct BodySlot {
+    RigidBody* body = nullptr;
+    uint64_t id = 0;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // a body without solid colliders
+    std::vector<ColliderSlot*> solids;           // compound children in order
+    bool inWorld = false;
+    bool rebuild = true;
+    bool kinematic = false;
+    unsigned version = 0;
+    uint64_t key = 0;
+    int layer = 0;
+};
+
+inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.x(), q.y(), q.z(), q.w()).Normalized(); }
+inline btTransform ToBt(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// Mixes values into a key that changes when any of them does.
+struct KeyMixer {
+    uint64_t h = 1469598103934665603ull;
+    KeyMixer& Add(uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return *this;
+    }
+    KeyMixer& Add(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        return Add(static_cast<uint64_t>(bits));
+    }
+    KeyMixer& Add(Vec3 v) { return Add(v.x).Add(v.y).Add(v.z); }
+    KeyMixer& Add(bool b) { return Add(static_cast<uint64_t>(b ? 1 : 2)); }
+    KeyMixer& Add(int i) { return Add(static_cast<uint64_t>(static_cast<uint32_t>(i))); }
+};
+
+}  // namespace Quillway::Platform

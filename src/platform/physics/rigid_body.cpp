@@ -1,0 +1,114 @@
+#include "platform/physics/rigid_body.h"
+
+#include "platform/content/reflect.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics_slots.h"
+#include "platform/physics/physics_world.h"
+
+namespace Quillway::Platform {
+
+QW_REGISTER_BEHAVIOUR(RigidBody, "Platform.RigidBody");
+
+namespace {
+btRigidBody* Built(const BodySlot* s) { return s && s->inWorld ? s->rb.get() : nullptr; }
+}  // namespace
+
+RigidBody::~RigidBody() {
+    if (world_) world_->Remove(*this);
+}
+
+void RigidBody::OnEnable() { GetScene().Module<PhysicsWorld>().Add(*this); }
+
+void RigidBody::OnDisable() {
+    if (world_) world_->Remove(*this);
+}
+
+void RigidBody::MovePosition(Vec3 position) {
+    movePosition_ = position;
+    hasMovePosition_ = true;
+}
+
+void RigidBody::MoveRotation(Quat rotation) {
+    moveRotation_ = rotation.Normalized();
+    hasMoveRotation_ = true;
+}
+
+Vec3 RigidBody::Position() const {
+    if (hasMovePosition_) return movePosition_;
+    if (auto* rb = Built(slot_)) return FromBt(rb->getWorldTransform().getOrigin());
+    return GetTransform().Position();
+}
+
+Quat RigidBody::Rotation() const {
+    if (hasMoveRotation_) return moveRotation_;
+    if (auto* rb = Built(slot_)) return FromBt(rb->getWorldTransform().getRotation());
+    return GetTransform().Rotation();
+}
+
+void RigidBody::SetKinematic(bool kinematic) {
+    if (isKinematic == kinematic) return;
+    isKinematic = kinematic;
+    Refresh();
+}
+
+void RigidBody::SetUseGravity(bool gravity) {
+    if (useGravity == gravity) return;
+    useGravity = gravity;
+    Refresh();
+}
+
+void RigidBody::Refresh() {
+    if (world_) world_->MarkChanged(*this);
+}
+
+Vec3 RigidBody::Velocity() const {
+    if (auto* rb = Built(slot_)) return FromBt(rb->getLinearVelocity());
+    return hasVelocity_ ? velocity_ : Vec3{};
+}
+
+void RigidBody::SetVelocity(Vec3 velocity) {
+    if (auto* rb = Built(slot_); rb && !isKinematic) {
+        rb->setLinearVelocity(ToBt(velocity));
+        rb->activate(true);
+        return;
+    }
+    velocity_ = velocity;
+    hasVelocity_ = true;
+}
+
+Vec3 RigidBody::AngularVelocity() const {
+    if (auto* rb = Built(slot_)) return FromBt(rb->getAngularVelocity());
+    return {};
+}
+
+void RigidBody::SetAngularVelocity(Vec3 velocity) {
+    if (auto* rb = Built(slot_); rb && !isKinematic) {
+        rb->setAngularVelocity(ToBt(velocity));
+        rb->activate(true);
+    }
+}
+
+void RigidBody::AddForce(Vec3 force) {
+    if (auto* rb = Built(slot_); rb && !isKinematic) {
+        rb->applyCentralForce(ToBt(force));
+        rb->activate(true);
+    }
+}
+
+void RigidBody::AddImpulse(Vec3 impulse) {
+    if (auto* rb = Built(slot_); rb && !isKinematic) {
+        rb->applyCentralImpulse(ToBt(impulse));
+        rb->activate(true);
+    }
+}
+
+bool RigidBody::IsSleeping() const {
+    auto* rb = Built(slot_);
+    return rb && !isKinematic && !rb->isActive();
+}
+
+void RigidBody::WakeUp() {
+    if (auto* rb = Built(slot_)) rb->activate(true);
+}
+
+}  // namespace Quillway::Platform
