@@ -1,0 +1,28 @@
+#pragma once
+#include "autoplay/route_grid.h"
+#include "platform/math/layer_bits.h"
+
+namespace Quillway::Platform {
+class Camera;
+class Scene;
+}  // namespace Quillway::Platform
+
+namespace Quillway::Autoplay {
+
+// Reads the level's own geometry into a RouteGrid: a cell is walkable where the ground (or a path
+// marker) is the first thing below it, no death trigger lies beneath it, it is on screen, and
+// the drawing camera's ray through it meets that same ground (so the finger never touches an
+// obstacle on the way). Obstacles are then widened by the car's clearance.
+struct RouteSampler {
+    float cellSize = 0.5f;
+    float clearance = 1.6f;     // half the car's width plus a margin
+    float screenMargin = 24;    // pixels kept free at the screen's edges
+    LayerBits walkLayers;       // what counts as ground: Ground and PathSegmentPoint
+    LayerBits drawMask;         // the path drawer's ray mask
+    const char* deathTrigger = "BottomDeathTrigger";
+
+    RouteGrid Sample(Platform::Scene& scene, const Platform::Camera& camera, Vec3 start, Vec3 end, float groundY) const;
+    bool CellWalkable(Platform::Scene& scene, const Platform::Camera& camera, Vec3 p) const;
+};
+
+}  // namespace Quillway::Autoplay
