@@ -1,0 +1,33 @@
+#include "combat/gun.h"
+
+#include "combat/bullet.h"
+#include "platform/content/template.h"
+#include "platform/core/scene.h"
+
+namespace Quillway::Character {
+
+void Gun::Init(int damageAmount, std::span<const int> friendlyLayers, float speedMax) {
+    Weapon::Init(damageAmount);
+    SetupLayerMask(friendlyLayers);
+    _speedMax = speedMax;
+}
+
+void Gun::SetupLayerMask(std::span<const int> friendlyLayers) {
+    for (int layer : friendlyLayers) _friendlyMask.Set(layer);
+}
+
+void Gun::Shoot() {
+    if (!bullet || !barrelPoint) return;
+    Platform::SceneObject* copy =
+        GetScene().Instantiate(*bullet, barrelPoint->Position(), barrelPoint->Rotation());
+    if (!copy) return;
+    if (auto* b = copy->GetComponent<Bullet>()) b->Init(_damageAmount, _friendlyMask, _speedMax);
+}
+
+void Gun::Describe(Platform::TypeBuilder<Gun>& t) {
+    t.Field("bullet", &Gun::bullet).Field("barrelPoint", &Gun::barrelPoint);
+}
+
+QW_REGISTER_BEHAVIOUR(Gun, "Quillway.Character.Gun");
+
+}  // namespace Quillway::Character
