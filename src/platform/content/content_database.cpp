@@ -279,6 +279,19 @@ SceneObject* Template::Instantiate(Scene& scene, Vec3 position, Quat rotation, T
     return root;
 }
 
+Quat Template::RootRotation() const {
+    for (const json& o : objects_) {
+        if (!o.is_object() || (o.contains("parent") && !o["parent"].is_null())) continue;
+        if (!o.contains("rotation")) break;
+        std::vector<LoadError> errors;
+        LoadContext ctx{db_, path_ + ".json", &errors, nullptr, nullptr, nullptr};
+        Quat q;
+        FieldCodec<Quat>::Read(o["rotation"], q, ctx, "/rotation");
+        return errors.empty() ? q : Quat::Identity();
+    }
+    return Quat::Identity();
+}
+
 // --- references -------------------------------------------------------------------------------
 
 SceneObject* ResolveObjectRef(const json& value, LoadContext& ctx, const std::string& path) {

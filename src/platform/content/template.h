@@ -26,6 +26,9 @@ public:
     // The copy's root is placed at the given world pose (under parent, if any) and wakes at once
     // when the scene has started. Returns nullptr, after logging why, when the data is broken.
     SceneObject* Instantiate(Scene& scene, Vec3 position, Quat rotation, Transform* parent = nullptr) const;
+    // The rotation authored on the root object (identity when it names none), for copies placed
+    // "as the template is turned".
+    Quat RootRotation() const;
 
 private:
     ContentDatabase* db_;
