@@ -1,6 +1,8 @@
 #include "car/car_trunk.h"
 
 #include "car/car_trunk_place_points.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 
 namespace Quillway::Car {
 
@@ -43,6 +45,9 @@ void CarTrunk::AddPassengerToFreePlace(IPickupable* pickupable) {
     Platform::Transform* seat = _placePoints->PlacesPoints()[free - 1];
     pickupable->PickUp(*seat, rotation);
     _passengers.emplace_back(pickupable);
+    if (Platform::Collider* own = pickupable->Collider())
+        for (Platform::Collider* body : _bodyColliders)
+            if (body) Platform::Physics::IgnoreCollision(*own, *body);
 }
 
 void CarTrunk::LosePassengers() {

@@ -6,6 +6,7 @@
 #include "car/car_trunk.h"
 #include "car_fixture.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/physics.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -55,6 +56,8 @@ TEST(CarPresenter, ASeatedPassengersDamageIsTakenByTheCar) {
     f.presenter->OnContactBegin(ContactWith(*ally.Collider()));
     ally.damaged.Raise(1);
     EXPECT_EQ(f.presenter->Health(), 14);
+    // Seated, it no longer collides with the car's own box.
+    EXPECT_TRUE(Physics::IsIgnored(*ally.Collider(), *f.car.GetComponent<BoxCollider>()));
 }
 
 TEST(CarPresenter, DrowningStopsTheDriveAndKillsAfterTheWait) {
