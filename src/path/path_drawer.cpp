@@ -1,0 +1,106 @@
+#include "path/path_drawer.h"
+
+#include "model/layer.h"
+#include "model/path/path_config_data.h"
+#include "model/require_config.h"
+#include "path/end_segment_point.h"
+#include "path/start_segment_point.h"
+#include "platform/content/template.h"
+#include "platform/core/scene.h"
+#include "platform/physics/ray_hit.h"
+#include "platform/render/line_renderer.h"
+
+namespace Quillway::Path {
+
+QW_REGISTER_BEHAVIOUR(PathDrawer, "Quillway.Path.PathDrawer");
+
+void PathDrawer::Start() {
+    _data = Model::RequireConfig<Model::Path::PathConfigData>();
+    // Without its configuration the drawer stays idle; the lookup has logged why.
+    if (!_data) return;
+    InitSceneReferences();
+    SpawnLineSample();
+    _lineDrawer = std::make_unique<LineRendererDrawer>(_lineRenderer.Get(), _data->pointMinDistance);
+    _phase = Phase::WaitForStartPoint;
+    DoOnEnable();
+}
+
+void PathDrawer::InitSceneReferences() {
+    cameraRaycaster = GetScene().FindFirst<ICameraRaycaster>();
+    touchpad = GetScene().FindFirstIncludingInactive<Input::ImprovedTouchpad>();
+    if (ICameraRaycaster* caster = cameraRaycaster.Get()) caster->SetLayerMask(GetLayerMask());
+}
+
+void PathDrawer::SpawnLineSample() {
+    if (!_data->lineSample) return;
+    Platform::SceneObject* line = _data->lineSample->Instantiate(GetScene(), Vec3::Zero(), Quat::Euler(90, 0, 0));
+    if (line) _lineRenderer = line->GetComponentInChildren<Platform::LineRenderer>(true);
+}
+
+// The subscriptions are made once in the drawer's life; the disable step removes them.
+void PathDrawer::DoOnEnable() {
+    if (ICameraRaycaster* caster = cameraRaycaster.Get()) caster->RaycastHit().Subscribe(this, &PathDrawer::OnCameraRaycastHitReact);
+    if (Input::ImprovedTouchpad* pad = touchpad.Get()) {
+        pad->PointerDown().Subscribe(_lineDrawer.get(), &LineRendererDrawer::Reset);
+        pad->PointerUp().Subscribe(this, &PathDrawer::OnTouchpadPointerUp);
+    }
+}
+
+void PathDrawer::OnDisable() {
+    if (ICameraRaycaster* caster = cameraRaycaster.Get()) caster->RaycastHit().Unsubscribe(this, &PathDrawer::OnCameraRaycastHitReact);
+    if (Input::ImprovedTouchpad* pad = touchpad.Get()) {
+        if (_lineDrawer) pad->PointerDown().Unsubscribe(_lineDrawer.get(), &LineRendererDrawer::Reset);
+        pad->PointerUp().Unsubscribe(this, &PathDrawer::OnTouchpadPointerUp);
+    }
+}
+
+LayerBits PathDrawer::GetLayerMask() const {
+    LayerBits mask;
+    for (int n : _data->raycastMaskLayers) mask.Set(n);
+    return mask;
+}
+
+void PathDrawer::OnCameraRaycastHitReact(const Platform::RayHit& hit) {
+    Platform::SceneObject* hitObject = hit.object;
+    if (!hitObject) return;
+    const int layer = hitObject->Layer();
+    if (_phase == Phase::Drawing) {
+        if (hitObject->GetComponent<EndSegmentPoint>()) {
+            // The marker's own position, not the hit point, so every path ends at the same spot.
+            _lineDrawer->AddPoint(hitObject->GetTransform().Position());
+            OnEndPointReached();
+            return;
+        }
+        if (layer == static_cast<int>(Model::Layer::BlockingObject)) {
+            RestartSystem();
+            return;
+        }
+    } else if (_phase == Phase::WaitForStartPoint) {
+        if (hitObject->GetComponent<StartSegmentPoint>()) {
+            _phase = Phase::Drawing;
+            PathCreationStarted.Raise();
+        }
+    } else {
+        return;
+    }
+    if (_phase == Phase::Drawing) _lineDrawer->AddPoint(hit.point);
+}
+
+void PathDrawer::OnTouchpadPointerUp() {
+    if (_phase == Phase::Drawing) RestartSystem();
+}
+
+void PathDrawer::OnEndPointReached() {
+    _phase = Phase::EndPointReached;
+    Object().SetActive(false);
+    PathCreated.Raise(_lineDrawer->Points());
+    EndPointReached.Raise();
+}
+
+void PathDrawer::RestartSystem() {
+    _phase = Phase::WaitForStartPoint;
+    _lineDrawer->Reset();
+    PathCreationWaiting.Raise();
+}
+
+}  // namespace Quillway::Path
