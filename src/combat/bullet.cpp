@@ -5,6 +5,7 @@
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/rigid_body.h"
 
 namespace Quillway::Character {
 
@@ -24,12 +25,20 @@ void Bullet::Update() {
     t.SetPosition(p);
 }
 
-void Bullet::OnContactBegin(const Platform::Collision& collision) {
-    if (_spent || !collision.object) return;
-    if (_friendlyMask.Contains(collision.object->Layer())) return;
+void Bullet::OnContactBegin(const Platform::Collision& collision) { Hit(collision.object, collision.collider); }
+
+void Bullet::OnTriggerEnter(Platform::Collider& other) {
+    if (other.isTrigger) return;
+    Platform::RigidBody* body = other.AttachedRigidBody();
+    Hit(body ? &body->Object() : &other.Object(), &other);
+}
+
+void Bullet::Hit(Platform::SceneObject* party, Platform::Collider* collider) {
+    if (_spent || !party) return;
+    if (_friendlyMask.Contains(party->Layer())) return;
     _spent = true;
-    if (collision.collider)
-        if (auto* target = collision.collider->Object().GetComponent<IDamageable>()) target->TakeDamage(_damageAmount);
+    if (collider)
+        if (auto* target = collider->Object().GetComponent<IDamageable>()) target->TakeDamage(_damageAmount);
     GetScene().Destroy(Object());
 }
 

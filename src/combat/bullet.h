@@ -11,6 +11,10 @@ namespace Quillway::Character {
 // lets the physics report what it touches). The first contact with a body that is not on a
 // friendly layer hurts that body's damageable, if any, and removes the bullet; a bullet has no
 // lifetime of its own, the level's recycler removes those that fly out of the level.
+//
+// A bullet whose own collider is a trigger (so that it never shoves the bodies it passes, such
+// as the car it is fired from) handles entering a solid collider as a contact; other trigger
+// volumes (the recycler, the water) do not stop it.
 class Bullet : public Platform::Behaviour, public ObjectsRecycler::IRecyclerable {
 public:
     void Init(int damageAmount, LayerBits friendlyMask, float speedMax);
@@ -18,6 +22,7 @@ public:
 
     void Update() override;
     void OnContactBegin(const Platform::Collision& collision) override;
+    void OnTriggerEnter(Platform::Collider& other) override;
 
     int DamageAmount() const { return _damageAmount; }
     LayerBits FriendlyMask() const { return _friendlyMask; }
@@ -28,6 +33,10 @@ public:
     float heightReductionSpeed = 0;  // authored: world units per second
 
 private:
+    // `party` is the other side's object (its body's, or its collider's without a body); the
+    // damageable is looked up on the touched collider's own object.
+    void Hit(Platform::SceneObject* party, Platform::Collider* collider);
+
     float _speedMax = 25.0f;
     int _damageAmount = 0;
     LayerBits _friendlyMask;

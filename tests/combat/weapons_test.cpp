@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "combat/bat.h"
+#include "core/objects_recycler.h"
+#include "platform/physics/rigid_body.h"
 #include "combat/bullet.h"
 #include "combat/gun.h"
 #include "combat/shooting_system.h"
@@ -306,4 +308,58 @@ TEST(Bat, PhysicalSwingKillsTheCarAndSparesARunner) {
     }
     EXPECT_GE(car.kills, 1);
     EXPECT_EQ(runner.kills, 0);
+}
+
+// --- shipped templates --------------------------------------------------------------------
+
+namespace {
+const Template& Shipped(Testing::TestEngine& t, const char* path) {
+    std::vector<LoadError> errors;
+    const Template* tmpl = t.engine().Content().LoadTemplate(path, errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].ToString());
+    return *tmpl;
+}
+}  // namespace
+
+TEST(ShippedGun, AllyShotLeavesTheCarAloneHitsTheRunnerAndIgnoresTriggerVolumes) {
+    Testing::TestEngine t;
+    Scene& scene = t.NewScene();
+    MakeBox(scene, "Ground", kGround, {0, -0.5f, 0}, {60, 1, 60});
+    // The gun sits inside the car, as a seated ally's does.
+    SceneObject& carObject = MakeBox(scene, "Car", kPlayerCar, {0, 1, 0}, {2, 1, 3}, "dynamic");
+    auto& car = carObject.AddComponent<Target>();
+    SceneObject& volume = MakeBox(scene, "Recycler", 0, {0, 1, 10}, {40, 10, 40});
+    volume.GetComponent<BoxCollider>()->SetTrigger(true);
+    volume.AddComponent<ObjectsRecycler>();
+    SceneObject& water = MakeBox(scene, "Water", 4, {0, 1, 6}, {4, 4, 1});
+    water.GetComponent<BoxCollider>()->SetTrigger(true);
+    auto& runner = MakeBox(scene, "Runner", kEnemy, {0, 1, 12}, {1, 2, 1}, "kinematic").AddComponent<Target>();
+    SceneObject* gunObject = scene.Instantiate(Shipped(t, "templates/combat/gun"), {0, 1.2f, 0.5f}, Quat::Identity());
+    Gun& gun = *gunObject->GetComponent<Gun>();
+    gun.Init(2, std::vector<int>{kPlayerCar, kAlly}, 25);
+    t.Frame(kFrame);
+    gun.Shoot();
+    t.Frames(60, kFrame);
+    EXPECT_EQ(runner.damage, 2);
+    EXPECT_EQ(car.hits, 0);
+    EXPECT_LT(carObject.GetComponent<RigidBody>()->Velocity().Length(), 1e-3f);  // not shoved
+    EXPECT_TRUE(Bullets(scene).empty());
+}
+
+TEST(ShippedGun, AMissLeavesTheRecyclerAndIsRemoved) {
+    Testing::TestEngine t;
+    Scene& scene = t.NewScene();
+    SceneObject& volume = MakeBox(scene, "Recycler", 0, {0, 0, 0}, {10, 10, 10});
+    volume.GetComponent<BoxCollider>()->SetTrigger(true);
+    volume.AddComponent<ObjectsRecycler>();
+    SceneObject* gunObject = scene.Instantiate(Shipped(t, "templates/combat/gun"), {0, 1, 0}, Quat::Euler(0, 45, 0));
+    Gun& gun = *gunObject->GetComponent<Gun>();
+    gun.Init(1, std::vector<int>{kAlly}, 25);
+    gun.bullet = &Shipped(t, "templates/combat/enemy_bullet");
+    gun.Shoot();
+    Ref<Bullet> b(Bullets(scene).at(0));
+    t.Frames(10, kFrame);
+    EXPECT_TRUE(b);  // still inside
+    t.Frames(40, kFrame);
+    EXPECT_FALSE(b);
 }
