@@ -194,11 +194,10 @@ Asset* ContentDatabase::LoadAsset(std::string_view rawPath, std::vector<LoadErro
             assets_[key] = {std::move(asset), {}};
             for (auto& [k, v] : doc->items())
                 if (k != "class" && k != "fields" && k != "comment") own.push_back({file, "/" + k, "unknown key"});
-            if (doc->contains("fields")) {
-                std::vector<std::function<void()>> deferred;
-                LoadContext ctx{this, file, &own, nullptr, nullptr, &deferred};
-                ReadRecord(*info, info->fromBase(result), (*doc)["fields"], ctx, "/fields");
-            }
+            std::vector<std::function<void()>> deferred;
+            LoadContext ctx{this, file, &own, nullptr, nullptr, &deferred};
+            if (doc->contains("fields")) ReadRecord(*info, info->fromBase(result), (*doc)["fields"], ctx, "/fields");
+            result->OnLoaded(ctx);
             assets_[key].errors = own;
         }
     }

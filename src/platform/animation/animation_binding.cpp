@@ -1,0 +1,48 @@
+#include "platform/animation/animation_binding.h"
+
+#include "platform/animation/animation_clip.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+
+namespace Quillway::Platform {
+
+namespace {
+Transform* Resolve(Transform& root, const std::string& path) { return path.empty() ? &root : root.Find(path); }
+}  // namespace
+
+std::vector<std::string> AnimationBinding::Bind(const AnimationClip* clip, Transform& root) {
+    clip_ = clip;
+    transforms_.clear();
+    bools_.clear();
+    std::vector<std::string> missing;
+    if (!clip) return missing;
+    for (const AnimationTrack& track : clip->tracks) {
+        if (Transform* t = Resolve(root, track.path)) transforms_.push_back({t, &track});
+        else missing.push_back(track.path);
+    }
+    for (const AnimationBoolTrack& track : clip->boolTracks) {
+        if (Transform* t = Resolve(root, track.path)) bools_.push_back({&t->Owner(), &track});
+        else missing.push_back(track.path);
+    }
+    return missing;
+}
+
+void AnimationBinding::Apply(float clipTime) const {
+    for (const TransformTarget& target : transforms_) {
+        Transform* t = target.transform.Get();
+        if (!t) continue;
+        const AnimationTrack& track = *target.track;
+        if (!track.position.empty()) t->SetLocalPosition(AnimationClip::Sample(track.position, clipTime));
+        if (!track.rotation.empty()) t->SetLocalRotation(AnimationClip::SampleRotation(track, clipTime));
+        if (!track.scale.empty()) t->SetLocalScale(AnimationClip::Sample(track.scale, clipTime));
+    }
+    for (const BoolTarget& target : bools_) {
+        SceneObject* o = target.object.Get();
+        if (!o || target.track->keys.empty()) continue;
+        bool value = AnimationClip::Sample(target.track->keys, clipTime);
+        // Only "active" exists so far; the clip refuses other properties when it is checked.
+        if (o->ActiveSelf() != value) o->SetActive(value);
+    }
+}
+
+}  // namespace Quillway::Platform
