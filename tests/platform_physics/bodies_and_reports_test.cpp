@@ -310,3 +310,69 @@ TEST(Registration, ColliderFieldsChangedAtRunTimeAreUsed) {
     f.Frames(120);
     EXPECT_NEAR(box.GetTransform().Position().y, 1.0f, 0.05f);
 }
+
+TEST(Registration, ASleepingBodyWakesWhenWhatItRestsOnGoesAway) {
+    PhysicsFixture f;
+    auto& ground = f.Ground();
+    auto& box = f.Box("box", {0, 1, 0}, {1, 1, 1});
+    auto& rb = f.Body(box);
+    f.Frames(300);
+    ASSERT_TRUE(rb.IsSleeping());
+    ground.SetActive(false);
+    f.Frames(30);
+    EXPECT_LT(box.GetTransform().Position().y, 0);
+}
+
+TEST(Registration, AColliderMovedUnderABodyJoinsItAndATriggerChildFollowsItsBody) {
+    PhysicsFixture f;
+    auto& car = f.scene().CreateObject("car");
+    car.AddComponent<Quillway::Testing::Recorder>();
+    car.GetTransform().SetPosition({0, 5, 0});
+    f.Body(car).useGravity = false;
+    auto& loose = f.Box("loose", {0, 5, 0}, {1, 1, 1});
+    auto& sensor = f.Box("sensor", {0, 5, 0}, {3, 0.5f, 3}, 0, &car.GetTransform());  // reaches ahead of the box
+    f.ColliderOf(sensor).isTrigger = true;
+    f.Box("post", {0, 0, 8}, {1, 10, 1});  // static, in the car's way
+    f.Frames(2);
+    EXPECT_EQ(f.ColliderOf(loose).AttachedRigidBody(), nullptr);
+    loose.GetTransform().SetParent(&car.GetTransform());
+    f.Frames(2);
+    EXPECT_EQ(f.ColliderOf(loose).AttachedRigidBody(), car.GetComponent<RigidBody>());
+    car.GetComponent<RigidBody>()->SetVelocity({0, 0, 4});
+    f.Frames(120);
+    // The sensor reached the post with its body (and told the body's object); the loose box,
+    // now part of the body, bumped into it.
+    EXPECT_EQ(CountReports("enter", "sensor", "post"), 1);
+    EXPECT_EQ(CountReports("enter", "car", "post"), 1);
+    EXPECT_EQ(CountReports("contact", "loose", "post"), 1);
+    EXPECT_LT(car.GetTransform().Position().z, 8);
+}
+
+namespace {
+std::vector<float> RunStack() {
+    PhysicsFixture f;
+    f.Ground();
+    std::vector<SceneObject*> boxes;
+    for (int i = 0; i < 6; ++i) {
+        auto& b = f.Box("b" + std::to_string(i), {0.1f * static_cast<float>(i), 0.6f + 1.1f * static_cast<float>(i), 0.05f * static_cast<float>(i)},
+                        {1, 1, 1});
+        f.Body(b);
+        boxes.push_back(&b);
+    }
+    f.Frames(200);
+    std::vector<float> state;
+    for (auto* b : boxes) {
+        Vec3 p = b->GetTransform().Position();
+        Quat q = b->GetTransform().Rotation();
+        state.insert(state.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return state;
+}
+}  // namespace
+
+TEST(RigidBodies, TheSameSceneEndsInTheSameStateEveryRun) {
+    auto first = RunStack();
+    auto second = RunStack();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "value " << i;
+}

@@ -196,8 +196,20 @@ struct PhysicsWorld::Impl {
         return k.h;
     }
 
+    // Wakes the bodies touching an object that moves or goes away, so that none stays asleep
+    // in the air.
+    void WakeTouching(const btCollisionObject* o) {
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getBody0() == o) const_cast<btCollisionObject*>(m->getBody1())->activate();
+            else if (m->getBody1() == o) const_cast<btCollisionObject*>(m->getBody0())->activate();
+        }
+    }
+
     void Teardown(ColliderSlot& c) {
         if (c.object) {
+            WakeTouching(c.object.get());
             world.removeCollisionObject(c.object.get());
             c.object.reset();
         } else if (c.body) {
@@ -452,12 +464,14 @@ struct PhysicsWorld::Impl {
             unsigned v = t.Version();
             if (v == c.version) continue;
             c.version = v;
-            if (!(Abs(t.LossyScale()) == c.scale)) {
+            // A moved transform may also have a new parent, and with it a new body.
+            if (!(Abs(t.LossyScale()) == c.scale) || FindOwner(col) != c.body) {
                 c.dirty = true;
                 dirty = true;
                 continue;
             }
             if (c.object) {
+                if (!c.trigger && !c.body) WakeTouching(c.object.get());
                 c.object->setWorldTransform(StandalonePose(c));
                 world.updateSingleAabb(c.object.get());
             } else if (c.body && c.body->inWorld && c.childIndex >= 0 && &col.Object() != &c.body->body->Object()) {
@@ -882,7 +896,10 @@ void PhysicsWorld::Remove(RigidBody& b) {
     Impl& w = *impl_;
     if (!b.slot_) return;
     BodySlot* slot = b.slot_;
-    if (slot->inWorld) w.world.removeRigidBody(slot->rb.get());
+    if (slot->inWorld) {
+        w.WakeTouching(slot->rb.get());
+        w.world.removeRigidBody(slot->rb.get());
+    }
     slot->inWorld = false;
     for (auto& c : w.colliders)
         if (c->body == slot) {
