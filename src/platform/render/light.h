@@ -13,8 +13,8 @@ class Scene;
 class Light : public Behaviour {
 public:
     Color4 color{1.0f, 0.96f, 0.88f, 1};
-    float intensity = 1.0f;
-    Color4 ambient{0.55f, 0.6f, 0.7f, 1};
+    float intensity = 0.9f;
+    Color4 ambient{0.5f, 0.55f, 0.64f, 1};
     bool castShadows = true;
     float shadowStrength = 0.55f;  // 0: no darkening, 1: only ambient in shadow
 

@@ -1,0 +1,108 @@
+#include "platform/render/font_atlas.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <stb_truetype.h>
+
+#include "platform/services/log.h"
+
+namespace Quillway::Platform {
+
+namespace {
+constexpr unsigned kFirst = 32, kLast = 255;  // Latin-1: enough for the game's texts
+constexpr int kAtlasSide = 1024;
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// Next code point of a UTF-8 string; malformed bytes read as '?'.
+unsigned NextCodepoint(std::string_view s, size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0) return '?';
+    unsigned cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return '?';
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+}  // namespace
+
+const FontAtlas& FontAtlas::Get(bool bold) {
+    static const FontAtlas regular(kRegular);
+    static const FontAtlas boldFace(kBold);
+    return bold ? boldFace : regular;
+}
+
+FontAtlas::FontAtlas(const char* file) {
+    texture_ = Texture::SolidColor({1, 1, 1, 0}, 1);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (ttf.empty()) {
+        Log::Warning(std::string("Font not found: ") + file + " (install fonts-dejavu-core); texts are not drawn");
+        return;
+    }
+    stbtt_fontinfo info;
+    if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+        Log::Warning(std::string("Font unreadable: ") + file + "; texts are not drawn");
+        return;
+    }
+    std::vector<unsigned char> coverage(static_cast<size_t>(kAtlasSide) * kAtlasSide);
+    std::vector<stbtt_packedchar> packed(kLast - kFirst + 1);
+    stbtt_pack_context pc;
+    if (!stbtt_PackBegin(&pc, coverage.data(), kAtlasSide, kAtlasSide, 0, 1, nullptr)) return;
+    stbtt_PackSetOversampling(&pc, 2, 1);
+    int ok = stbtt_PackFontRange(&pc, ttf.data(), 0, bakedSize_, static_cast<int>(kFirst), static_cast<int>(packed.size()), packed.data());
+    stbtt_PackEnd(&pc);
+    if (!ok) {
+        Log::Warning(std::string("Font atlas too small for ") + file);
+        return;
+    }
+    int asc, desc, gap;
+    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+    float scale = stbtt_ScaleForPixelHeight(&info, bakedSize_) / bakedSize_;
+    ascent_ = static_cast<float>(asc) * scale;
+    descent_ = static_cast<float>(desc) * scale;
+    lineHeight_ = static_cast<float>(asc - desc + gap) * scale;
+
+    glyphs_.resize(packed.size());
+    for (size_t i = 0; i < packed.size(); ++i) {
+        float x = 0, y = 0;
+        stbtt_aligned_quad q;
+        stbtt_GetPackedQuad(packed.data(), kAtlasSide, kAtlasSide, static_cast<int>(i), &x, &y, &q, 0);
+        glyphs_[i] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, x};
+    }
+    std::vector<uint8_t> rgba(coverage.size() * 4, 255);
+    for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
+    texture_ = Texture::FromPixels(kAtlasSide, kAtlasSide, std::move(rgba));
+    loaded_ = true;
+}
+
+const FontAtlas::Glyph* FontAtlas::Find(unsigned cp) const {
+    if (!loaded_) return nullptr;
+    if (cp < kFirst || cp > kLast) cp = '?';
+    return &glyphs_[cp - kFirst];
+}
+
+float FontAtlas::LineWidth(std::string_view s, float pixelSize) const {
+    float w = 0;
+    for (size_t i = 0; i < s.size();)
+        if (const Glyph* g = Find(NextCodepoint(s, i))) w += g->advance;
+    return w * pixelSize / bakedSize_;
+}
+
+void FontAtlas::LayoutLine(std::string_view s, float pixelSize, Vec2 origin, std::vector<GlyphQuad>& out) const {
+    float k = pixelSize / bakedSize_;
+    float pen = origin.x;
+    for (size_t i = 0; i < s.size();) {
+        const Glyph* g = Find(NextCodepoint(s, i));
+        if (!g) continue;
+        if (g->x1 > g->x0)
+            out.push_back({{{pen + g->x0 * k, origin.y - g->y1 * k}, {pen + g->x1 * k, origin.y - g->y0 * k}}, {g->u0, g->v0}, {g->u1, g->v1}});
+        pen += g->advance * k;
+    }
+}
+
+}  // namespace Quillway::Platform

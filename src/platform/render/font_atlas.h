@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/vec2.h"
+#include "platform/render/texture.h"
+#include "platform/ui/rect.h"
+
+namespace Quillway::Platform {
+
+// One face of the overlay's font (DejaVu Sans, regular or bold) baked once into a texture, with
+// the layout of text lines. CPU only: the renderer uploads the atlas like any other texture.
+// Without the font file the atlas is empty, text measures 0 and draws nothing (logged once).
+class FontAtlas {
+public:
+    struct GlyphQuad {
+        Rect rect;   // screen pixels, (0, 0) bottom left
+        Vec2 uv0;    // top-left of the glyph in the atlas (v = 0 is the top row)
+        Vec2 uv1;    // bottom-right
+    };
+
+    static const FontAtlas& Get(bool bold);
+
+    bool Loaded() const { return loaded_; }
+    const Texture& AtlasTexture() const { return *texture_; }
+
+    // Metrics scaled to a font size in pixels.
+    float Ascent(float pixelSize) const { return ascent_ * pixelSize; }
+    float Descent(float pixelSize) const { return descent_ * pixelSize; }  // negative
+    float LineHeight(float pixelSize) const { return lineHeight_ * pixelSize; }
+    // Width of one line of UTF-8 text (no line breaks).
+    float LineWidth(std::string_view utf8, float pixelSize) const;
+    // Quads of one line with its baseline starting at `origin`.
+    void LayoutLine(std::string_view utf8, float pixelSize, Vec2 origin, std::vector<GlyphQuad>& out) const;
+
+    explicit FontAtlas(const char* file);
+
+private:
+    struct Glyph {
+        float x0, y0, x1, y1;  // offsets from the pen in baked pixels, y down
+        float u0, v0, u1, v1;
+        float advance;
+    };
+    const Glyph* Find(unsigned codepoint) const;
+
+    bool loaded_ = false;
+    float bakedSize_ = 48;
+    float ascent_ = 0.8f, descent_ = -0.2f, lineHeight_ = 1.2f;  // per pixel of font size
+    std::vector<Glyph> glyphs_;  // codepoints kFirst..kLast
+    std::unique_ptr<Texture> texture_;
+};
+
+}  // namespace Quillway::Platform

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace Quillway::Platform {
+
+// An OpenGL 3.3 core context without any window (EGL on Mesa's surfaceless platform), for
+// rendering offscreen: headless runs, screenshots and tests. One per process, created on first
+// use and kept until exit; everything draws into framebuffer objects.
+class GlHeadlessContext {
+public:
+    // Makes the context current on this thread, creating it first; false (see Error()) when the
+    // machine offers none.
+    static bool MakeCurrent();
+    static const std::string& Error();
+};
+
+}  // namespace Quillway::Platform

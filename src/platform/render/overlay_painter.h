@@ -1,0 +1,67 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/math/color4.h"
+#include "platform/math/vec2.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/widget.h"
+
+namespace Quillway::Platform {
+
+class Canvas;
+class Image;
+class Scene;
+class Text;
+class Texture;
+
+// The 2D drawing list of the screen overlay, in screen pixels with (0, 0) at the bottom left.
+// Things drawn later cover earlier ones. The renderer fills it each drawn frame with the widgets
+// of the scene's canvases, then raises Renderer::DrawOverlay so that code can add its own, and
+// draws it over the 3D scene. CPU only; the geometry can be inspected in tests.
+//
+// `rotation` turns a shape by degrees counter-clockwise about `pivot` (screen pixels).
+class OverlayPainter {
+public:
+    struct Vertex {
+        Vec2 position;
+        Vec2 uv;  // v = 0 is the top row of the texture
+        Color4 color;
+    };
+    struct Batch {
+        const Texture* texture;  // nullptr: plain colour
+        int first;               // first vertex (triangles)
+        int count;
+    };
+
+    void FillRect(const Rect& rect, Color4 color, const Texture* texture = nullptr, float rotation = 0, Vec2 pivot = {});
+    // A textured rectangle showing the part [uv0, uv1] of the texture.
+    void FillRectUv(const Rect& rect, Vec2 uv0, Vec2 uv1, Color4 color, const Texture* texture, float rotation = 0, Vec2 pivot = {});
+    // A pie slice of the rectangle about its centre: from `startDegrees` (counter-clockwise from
+    // +x) over `sweepDegrees` (negative: clockwise).
+    void FillRadial(const Rect& rect, float startDegrees, float sweepDegrees, Color4 color, const Texture* texture = nullptr,
+                    float rotation = 0, Vec2 pivot = {});
+    // Text lines (split at '\n') in a rectangle; alignment 0 left / bottom, 0.5 centre, 1 right / top.
+    void DrawText(std::string_view text, const Rect& rect, float pixelSize, Color4 color, bool bold = false,
+                  float hAlign = 0.5f, float vAlign = 0.5f, float rotation = 0, Vec2 pivot = {});
+
+    // Widgets of the screen overlay as laid out.
+    void DrawImage(const Image& image, const Widget::Layout& layout);
+    void DrawText(const Text& text, const Widget::Layout& layout);
+    void DrawCanvas(const Canvas& canvas);
+    void DrawCanvases(const Scene& scene);
+
+    const std::vector<Vertex>& Vertices() const { return vertices_; }
+    const std::vector<Batch>& Batches() const { return batches_; }
+    bool Empty() const { return vertices_.empty(); }
+    void Clear();
+
+private:
+    void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, const Texture* texture);
+    Vec2 Turn(Vec2 p, float rotation, Vec2 pivot) const;
+
+    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+};
+
+}  // namespace Quillway::Platform

@@ -1,0 +1,635 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include "platform/core/scene.h"
+#include "platform/math/mathf.h"
+#include "platform/render/gl_headless_context.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mat4.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/primitive_mesh.h"
+#include "platform/render/renderer_shaders.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture.h"
+#include "platform/render/world_batch.h"
+#include "platform/scene/camera.h"
+#include "platform/services/log.h"
+#include "platform/window/window.h"
+
+namespace Quillway::Platform {
+
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+constexpr float kShadowRadius = 28.0f;  // world units around the camera's focus that cast shadows
+constexpr float kFogStart = 45.0f, kFogEnd = 160.0f;
+const Color4 kDefaultSun{1.0f, 0.95f, 0.85f, 1};
+const Color4 kDefaultAmbient{0.5f, 0.55f, 0.64f, 1};
+
+Color4 Times(Color4 a, Color4 b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Inverse-transpose of the upper 3x3 (up to scale), column-major, for normals.
+void NormalMatrix(const Mat4& m, float out[9]) {
+    float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
+    float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
+    float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
+    float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    float s = det < 0 ? -1.0f : 1.0f;
+    // Cofactor matrix C; the inverse transpose is C / det, and normals are normalised anyway.
+    float cof[3][3] = {{e * i - f * h, -(d * i - f * g), d * h - e * g},
+                       {-(b * i - c * h), a * i - c * g, -(a * h - b * g)},
+                       {b * f - c * e, -(a * f - c * d), a * e - b * d}};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) out[col * 3 + row] = cof[row][col] * s;
+}
+
+// Soft round dot: the default picture of particles.
+std::unique_ptr<Texture> MakeDot() {
+    const int n = 32;
+    std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4, 255);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float a = Mathf::Clamp01((1.0f - r) * 2.5f);
+            px[(static_cast<size_t>(y) * n + x) * 4 + 3] = static_cast<uint8_t>(a * 255.0f);
+        }
+    return Texture::FromPixels(n, n, std::move(px));
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+struct GpuTexture {
+    std::shared_ptr<LifeFlag> life;  // tells a texture from a new one at the same address
+    GLuint id = 0;
+    unsigned version = 0;
+};
+
+}  // namespace
+
+struct Renderer::Gpu {
+    GlProgram lit, shadow, overlay;
+    std::map<const PrimitiveMesh*, GpuMesh> meshes;
+    std::map<const Texture*, GpuTexture> textures;
+    std::unique_ptr<Texture> white = Texture::SolidColor({1, 1, 1, 1}, 1);
+    std::unique_ptr<Texture> dot = MakeDot();
+    GLuint streamVao = 0, streamVbo = 0;
+    GLuint overlayVao = 0, overlayVbo = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    // The picture: drawn multisampled (msFbo) when samples > 1, resolved into fbo for reading.
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+    WorldBatch batch;
+
+    ~Gpu() {
+        for (auto& [k, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+        glDeleteVertexArrays(1, &streamVao);
+        glDeleteBuffers(1, &streamVbo);
+        glDeleteVertexArrays(1, &overlayVao);
+        glDeleteBuffers(1, &overlayVbo);
+        glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteTextures(1, &shadowTex);
+        DeleteTargets();
+    }
+
+    void DeleteTargets() {
+        glDeleteFramebuffers(1, &msFbo);
+        glDeleteRenderbuffers(1, &msColor);
+        glDeleteRenderbuffers(1, &msDepth);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+        msFbo = msColor = msDepth = fbo = color = depth = 0;
+    }
+
+    bool EnsureTargets(int w, int h, int wantSamples) {
+        if (w == width && h == height && wantSamples == samples && fbo) return true;
+        DeleteTargets();
+        width = w;
+        height = h;
+        samples = wantSamples;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+        if (samples > 1) {
+            glGenFramebuffers(1, &msFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+            glGenRenderbuffers(1, &msColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+            glGenRenderbuffers(1, &msDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                // No multisampling here: draw straight into the plain target.
+                glDeleteFramebuffers(1, &msFbo);
+                glDeleteRenderbuffers(1, &msColor);
+                glDeleteRenderbuffers(1, &msDepth);
+                msFbo = msColor = msDepth = 0;
+            }
+        }
+        return true;
+    }
+    GLuint DrawTarget() const { return msFbo ? msFbo : fbo; }
+
+    const GpuMesh& Mesh(const PrimitiveMesh& mesh) {
+        auto it = meshes.find(&mesh);
+        if (it != meshes.end()) return it->second;
+        GpuMesh g;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glDisableVertexAttribArray(3);
+        g.count = static_cast<GLsizei>(mesh.indices.size());
+        glBindVertexArray(0);
+        return meshes.emplace(&mesh, g).first->second;
+    }
+
+    GLuint TextureId(const Texture* t) {
+        if (!t || t->Width() <= 0) t = white.get();
+        auto it = textures.find(t);
+        if (it != textures.end() && (it->second.life != t->Life() || !it->second.life->alive)) {
+            glDeleteTextures(1, &it->second.id);
+            textures.erase(it);
+            it = textures.end();
+        }
+        if (it != textures.end() && it->second.version == t->Version()) return it->second.id;
+        if (it == textures.end()) {
+            GpuTexture g{t->Life(), 0, 0};
+            glGenTextures(1, &g.id);
+            it = textures.emplace(t, g).first;
+        }
+        it->second.version = t->Version();
+        glBindTexture(GL_TEXTURE_2D, it->second.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->filterNearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->filterNearest ? GL_NEAREST : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return it->second.id;
+    }
+
+    // Textures of destroyed owners are freed once per frame.
+    void PurgeTextures() {
+        for (auto it = textures.begin(); it != textures.end();)
+            if (!it->second.life->alive) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+    }
+
+    void UploadStream(const std::vector<WorldBatch::Vertex>& v) {
+        glBindVertexArray(streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(WorldBatch::Vertex)), v.data(), GL_STREAM_DRAW);
+    }
+};
+
+Color4 CapturedFrame::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+    return Color4::FromBytes(p[0], p[1], p[2], p[3]);
+}
+
+Renderer::Renderer(Engine& engine) : engine_(engine) {
+    if (!engine.Config().headless) {
+        Window& w = engine.Service<Window>();
+        if (w.IsOpen()) window_ = &w;
+        else Log::Warning("Renderer: no window (" + w.Error() + "); rendering offscreen only");
+    }
+}
+
+Renderer::~Renderer() {
+    if (gpu_) {
+        bool current = window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
+        if (current) gpu_.reset();
+        else gpu_.release();  // no context to free them in; the driver reclaims them at exit
+    }
+}
+
+bool Renderer::Available() { return EnsureGpu(); }
+
+bool Renderer::EnsureGpu() {
+    if (gpu_) return window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
+    if (triedGpu_) return false;
+    triedGpu_ = true;
+    bool current = window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
+    if (!current) {
+        error_ = window_ ? "cannot use the window's OpenGL context" : GlHeadlessContext::Error();
+        Log::Error("Renderer: " + error_);
+        return false;
+    }
+    auto gpu = std::make_unique<Gpu>();
+    std::string why;
+    if (!gpu->lit.Build(Shaders::kLitVertex, Shaders::kLitFragment, why) ||
+        !gpu->shadow.Build(Shaders::kShadowVertex, Shaders::kShadowFragment, why) ||
+        !gpu->overlay.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, why)) {
+        error_ = "shader: " + why;
+        Log::Error("Renderer: " + error_);
+        return false;
+    }
+    // Streamed world geometry: the same attribute slots as meshes plus a colour.
+    glGenVertexArrays(1, &gpu->streamVao);
+    glBindVertexArray(gpu->streamVao);
+    glGenBuffers(1, &gpu->streamVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu->streamVbo);
+    using WV = WorldBatch::Vertex;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, color)));
+
+    glGenVertexArrays(1, &gpu->overlayVao);
+    glBindVertexArray(gpu->overlayVao);
+    glGenBuffers(1, &gpu->overlayVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu->overlayVbo);
+    using OV = OverlayPainter::Vertex;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, color)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &gpu->shadowTex);
+    glBindTexture(GL_TEXTURE_2D, gpu->shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &gpu->shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu->shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gpu->shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error_ = "the shadow map framebuffer is incomplete";
+        Log::Error("Renderer: " + error_);
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gpu_ = std::move(gpu);
+    Log::Info(std::string("Renderer: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+void Renderer::Render(Engine& engine, Scene& scene) {
+    bool toWindow = window_ && !window_->Minimised();
+    if (!toWindow && pendingShots_.empty()) return;
+    if (!EnsureGpu()) {
+        pendingShots_.clear();
+        return;
+    }
+    DrawScene(&scene);
+    if (!pendingShots_.empty()) {
+        auto shots = std::move(pendingShots_);
+        pendingShots_.clear();
+        CapturedFrame frame = ReadBack();  // once for all requests of this frame
+        for (auto& p : shots) WritePng(p, frame);
+    }
+    if (toWindow) PresentToWindow();
+}
+
+CapturedFrame Renderer::Capture() {
+    if (!EnsureGpu()) return {};
+    DrawScene(engine_.ActiveScene());
+    return ReadBack();
+}
+
+CapturedFrame Renderer::ReadBack() {
+    CapturedFrame frame;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->fbo);
+    frame.width = gpu_->width;
+    frame.height = gpu_->height;
+    std::vector<uint8_t> up(static_cast<size_t>(frame.width) * frame.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
+    frame.rgba.resize(up.size());
+    // GL reads bottom row first; image files store the top row first.
+    size_t row = static_cast<size_t>(frame.width) * 4;
+    for (int y = 0; y < frame.height; ++y)
+        std::copy_n(&up[static_cast<size_t>(y) * row], row, &frame.rgba[static_cast<size_t>(frame.height - 1 - y) * row]);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return frame;
+}
+
+bool Renderer::CaptureToPng(const std::filesystem::path& path) {
+    CapturedFrame f = Capture();
+    if (f.Empty()) return false;
+    return WritePng(path, f);
+}
+
+void Renderer::RequestScreenshot(std::filesystem::path path) { pendingShots_.push_back(std::move(path)); }
+
+bool Renderer::WritePng(const std::filesystem::path& path, const CapturedFrame& f) {
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (f.Empty() || !stbi_write_png(path.c_str(), f.width, f.height, 4, f.rgba.data(), f.width * 4)) {
+        Log::Error("Renderer: cannot write the screenshot " + path.string());
+        return false;
+    }
+    return true;
+}
+
+void Renderer::PresentToWindow() {
+    Rect r = window_->PictureRect();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, window_->DrawableWidth(), window_->DrawableHeight());
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.08f, 0.1f, 0.14f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, gpu_->width, gpu_->height, static_cast<GLint>(r.min.x), static_cast<GLint>(r.min.y),
+                      static_cast<GLint>(r.max.x), static_cast<GLint>(r.max.y), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    window_->Swap();
+}
+
+void Renderer::DrawScene(Scene* scene) {
+    Gpu& g = *gpu_;
+    const int w = std::max(1, engine_.ScreenWidth()), h = std::max(1, engine_.ScreenHeight());
+    if (!g.EnsureTargets(w, h, samples_)) {
+        error_ = "the offscreen framebuffer is incomplete";
+        Log::Error("Renderer: " + error_);
+        return;
+    }
+    g.PurgeTextures();
+    ++framesRendered_;
+
+    Camera* camera = scene ? Camera::Main(*scene) : nullptr;
+    Color4 sky = camera ? camera->background : Color4{0.55f, 0.78f, 0.95f, 1};
+    glBindFramebuffer(GL_FRAMEBUFFER, g.DrawTarget());
+    glViewport(0, 0, w, h);
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (camera) {
+        const Transform& ct = camera->GetTransform();
+        Vec3 eye = ct.Position();
+        Quat camRot = ct.Rotation();
+        Mat4 viewProj = Mat4::Perspective(camera->fieldOfView, static_cast<float>(w) / static_cast<float>(h), camera->nearClip, camera->farClip) *
+                        Mat4::View(eye, camRot);
+
+        Light* light = Light::Main(*scene);
+        Vec3 lightDir = light ? light->Direction() : Vec3{0.35f, -0.8f, 0.45f}.Normalized();
+        if (lightDir.SqrLength() < 0.5f) lightDir = Vec3{0, -1, 0};
+        Color4 sunC = light ? light->color : kDefaultSun;
+        float intensity = light ? light->intensity : 0.9f;
+        Color4 ambient = light ? light->ambient : kDefaultAmbient;
+        bool shadows = light ? light->castShadows : true;
+        float shadowStrength = light ? Mathf::Clamp01(light->shadowStrength) : 0.55f;
+
+        struct MeshItem {
+            MeshRenderer* r;
+            Mat4 model;
+            const PrimitiveMesh* mesh;
+            float distance;
+        };
+        std::vector<MeshItem> opaque, transparent;
+        for (MeshRenderer* m : scene->FindAll<MeshRenderer>()) {
+            if (!m->visible) continue;
+            const Transform& t = m->GetTransform();
+            Vec3 scale = t.LossyScale();
+            Vec3 size = Scale(m->size, scale);
+            const PrimitiveMesh* mesh = m->primitive == PrimitiveKind::Capsule
+                                            ? &PrimitiveMesh::CapsuleOf(std::fabs(size.y) / std::max(1e-4f, std::max(std::fabs(size.x), std::fabs(size.z))))
+                                            : &PrimitiveMesh::Of(m->primitive);
+            Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), scale) * Mat4::TRS(m->offset, Quat::Identity(), m->size);
+            const Material& mat = m->GetMaterial();
+            MeshItem item{m, model, mesh, Distance(model.TransformPoint({}), eye)};
+            (mat.transparent || mat.color.a < 1 ? transparent : opaque).push_back(item);
+        }
+
+        // Shadow map around the spot the camera looks at, snapped to texels so it does not shimmer.
+        Mat4 lightViewProj;
+        if (shadows) {
+            Vec3 fwd = ct.Forward();
+            float dist = fwd.y < -0.05f ? Mathf::Clamp(-eye.y / fwd.y, 0.0f, 60.0f) : 20.0f;
+            Vec3 focus = eye + fwd * dist;
+            Quat lq = Quat::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
+            Mat4 lightView = Mat4::View({0, 0, 0}, lq);
+            Vec3 c = lightView.TransformPoint(focus);
+            float texel = 2 * kShadowRadius / kShadowMapSize;
+            c.x = std::round(c.x / texel) * texel;
+            c.y = std::round(c.y / texel) * texel;
+            lightViewProj = Mat4::Ortho(c.x - kShadowRadius, c.x + kShadowRadius, c.y - kShadowRadius, c.y + kShadowRadius, c.z - 150, c.z + 150) * lightView;
+
+            glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+            glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(2.0f, 4.0f);
+            g.shadow.Use();
+            g.shadow.Set("uLightViewProj", lightViewProj);
+            for (auto* list : {&opaque, &transparent})
+                for (auto& item : *list) {
+                    if (!item.r->castShadows) continue;
+                    const GpuMesh& gm = g.Mesh(*item.mesh);
+                    g.shadow.Set("uModel", item.model);
+                    glBindVertexArray(gm.vao);
+                    glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+                }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.DrawTarget());
+            glViewport(0, 0, w, h);
+        }
+
+        g.lit.Use();
+        g.lit.Set("uViewProj", viewProj);
+        g.lit.Set("uLightViewProj", lightViewProj);
+        g.lit.Set("uTex", 0);
+        g.lit.Set("uShadow", 1);
+        g.lit.Set("uShadows", shadows ? 1 : 0);
+        g.lit.Set("uLightDir", lightDir.x, lightDir.y, lightDir.z);
+        g.lit.Set("uSun", sunC.r * intensity, sunC.g * intensity, sunC.b * intensity);
+        g.lit.Set("uAmbient", ambient.r, ambient.g, ambient.b);
+        g.lit.Set("uShadowStrength", shadowStrength);
+        g.lit.Set("uEye", eye.x, eye.y, eye.z);
+        g.lit.Set("uFogColor", sky.r, sky.g, sky.b);
+        g.lit.Set("uFog", kFogStart, std::min(kFogEnd, camera->farClip));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+
+        auto drawMesh = [&](const MeshItem& item) {
+            const Material& mat = item.r->GetMaterial();
+            float nm[9];
+            NormalMatrix(item.model, nm);
+            g.lit.Set("uModel", item.model);
+            glUniformMatrix3fv(g.lit.Location("uNormalMat"), 1, GL_FALSE, nm);
+            g.lit.Set("uColor", mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            g.lit.Set("uLit", mat.unlit ? 0 : 1);
+            g.lit.Set("uShadows", shadows && item.r->receiveShadows ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, g.TextureId(mat.mainTexture));
+            const GpuMesh& gm = g.Mesh(*item.mesh);
+            glBindVertexArray(gm.vao);
+            glVertexAttrib4f(3, 1, 1, 1, 1);
+            glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+        };
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        for (auto& item : opaque) drawMesh(item);
+
+        const float identityNormal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        auto drawBatch = [&](WorldBatch& b) {
+            if (b.Vertices().empty()) return;
+            g.UploadStream(b.Vertices());
+            g.lit.Set("uModel", Mat4{});
+            glUniformMatrix3fv(g.lit.Location("uNormalMat"), 1, GL_FALSE, identityNormal);
+            g.lit.Set("uColor", 1.0f, 1.0f, 1.0f, 1.0f);
+            for (auto& batch : b.Batches()) {
+                g.lit.Set("uLit", batch.lit ? 1 : 0);
+                g.lit.Set("uShadows", shadows && batch.lit ? 1 : 0);
+                glBindTexture(GL_TEXTURE_2D, g.TextureId(batch.texture));
+                glBindVertexArray(g.streamVao);
+                glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+            }
+        };
+
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // Lines lie on the ground: pulled toward the camera in depth so they win over it.
+        g.batch.Clear();
+        for (LineRenderer* l : scene->FindAll<LineRenderer>()) {
+            if (!l->visible || l->PositionCount() < 2) continue;
+            const Material& mat = l->GetMaterial();
+            auto pts = l->WorldPositions();
+            for (auto& p : pts) p.y += 0.01f;
+            g.batch.AddRibbon(pts, l->width, mat.color, mat.mainTexture, !mat.unlit);
+        }
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+        glDepthMask(GL_FALSE);
+        drawBatch(g.batch);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        std::sort(transparent.begin(), transparent.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+        for (auto& item : transparent) drawMesh(item);
+
+        // Sprites and particles, farthest first.
+        Vec3 camRight = camRot * Vec3::Right(), camUp = camRot * Vec3::Up();
+        struct FlatItem {
+            Renderable* r;
+            float distance;
+        };
+        std::vector<FlatItem> flats;
+        for (SpriteRenderer* s : scene->FindAll<SpriteRenderer>())
+            if (s->visible) flats.push_back({s, Distance(s->GetTransform().Position(), eye)});
+        for (ParticleSystem* p : scene->FindAll<ParticleSystem>())
+            if (p->visible && p->ParticleCount() > 0) flats.push_back({p, Distance(p->GetTransform().Position(), eye)});
+        std::stable_sort(flats.begin(), flats.end(), [](const FlatItem& a, const FlatItem& b) { return a.distance > b.distance; });
+        g.batch.Clear();
+        for (auto& f : flats) {
+            const Material& mat = f.r->GetMaterial();
+            if (auto* s = dynamic_cast<SpriteRenderer*>(f.r)) {
+                const Transform& t = s->GetTransform();
+                Vec3 sc = t.LossyScale();
+                const Texture* tex = s->sprite ? s->sprite : mat.mainTexture;
+                if (s->billboard)
+                    g.batch.AddQuad(t.Position(), camRight, camUp, {s->size.x * sc.x, s->size.y * sc.y}, Times(s->color, mat.color), tex);
+                else
+                    g.batch.AddQuad(t.Position(), t.Right(), t.Up(), {s->size.x * sc.x, s->size.y * sc.y}, Times(s->color, mat.color), tex);
+            } else if (auto* p = dynamic_cast<ParticleSystem*>(f.r)) {
+                const Texture* tex = mat.mainTexture ? mat.mainTexture : g.dot.get();
+                for (auto& q : p->Particles()) {
+                    float sz = p->SizeOf(q);
+                    g.batch.AddQuad(q.position, camRight, camUp, {sz, sz}, Times(p->ColorOf(q), mat.color), tex);
+                }
+            }
+        }
+        drawBatch(g.batch);
+        glDepthMask(GL_TRUE);
+    }
+
+    // The screen overlay.
+    overlay_.Clear();
+    if (scene) overlay_.DrawCanvases(*scene);
+    DrawOverlay.Raise(overlay_);
+    if (!overlay_.Empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        g.overlay.Use();
+        g.overlay.Set("uScreen", static_cast<float>(w), static_cast<float>(h));
+        g.overlay.Set("uTex", 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(g.overlayVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.overlayVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlay_.Vertices().size() * sizeof(OverlayPainter::Vertex)),
+                     overlay_.Vertices().data(), GL_STREAM_DRAW);
+        for (auto& b : overlay_.Batches()) {
+            glBindTexture(GL_TEXTURE_2D, g.TextureId(b.texture));
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        }
+        glEnable(GL_DEPTH_TEST);
+    }
+    glBindVertexArray(0);
+
+    if (g.msFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace Quillway::Platform

@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/event.h"
+#include "platform/math/color4.h"
+#include "platform/render/overlay_painter.h"
+
+namespace Quillway::Platform {
+
+class Camera;
+class Window;
+
+// The pixels of one rendered frame, RGBA8, `width` x `height`. At(x, y) reads screen pixels with
+// (0, 0) at the bottom left, the convention of the pointer and of Camera::WorldToScreenPoint.
+struct CapturedFrame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // rows from the top, as image files store them
+    Color4 At(int x, int y) const;
+    bool Empty() const { return rgba.empty(); }
+};
+
+// Draws the active scene with OpenGL 3.3 core, in frame phase 9: lit low-poly meshes under the
+// scene's sun with a shadow map, line ribbons, sprites, particles, then the screen overlay (the
+// canvases' widgets and whatever DrawOverlay subscribers add). The same code draws into the window
+// (when the engine is not headless) or into an offscreen framebuffer through EGL without any
+// display. Frames always render at the engine's screen size; the window letterboxes that picture.
+//
+// Headless, a frame is rendered only when something asks for it (a screenshot request or a
+// capture); otherwise phase 9 costs nothing and no GL context is ever created.
+class Renderer : public EngineService {
+public:
+    explicit Renderer(Engine& engine);
+    ~Renderer() override;
+
+    // Whether GL works here; the reason is logged once and kept in LastError() otherwise.
+    bool Available();
+    const std::string& LastError() const { return error_; }
+
+    // Renders the active scene now (outside the frame loop too) and returns its pixels.
+    CapturedFrame Capture();
+    // Renders the active scene now and writes a PNG; false (logged) when it cannot.
+    bool CaptureToPng(const std::filesystem::path& path);
+    // Writes a PNG of the next frame's rendering phase.
+    void RequestScreenshot(std::filesystem::path path);
+    bool ScreenshotPending() const { return !pendingShots_.empty(); }
+    static bool WritePng(const std::filesystem::path& path, const CapturedFrame& frame);
+
+    // Raised while a frame is drawn, after the widgets: code adds overlay shapes here.
+    Event<OverlayPainter&> DrawOverlay;
+    // The overlay list of the frame being drawn (or last drawn), for inspection.
+    const OverlayPainter& Overlay() const { return overlay_; }
+
+    int FramesRendered() const { return framesRendered_; }
+    // Multisampling of the offscreen picture (1 = off); takes effect on the next frame.
+    void SetSamples(int samples) { samples_ = samples < 1 ? 1 : samples; }
+
+    // Phase 9.
+    void Render(Engine& engine, Scene& scene) override;
+
+    struct Gpu;  // GL objects, alive while a context is
+
+private:
+    bool EnsureGpu();
+    void DrawScene(Scene* scene);
+    void PresentToWindow();
+    CapturedFrame ReadBack();
+
+    Engine& engine_;
+    Window* window_ = nullptr;
+    std::unique_ptr<Gpu> gpu_;
+    bool triedGpu_ = false;
+    std::string error_;
+    std::vector<std::filesystem::path> pendingShots_;
+    OverlayPainter overlay_;
+    int framesRendered_ = 0;
+    int samples_ = 4;
+};
+
+}  // namespace Quillway::Platform

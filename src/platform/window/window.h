@@ -1,0 +1,68 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/event.h"
+#include "platform/math/vec2.h"
+#include "platform/ui/rect.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace Quillway::Platform {
+
+// The desktop window: an SDL window with an OpenGL 3.3 core context, resizable, that shows the
+// game's picture (rendered at the engine's 9:16 screen size) letterboxed at that aspect.
+//
+// Events are read at the end of each frame, so input reaches the InputDriver queue in time for the
+// next frame's input phase: mouse and touch are converted to the game's screen pixels ((0, 0) at
+// the bottom left of the picture, bars excluded), SDL's mouse events synthesised from touches are
+// dropped, keys are translated. Every raw SDL event also goes to the SdlEvents subscribers.
+// Minimising and restoring raise Shown(false / true) and notify the social layer.
+class Window : public EngineService {
+public:
+    explicit Window(Engine& engine);
+    ~Window() override;
+
+    // False when no window could be opened (no display); Error() says why.
+    bool IsOpen() const { return window_ != nullptr; }
+    const std::string& Error() const { return error_; }
+    bool MakeCurrent();
+    void Swap();
+
+    // Drawable size in pixels and the letterboxed rectangle of the picture in it (GL convention,
+    // (0, 0) at the bottom left).
+    int DrawableWidth() const;
+    int DrawableHeight() const;
+    Rect PictureRect() const;
+    static Rect Letterbox(int drawableWidth, int drawableHeight, int pictureWidth, int pictureHeight);
+    // Window pixels (top-left origin, as SDL reports them) to the game's screen pixels.
+    Vec2 WindowToScreen(float x, float y) const;
+
+    bool Minimised() const { return minimised_; }
+    bool CloseRequested() const { return closeRequested_; }
+    void SetTitle(const std::string& title);
+
+    // Reads every pending event now (also called at the end of each frame).
+    void PumpEvents();
+
+    Event<bool> Shown;                     // false when minimised or hidden, true when back
+    Event<const SDL_Event&> SdlEvents;     // every event, raw
+    Event<> Closed;                        // the user closed the window
+
+    void EndFrame(Engine& engine) override;
+
+private:
+    void Handle(const SDL_Event& e);
+    void SetShown(bool shown);
+
+    Engine& engine_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    std::string error_;
+    bool minimised_ = false;
+    bool closeRequested_ = false;
+};
+
+}  // namespace Quillway::Platform
