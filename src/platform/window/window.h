@@ -30,6 +30,7 @@ public:
     const std::string& Error() const { return error_; }
     bool MakeCurrent();
     void Swap();
+    SDL_Window* SdlWindow() const { return window_; }
 
     // Drawable size in pixels and the letterboxed rectangle of the picture in it (GL convention,
     // (0, 0) at the bottom left).

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include <SDL2/SDL.h>
+
+#include "platform/input/input_driver.h"
+#include "platform/render/renderer.h"
+#include "platform/window/window.h"
+#include "render_scene.h"
+#include "support/test_engine.h"
+
+using namespace Quillway;
+using namespace Quillway::Platform;
+using namespace Quillway::RenderTest;
+
+namespace {
+
+TEST(WindowLetterbox, KeepsTheAuthoredAspectCentred) {
+    struct Case {
+        int dw, dh;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {540, 960, {{0, 0}, {540, 960}}},        // exact
+        {1080, 1920, {{0, 0}, {1080, 1920}}},    // same aspect, bigger
+        {1000, 960, {{230, 0}, {770, 960}}},     // wide: bars left and right
+        {540, 1200, {{0, 120}, {540, 1080}}},    // tall: bars above and below
+        {0, 960, {}},                            // no drawable area
+    };
+    for (const Case& c : cases) EXPECT_EQ(Window::Letterbox(c.dw, c.dh, 540, 960), c.expected) << c.dw << "x" << c.dh;
+}
+
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+std::string SelfPath() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+// The window tests need an X display; without one they run themselves again inside Xvfb.
+TEST(DesktopWindow, RunsWithADisplayOrUnderXvfb) {
+    if (HasDisplay()) GTEST_SKIP() << "a display is present: the DesktopWindowOnDisplay tests run directly";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no display and no xvfb-run (apt package xvfb): window tests skipped";
+    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + SelfPath() +
+                      "' --gtest_filter='DesktopWindowOnDisplay.*' --gtest_brief=1 > /tmp/qw-window-test-" + std::to_string(::getpid()) +
+                      ".log 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::string log = "/tmp/qw-window-test-" + std::to_string(::getpid()) + ".log";
+    EXPECT_EQ(rc, 0) << "window tests under Xvfb failed; see " << log;
+    if (rc == 0) std::filesystem::remove(log);
+}
+
+class DesktopWindowOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasDisplay()) GTEST_SKIP() << "no display (run through DesktopWindow.RunsWithADisplayOrUnderXvfb)";
+    }
+    static Platform::EngineConfig Windowed() {
+        Platform::EngineConfig c;
+        c.headless = false;
+        return c;
+    }
+};
+
+TEST_F(DesktopWindowOnDisplay, DrawsTheSceneAndFeedsThePointer) {
+    Testing::TestEngine t({}, Windowed());
+    InputDriver& input = t.engine().Service<InputDriver>();
+    Renderer& renderer = t.engine().Service<Renderer>();
+    Window* window = t.engine().FindService<Window>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsOpen()) << window->Error();
+    Scene& scene = t.NewScene();
+    BasicScene basic(scene);
+
+    t.Frame();
+    EXPECT_EQ(renderer.FramesRendered(), 1);  // a window wants every frame
+    Vec3 p = basic.camera->WorldToScreenPoint({0, 0.5f, 0});
+    CapturedFrame f = renderer.Capture();
+    EXPECT_TRUE(Reddish(f.At(static_cast<int>(p.x), static_cast<int>(p.y))));
+
+    Rect pic = window->PictureRect();
+    EXPECT_NEAR(pic.Width() / pic.Height(), 540.0f / 960.0f, 0.01f);
+
+    int raw = 0;
+    window->SdlEvents.Subscribe(this, 1, [&](const SDL_Event&) { ++raw; });
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window->SdlWindow(), &ww, &wh);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.windowID = SDL_GetWindowID(window->SdlWindow());
+    e.button.x = ww / 2;
+    e.button.y = wh / 4;  // a quarter down from the top: three quarters up the screen
+    SDL_PushEvent(&e);
+    t.Frames(2);  // read at the end of one frame, applied at the start of the next
+    EXPECT_GE(raw, 1);
+    EXPECT_TRUE(input.PointerHeld());
+    EXPECT_NEAR(input.PointerPosition().x, 270.0f, 3.0f);
+    EXPECT_NEAR(input.PointerPosition().y, 720.0f, 3.0f);
+    window->SdlEvents.Unsubscribe(this, 1);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    t.Frame();
+    EXPECT_TRUE(window->CloseRequested());
+}
+
+}  // namespace
