@@ -4,17 +4,16 @@
 
 #include "core/i_tickable.h"
 #include "path/line_renderer_drawer.h"
+#include "platform/animation/animator.h"
 #include "platform/content/reflect.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "platform/render/sprite_renderer.h"
 #include "tutorial/i_pencil_animation_system.h"
 
 namespace Quillway::Platform {
 class Animation;
-class Animator;
 class LineRenderer;
-class SpriteRenderer;
-class Transform;
 }  // namespace Quillway::Platform
 namespace Quillway::Model::Tutorial {
 class TutorialConfigData;

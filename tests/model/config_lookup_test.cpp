@@ -214,13 +214,13 @@ TEST(ShippedConfig, EveryConfigurationAssetIsPresentOnceWithPlayableValues) {
     }
     EXPECT_GT(character->enemy.shooter.shootRadius, 0);
 
-    // The line samples are templates whose copies draw a line.
+    // The line samples are templates whose copies draw a line (the pencil's on a child it blinks).
     auto& scene = t.NewScene();
     for (const Platform::Template* sample : {path->lineSample, tutorial->lineSample}) {
         ASSERT_NE(sample, nullptr);
         Platform::SceneObject* line = sample->Instantiate(scene, Vec3{0, 0, 0}, Quat::Identity());
         ASSERT_NE(line, nullptr) << sample->Path();
-        EXPECT_NE(line->GetComponent<Platform::LineRenderer>(), nullptr) << sample->Path();
+        EXPECT_NE(line->GetComponentInChildren<Platform::LineRenderer>(true), nullptr) << sample->Path();
     }
     for (auto& line : log.Lines()) ADD_FAILURE() << line.text;
     ResetAllCaches();
