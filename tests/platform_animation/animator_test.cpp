@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/animation/animation_system.h"
 #include "platform/animation/animator.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -251,4 +252,20 @@ TEST(Animator, NameHashIsStableAndDistinct) {
     EXPECT_EQ(Animator::StringToHash(""), 0);
     EXPECT_EQ(Animator::StringToHash(std::string("Shoot")), Animator::StringToHash("Shoot"));
     EXPECT_NE(Animator::StringToHash("Open"), Animator::StringToHash("open"));
+}
+
+TEST(Animator, DestroyedTargetsAndAnimatorsLeaveThePhase) {
+    Testing::TestEngine t;
+    Character c;
+    Rig r = BuildRig(t, c.controller);
+    t.Frame(0.25f);
+    auto* system = t.scene().FindModule<AnimationSystem>();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->PlayerCount(), 1);
+    t.scene().Destroy(r.body->Owner());
+    t.Frames(2, 0.25f);
+    EXPECT_FLOAT_EQ(r.animator->GetCurrentStateInfo(0).normalizedTime, 0.75f);
+    t.scene().Destroy(r.animator->Object());
+    t.Frames(2, 0.25f);
+    EXPECT_EQ(system->PlayerCount(), 0);
 }

@@ -5,6 +5,7 @@
 #include "platform/animation/animation.h"
 #include "platform/animation/animation_clip.h"
 #include "platform/core/scene.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/core/time.h"
 #include "platform/services/log.h"
 #include "support/test_engine.h"
@@ -188,6 +189,33 @@ TEST(AnimationPlayer, MissingTargetIsReportedOnceAndSkipped) {
     clip->tracks[0].path = "Body/Leg";
     Rig r = BuildRig(t, clip.get());
     t.Frames(3, 0.5f);
-    EXPECT_EQ(log.Count("'Body/Leg', which is not below this object"), 1);
+    EXPECT_EQ(log.Count("no target for 'Body/Leg' (no such object below)"), 1);
     ExpectNear(r.arm->LocalPosition(), {9, 9, 9});
+}
+
+TEST(AnimationClip, BoolTrackShowsAndHidesASprite) {
+    Testing::TestEngine t;
+    LogCapture log;
+    auto clip = std::make_unique<AnimationClip>();
+    clip->length = 1;
+    AnimationBoolTrack track;
+    track.path = "Sprite";
+    track.property = AnimationBoolTrack::kSpriteVisible;
+    track.keys = {{0, false}, {0.5f, true}};
+    clip->boolTracks = {track, track};
+    clip->boolTracks[1].path = "Nib";  // no sprite renderer there
+    ASSERT_TRUE(clip->Build());
+
+    auto scene = std::make_unique<Scene>("Pencil");
+    auto& pencil = scene->CreateObject("Pencil");
+    auto& sprite = scene->CreateObject("Sprite", &pencil.GetTransform()).AddComponent<SpriteRenderer>();
+    scene->CreateObject("Nib", &pencil.GetTransform());
+    pencil.AddComponent<Animation>().clip = clip.get();
+    t.engine().AdoptScene(std::move(scene));
+    EXPECT_EQ(log.Count("no target for 'Nib' (no sprite renderer there)"), 1);
+    t.Frame(0.25f);
+    EXPECT_FALSE(sprite.Visible());
+    EXPECT_TRUE(sprite.Object().ActiveSelf());
+    t.Frame(0.25f);
+    EXPECT_TRUE(sprite.Visible());
 }

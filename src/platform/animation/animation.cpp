@@ -17,9 +17,9 @@ bool Animation::Play() {
     if (playing_ && binding_.Clip() == clip) return true;
     if (!clip->IsBuilt()) clip->Build();
     if (binding_.Clip() != clip)
-        for (auto& path : binding_.Bind(clip, GetTransform()))
-            Log::Warning("Animation on '" + Object().Name() + "': clip '" + clip->AssetName() + "' animates '" + path +
-                         "', which is not below this object");
+        for (auto& missing : binding_.Bind(clip, GetTransform()))
+            Log::Warning("Animation on '" + Object().Name() + "': clip '" + clip->AssetName() + "' has no target for " +
+                         missing + "; that track is skipped");
     playing_ = true;
     posed_ = false;
     time_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/animation/animation_clip.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace Quillway::Platform {
 
@@ -18,11 +19,19 @@ std::vector<std::string> AnimationBinding::Bind(const AnimationClip* clip, Trans
     if (!clip) return missing;
     for (const AnimationTrack& track : clip->tracks) {
         if (Transform* t = Resolve(root, track.path)) transforms_.push_back({t, &track});
-        else missing.push_back(track.path);
+        else missing.push_back("'" + track.path + "' (no such object below)");
     }
     for (const AnimationBoolTrack& track : clip->boolTracks) {
-        if (Transform* t = Resolve(root, track.path)) bools_.push_back({&t->Owner(), &track});
-        else missing.push_back(track.path);
+        Transform* t = Resolve(root, track.path);
+        if (!t) {
+            missing.push_back("'" + track.path + "' (no such object below)");
+        } else if (track.property == AnimationBoolTrack::kSpriteVisible) {
+            auto* sprite = t->Owner().GetComponent<SpriteRenderer>();
+            if (sprite) bools_.push_back({nullptr, sprite, &track});
+            else missing.push_back("'" + track.path + "' (no sprite renderer there)");
+        } else {
+            bools_.push_back({&t->Owner(), nullptr, &track});
+        }
     }
     return missing;
 }
@@ -37,11 +46,13 @@ void AnimationBinding::Apply(float clipTime) const {
         if (!track.scale.empty()) t->SetLocalScale(AnimationClip::Sample(track.scale, clipTime));
     }
     for (const BoolTarget& target : bools_) {
-        SceneObject* o = target.object.Get();
-        if (!o || target.track->keys.empty()) continue;
+        if (target.track->keys.empty()) continue;
         bool value = AnimationClip::Sample(target.track->keys, clipTime);
-        // Only "active" exists so far; the clip refuses other properties when it is checked.
-        if (o->ActiveSelf() != value) o->SetActive(value);
+        if (SpriteRenderer* sprite = target.sprite.Get()) {
+            if (sprite->Visible() != value) sprite->SetVisible(value);
+        } else if (SceneObject* o = target.object.Get()) {
+            if (o->ActiveSelf() != value) o->SetActive(value);
+        }
     }
 }
 

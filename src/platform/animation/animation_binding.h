@@ -10,6 +10,7 @@ class AnimationClip;
 struct AnimationBoolTrack;
 struct AnimationTrack;
 class SceneObject;
+class SpriteRenderer;
 class Transform;
 
 // A clip's tracks resolved to the objects below one animated object. Resolving walks the
@@ -17,7 +18,7 @@ class Transform;
 // only writes. A track whose object is missing or destroyed is skipped.
 class AnimationBinding {
 public:
-    // Resolves every track of the clip below root; returns the paths that found no object.
+    // Resolves every track of the clip below root; describes each track that found no target.
     std::vector<std::string> Bind(const AnimationClip* clip, Transform& root);
     const AnimationClip* Clip() const { return clip_; }
     // Poses every bound object at a clip time (seconds from the clip's start).
@@ -29,7 +30,8 @@ private:
         const AnimationTrack* track;
     };
     struct BoolTarget {
-        Ref<SceneObject> object;
+        Ref<SceneObject> object;    // "active"
+        Ref<SpriteRenderer> sprite;  // "spriteVisible"
         const AnimationBoolTrack* track;
     };
     const AnimationClip* clip_ = nullptr;

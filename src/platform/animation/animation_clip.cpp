@@ -86,8 +86,9 @@ void AnimationClip::OnLoaded(LoadContext& ctx) {
     }
     for (size_t i = 0; i < boolTracks.size(); ++i) {
         std::string at = "/fields/boolTracks/" + std::to_string(i);
-        if (boolTracks[i].property != "active")
-            ctx.Error(at + "/property", "unknown property '" + boolTracks[i].property + "'; a bool track sets \"active\"");
+        const std::string& property = boolTracks[i].property;
+        if (property != AnimationBoolTrack::kActive && property != AnimationBoolTrack::kSpriteVisible)
+            ctx.Error(at + "/property", "unknown property '" + property + "'; a bool track sets \"active\" or \"spriteVisible\"");
         CheckKeys(boolTracks[i].keys, length, ctx, at + "/keys");
     }
     built_ = !ctx.errors || ctx.errors->size() == before;

@@ -36,8 +36,11 @@ struct AnimationTrack {
     static void Describe(TypeBuilder<AnimationTrack>& t);
 };
 
-// A stepped bool channel of one object: "active" sets the object's active flag.
+// A stepped bool channel of one object: "active" sets the object's active flag,
+// "spriteVisible" the visibility of its sprite renderer.
 struct AnimationBoolTrack {
+    static constexpr const char* kActive = "active";
+    static constexpr const char* kSpriteVisible = "spriteVisible";
     std::string path;
     std::string property = "active";
     std::vector<AnimationBoolKey> keys;

@@ -40,9 +40,9 @@ void Animator::BindClips() {
     for (int i = 0; i < controller->StateCount(); ++i) {
         AnimationClip* clip = i < static_cast<int>(controller->states.size()) ? controller->states[i].clip : nullptr;
         if (clip && !clip->IsBuilt()) clip->Build();
-        for (auto& path : bindings_[i].Bind(clip, GetTransform()))
+        for (auto& missing : bindings_[i].Bind(clip, GetTransform()))
             Log::Warning("Animator on '" + Object().Name() + "': clip '" + clip->AssetName() + "' of state '" +
-                         controller->states[i].name + "' animates '" + path + "', which is not below this object");
+                         controller->states[i].name + "' has no target for " + missing + "; that track is skipped");
     }
     bindingsValid_ = true;
 }

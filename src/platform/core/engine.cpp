@@ -118,7 +118,8 @@ void Engine::RunFrame(float realDelta) {
         // 6. Frame tasks and delayed calls whose wait is over.
         scene->RunFrameTasks(Time::DeltaTime());
         // 7. Animation.
-        for (auto* m : scene->Modules()) m->Animate(*scene, Time::DeltaTime());
+        // By index: a clip that switches an object on may create a module on the way.
+        for (size_t i = 0; i < scene->Modules().size(); ++i) scene->Modules()[i]->Animate(*scene, Time::DeltaTime());
         // 8. After-update steps.
         scene->RunLateUpdates();
         // 9. Rendering.
