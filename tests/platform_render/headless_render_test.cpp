@@ -7,6 +7,7 @@
 #include <stb_image.h>
 
 #include "platform/render/line_renderer.h"
+#include "platform/render/material_asset.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
@@ -89,6 +90,27 @@ TEST_F(HeadlessRender, TexturedAndUnlitMaterials) {
     EXPECT_GT(std::fabs(Brightness(a) - Brightness(b)), 2.0f) << Describe(a) << " " << Describe(b);
     // Unlit white shows full white whatever the sun does.
     EXPECT_EQ(std::max(Brightness(a), Brightness(b)), 3.0f);
+}
+
+TEST_F(HeadlessRender, DecalQuadLiesOnTheGroundAndTintsOnlyItself) {
+    // A decal as placed by game code: a quad turned by Euler (90, 0, 0), a hair above the ground.
+    MaterialAsset shared;
+    shared.material = {{1, 1, 1, 1}, nullptr, false, true};
+    MeshRenderer* quads[2];
+    for (int i = 0; i < 2; ++i) {
+        auto& o = scene.CreateObject("Decal");
+        o.GetTransform().SetPositionAndRotation({-3.0f + 6.0f * static_cast<float>(i), 0.001f, -2}, Quat::Euler(90, 0, 0));
+        o.GetTransform().SetLocalScale({2, 2, 2});
+        quads[i] = &o.AddComponent<MeshRenderer>();
+        quads[i]->primitive = PrimitiveKind::Quad;
+        quads[i]->SetSharedMaterial(&shared);
+    }
+    quads[0]->MaterialInstance().color = {0.1f, 0.05f, 0.05f, 0.9f};
+    CapturedFrame f = renderer.Capture();
+    Color4 tinted = At(f, {-3, 0, -2}), plain = At(f, {3, 0, -2});
+    EXPECT_LT(Brightness(tinted), 0.6f) << Describe(tinted);
+    EXPECT_GT(Brightness(plain), 1.5f) << Describe(plain);
+    EXPECT_FALSE(Greenish(plain)) << "the untinted decal is white, not the ground";
 }
 
 TEST_F(HeadlessRender, LineRibbonLiesOnTheGround) {

@@ -273,3 +273,22 @@ TEST_F(RenderContent, BrokenOrMissingPicturesAreNamedInTheError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShippedTextures, EveryPictureUnderContentTexturesLoads) {
+    Testing::TestEngine t;
+    int seen = 0;
+    for (auto& e : std::filesystem::directory_iterator(Testing::TestEngine::ContentDir() / "textures")) {
+        if (e.path().extension() != ".png") continue;
+        ++seen;
+        std::vector<LoadError> errors;
+        auto* tex = dynamic_cast<Texture*>(t.engine().Content().LoadAsset("textures/" + e.path().filename().string(), errors));
+        ASSERT_NE(tex, nullptr) << (errors.empty() ? e.path().string() : errors[0].ToString());
+        EXPECT_GT(tex->Width(), 0);
+        EXPECT_EQ(tex->Pixels().size(), static_cast<size_t>(tex->Width()) * tex->Height() * 4);
+    }
+    EXPECT_GT(seen, 0);
+}
+
+}  // namespace

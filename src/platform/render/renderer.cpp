@@ -563,7 +563,11 @@ void Renderer::DrawScene(Scene* scene) {
         glDisable(GL_POLYGON_OFFSET_FILL);
 
         std::sort(transparent.begin(), transparent.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+        // Decals lie just above the ground: a small depth pull keeps them from flickering into it.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
         for (auto& item : transparent) drawMesh(item);
+        glDisable(GL_POLYGON_OFFSET_FILL);
 
         // Sprites and particles, farthest first.
         Vec3 camRight = camRot * Vec3::Right(), camUp = camRot * Vec3::Up();
