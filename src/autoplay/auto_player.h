@@ -1,0 +1,82 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/math/vec2.h"
+#include "platform/math/vec3.h"
+
+namespace Quillway::Platform {
+class Camera;
+class Engine;
+class Scene;
+}  // namespace Quillway::Platform
+
+namespace Quillway::Autoplay {
+
+// What one played level came to, for the one-line report.
+struct LevelResult {
+    int number = 0;        // the stored level number
+    std::string scene;
+    std::string outcome;   // "won", or "lost: <how>"
+    long long frames = 0;
+    double gameSeconds = 0;
+    int alliesSeated = 0;
+    int enemiesKilled = 0;
+    bool Won() const { return outcome == "won"; }
+};
+
+// A player that plays through the same input as a person: it looks at the screen and the scene,
+// and moves the finger through the input driver. It presses Play, plans a route from the start
+// marker to the end marker over the level's geometry (never from a hint in the level file), drags
+// the finger along it through the drawing camera, holds and drags to aim the camera and the allies
+// at the nearest enemy, and presses Next (or Retry) on the last panel.
+class AutoPlayer {
+public:
+    explicit AutoPlayer(Platform::Engine& engine);
+
+    // Before each frame: decide what the finger does in this frame.
+    void BeforeFrame();
+    // After each frame: notices the end of a level; the result is then available once.
+    void AfterFrame();
+    std::optional<LevelResult> TakeResult();
+    // A short line of what the player is doing ("drawing", "boss fight", ...), for screenshots.
+    const char* PhaseName() const;
+    bool PhaseChanged() const { return phaseChanged_; }
+    // Game seconds after which a level counts as lost when nothing ends it.
+    float timeLimit = 240;
+
+private:
+    enum class Phase { WaitMenu, Plan, Draw, Drive, Ended };
+    void StartLevel(Platform::Scene& scene);
+    bool PlanRoute(Platform::Scene& scene);
+    void Draw(Platform::Scene& scene);
+    void Aim(Platform::Scene& scene);
+    void Finish(Platform::Scene& scene, bool won);
+    void SetPhase(Phase p);
+    std::string HowLost(Platform::Scene& scene) const;
+    Vec2 Screen(const Platform::Camera& camera, Vec3 world) const;
+
+    Platform::Engine& engine_;
+    Phase phase_ = Phase::WaitMenu;
+    bool phaseChanged_ = false;
+    const Platform::Scene* scene_ = nullptr;
+    int sceneLoads_ = -1;
+    std::vector<Vec3> route_;
+    size_t routeIndex_ = 0;
+    Vec3 fingerWorld_;
+    float stepPerFrame_ = 0.3f;
+    int attempts_ = 0;
+    bool pressed_ = false;
+    Vec2 finger_;
+    int aimSign_ = 1;
+    LevelResult current_;
+    long long startFrame_ = 0;
+    double startTime_ = 0;
+    int enemiesAtStart_ = 0;
+    int waitFrames_ = 0;
+    std::optional<LevelResult> result_;
+};
+
+}  // namespace Quillway::Autoplay
