@@ -273,9 +273,9 @@ void AutoPlayer::Finish(Scene& scene, bool won) {
     for (auto* ally : OnLayer(scene, static_cast<int>(Layer::Ally), true))
         if (ally->Object().ActiveInHierarchy() && Distance(ally->GetTransform().Position(), carPos) < 3.0f)
             ++current_.alliesSeated;
-    int alive = 0;
+    int alive = 0;  // the boss waits inactive: count health, not activity
     for (auto* e : OnLayer(scene, static_cast<int>(Layer::Enemy), true))
-        if (Alive(e)) ++alive;
+        if (!e->GetHealthSystem() || !e->GetHealthSystem()->Dead()) ++alive;
     current_.enemiesKilled = std::max(0, enemiesAtStart_ - alive);
     result_ = current_;
     SetPhase(Phase::Ended);
