@@ -1,0 +1,25 @@
+#include "character/ally_state_controller.h"
+
+#include "combat/shooting_system.h"
+
+namespace Quillway::Character::PluggableAI {
+
+QW_REGISTER_BEHAVIOUR(AllyStateController, "Quillway.Character.PluggableAI.AllyStateController");
+
+void AllyStateController::Init(const Model::Character::AllyConfigData& data, IShooterAnimationSystem* animationSystem,
+                               Platform::Transform* targetCar, Input::IImprovedTouchpad* touchpad,
+                               ShootingSystem* shootingSystem, Platform::Transform* camera, Platform::Transform* boss) {
+    CharacterStateController::Init(targetCar);
+    _data = &data;
+    _animationSystem = animationSystem;
+    _touchpad = touchpad;
+    _shootingSystem = shootingSystem;
+    _camera = camera;
+    _boss = boss;
+}
+
+void AllyStateController::StopShooting() {
+    if (_shootingSystem) _shootingSystem->CanShoot(false);
+}
+
+}  // namespace Quillway::Character::PluggableAI
