@@ -5,7 +5,9 @@
 #include "physics_fixture.h"
 #include "platform/core/ref.h"
 #include "platform/core/time.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/services/log.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -375,4 +377,29 @@ TEST(RigidBodies, TheSameSceneEndsInTheSameStateEveryRun) {
     auto second = RunStack();
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "value " << i;
+}
+
+TEST(RigidBodies, NonFiniteInputsAreRefusedWithoutHarmingTheWorld) {
+    PhysicsFixture f;
+    LogCapture log;
+    f.Ground();
+    auto& box = f.Box("box", {5, 2, 0}, {1, 1, 1});
+    auto& rb = f.Body(box);
+    auto& broken = f.Box("broken", {0, 0, 0}, {NAN, 1, INFINITY});  // placed at the origin, thin
+    broken.GetTransform().SetPosition({NAN, 0, 0});
+    f.Frames(2);
+    const float nan = std::nanf("");
+    rb.MovePosition({nan, 0, 0});
+    rb.MoveRotation(Quat(0, 0, 0, 0));
+    rb.SetVelocity({0, nan, 0});
+    rb.AddForce({INFINITY, 0, 0});
+    f.Frames(120);
+    Vec3 p = box.GetTransform().Position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_NEAR(p.y, 0.5f, 0.05f);
+    EXPECT_TRUE(log.Contains("MovePosition on 'box'", LogLevel::Error));
+    RayHit hit;
+    EXPECT_FALSE(Physics::Raycast(f.scene(), {5, 5, 0}, {nan, -1, 0}, 10, LayerBits::All(), hit));
+    EXPECT_TRUE(Physics::Raycast(f.scene(), {5, 5, 0}, {0, -1, 0}, 10, LayerBits::All(), hit));
+    EXPECT_TRUE(Physics::SphereCastAll(f.scene(), {nan, 0, 0}, 1, Vec3::Up(), 0, LayerBits::All()).empty());
 }

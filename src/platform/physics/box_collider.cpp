@@ -13,8 +13,7 @@ QW_REGISTER_BEHAVIOUR(BoxCollider, "Platform.BoxCollider");
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) { t.Base<Collider>().Field("size", &BoxCollider::size); }
 
 BuiltShape BoxCollider::BuildShape(Vec3 scale, bool) const {
-    Vec3 half{std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f, std::fabs(size.z * scale.z) * 0.5f};
-    half = {std::max(half.x, 1e-3f), std::max(half.y, 1e-3f), std::max(half.z, 1e-3f)};
+    Vec3 half{Extent(size.x * scale.x * 0.5f), Extent(size.y * scale.y * 0.5f), Extent(size.z * scale.z * 0.5f)};
     auto box = std::make_unique<btBoxShape>(ToBt(half));
     // Bullet keeps the margin inside the box; thin boxes need a thinner one.
     box->setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));

@@ -20,9 +20,9 @@ BuiltShape CapsuleCollider::BuildShape(Vec3 scale, bool) const {
     Vec3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
     float along = s[axis];
     float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-    float r = std::max(std::fabs(radius) * across, 1e-3f);
+    float r = Extent(radius * across);
     // Bullet's height is the straight part between the two caps.
-    float straight = std::max(std::fabs(height) * along - 2.0f * r, 0.0f);
+    float straight = std::max(Extent(height * along) - 2.0f * r, 0.0f);
     BuiltShape out;
     if (axis == 0) out.shape = std::make_unique<btCapsuleShapeX>(r, straight);
     else if (axis == 2) out.shape = std::make_unique<btCapsuleShapeZ>(r, straight);

@@ -51,6 +51,8 @@ bool MeshCollider::Triangles(std::vector<Vec3>& v, std::vector<int>& i) const {
     if (v.empty() || i.empty() || i.size() % 3 != 0) return false;
     for (int k : i)
         if (k < 0 || k >= static_cast<int>(v.size())) return false;
+    for (Vec3 p : v)
+        if (!Finite(p)) return false;
     return true;
 }
 

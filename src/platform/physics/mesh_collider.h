@@ -20,7 +20,7 @@ public:
     // Replaces the mesh (for meshes built in code) and rebuilds the shape.
     void SetMesh(std::vector<Vec3> v, std::vector<int> i);
     // The triangles in use: the authored ones or the primitive's. False when there are none
-    // (an unknown primitive, or indices that are not triangles of the vertices).
+    // (an unknown primitive, indices that are not triangles of the vertices, non-finite vertices).
     bool Triangles(std::vector<Vec3>& v, std::vector<int>& i) const;
     BuiltShape BuildShape(Vec3 scale, bool onDynamicBody) const override;
     uint64_t ShapeKey() const override;

@@ -3,6 +3,7 @@
 // physics sources include Bullet.
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -50,6 +51,15 @@ struct BodySlot {
     uint64_t key = 0;
     int layer = 0;
 };
+
+// A usable shape size: non-finite, tiny or huge values are brought into range.
+inline float Extent(float v, float least = 1e-3f) {
+    if (!std::isfinite(v)) return least;
+    v = std::fabs(v);
+    return v < least ? least : (v > 1e5f ? 1e5f : v);
+}
+inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
 inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -221,16 +221,22 @@ struct PhysicsWorld::Impl {
         c.built = false;
     }
 
+    // A world pose for Bullet; a non-finite one (a broken transform) becomes the origin.
+    static btTransform SafePose(Vec3 p, Quat q) {
+        if (Finite(p) && Finite(q)) return ToBt(p, q);
+        return ToBt(Vec3{}, Quat::Identity());
+    }
+
     btTransform StandalonePose(const ColliderSlot& c) const {
         const Transform& t = c.collider->GetTransform();
-        return ToBt(t.TransformPoint(c.collider->center), t.Rotation());
+        return SafePose(t.TransformPoint(c.collider->center), t.Rotation());
     }
 
     btTransform ChildPose(const ColliderSlot& c, Vec3 bodyPos, Quat bodyRot) const {
         const Transform& t = c.collider->GetTransform();
         Quat inv = bodyRot.Inverse();
         Vec3 p = inv * (t.TransformPoint(c.collider->center) - bodyPos);
-        return ToBt(p, (inv * t.Rotation()).Normalized());
+        return SafePose(p, (inv * t.Rotation()).Normalized());
     }
 
     void CreateStandalone(ColliderSlot& c) {
@@ -297,7 +303,7 @@ struct PhysicsWorld::Impl {
         Vec3 bp = bt.Position();
         Quat bq = bt.Rotation();
         bool fresh = !b.rb;
-        btTransform pose = fresh ? ToBt(bp, bq) : b.rb->getWorldTransform();
+        btTransform pose = fresh ? SafePose(bp, bq) : b.rb->getWorldTransform();
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
         for (size_t i = 0; i < b.solids.size(); ++i) {
             compound->addChildShape(ChildPose(*b.solids[i], bp, bq), b.solids[i]->shape.shape.get());
@@ -420,8 +426,13 @@ struct PhysicsWorld::Impl {
             btTransform target = rb.getWorldTransform();
             bool moved = false, requested = false;
             if (t.Version() != b.version) {
-                target = ToBt(t.Position(), t.Rotation());
-                moved = true;
+                if (Finite(t.Position()) && Finite(t.Rotation())) {
+                    target = ToBt(t.Position(), t.Rotation());
+                    moved = true;
+                } else {
+                    b.version = t.Version();
+                    Log::Error("RigidBody on '" + r.Object().Name() + "': its transform is not finite; the body stays where it was.");
+                }
             }
             if (r.hasMovePosition_) {
                 target.setOrigin(ToBt(r.movePosition_));
@@ -464,6 +475,10 @@ struct PhysicsWorld::Impl {
             unsigned v = t.Version();
             if (v == c.version) continue;
             c.version = v;
+            if (!Finite(t.TransformPoint(col.center)) || !Finite(t.Rotation())) {
+                Log::Error("Collider on '" + col.Object().Name() + "': its transform is not finite; it stays where it was.");
+                continue;
+            }
             // A moved transform may also have a new parent, and with it a new body.
             if (!(Abs(t.LossyScale()) == c.scale) || FindOwner(col) != c.body) {
                 c.dirty = true;
@@ -711,7 +726,7 @@ struct PhysicsWorld::Impl {
     };
 
     std::vector<std::pair<ColliderSlot*, btVector3>> SphereOverlaps(Vec3 center, float radius, LayerBits mask, bool triggers) {
-        btSphereShape sphere(std::max(radius, 1e-4f));
+        btSphereShape sphere(Extent(radius, 1e-4f));
         btCollisionObject probe;
         probe.setCollisionShape(&sphere);
         probe.setWorldTransform(ToBt(center, Quat::Identity()));
@@ -786,7 +801,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     Impl& w = *impl_;
     w.Flush();
     Vec3 d = direction.Normalized();
-    if (d.SqrLength() == 0 || !(maxDistance > 0)) return false;
+    if (!Finite(origin) || !Finite(d) || d.SqrLength() == 0 || !(maxDistance > 0)) return false;
     mask.Clear(2);
     float length = w.CastLength(origin, maxDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
@@ -803,11 +818,11 @@ bool PhysicsWorld::BoxCast(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat o
     Impl& w = *impl_;
     w.Flush();
     Vec3 d = direction.Normalized();
-    if (d.SqrLength() == 0 || !(maxDistance > 0)) return false;
+    if (!Finite(center) || !Finite(d) || !Finite(orientation) || d.SqrLength() == 0 || !(maxDistance > 0)) return false;
     mask.Clear(2);
     float length = w.CastLength(center, maxDistance);
     Vec3 half = Abs(halfExtents);
-    half = {std::max(half.x, 1e-3f), std::max(half.y, 1e-3f), std::max(half.z, 1e-3f)};
+    half = {Extent(half.x), Extent(half.y), Extent(half.z)};
     btBoxShape box(ToBt(half));
     box.setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
     Impl::ClosestConvex cb(mask, w.HitTriggers(triggers));
@@ -825,11 +840,13 @@ std::vector<RayHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 
     bool hitTriggers = w.HitTriggers(triggers);
     Vec3 d = direction.Normalized();
     std::vector<RayHit> out;
+    if (!Finite(origin) || !std::isfinite(radius)) return out;
+    if (!Finite(d)) d = Vec3{};
     for (auto& [slot, point] : w.SphereOverlaps(origin, radius, mask, hitTriggers))
         out.push_back(Impl::MakeHit(*slot, FromBt(point), d.SqrLength() > 0 ? -d : Vec3::Up(), 0));
     if (d.SqrLength() == 0 || !(maxDistance > 0)) return out;
     float length = w.CastLength(origin, maxDistance);
-    btSphereShape sphere(std::max(radius, 1e-4f));
+    btSphereShape sphere(Extent(radius, 1e-4f));
     Impl::AllConvex cb(mask, hitTriggers);
     w.world.convexSweepTest(&sphere, ToBt(origin, Quat::Identity()), ToBt(origin + d * length, Quat::Identity()), cb);
     std::vector<RayHit> swept;
@@ -849,6 +866,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, La
     w.Flush();
     mask.Clear(2);
     std::vector<Collider*> out;
+    if (!Finite(center) || !std::isfinite(radius)) return out;
     for (auto& [slot, point] : w.SphereOverlaps(center, radius, mask, w.HitTriggers(triggers))) out.push_back(slot->collider);
     return out;
 }

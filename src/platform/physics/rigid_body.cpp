@@ -4,6 +4,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/physics_slots.h"
 #include "platform/physics/physics_world.h"
+#include "platform/services/log.h"
 
 namespace Quillway::Platform {
 
@@ -24,11 +25,19 @@ void RigidBody::OnDisable() {
 }
 
 void RigidBody::MovePosition(Vec3 position) {
+    if (!Finite(position)) {
+        Log::Error("RigidBody::MovePosition on '" + Object().Name() + "' with a non-finite position: ignored.");
+        return;
+    }
     movePosition_ = position;
     hasMovePosition_ = true;
 }
 
 void RigidBody::MoveRotation(Quat rotation) {
+    if (!Finite(rotation) || Dot(rotation, rotation) < 1e-12f) {
+        Log::Error("RigidBody::MoveRotation on '" + Object().Name() + "' with a non-finite or zero rotation: ignored.");
+        return;
+    }
     moveRotation_ = rotation.Normalized();
     hasMoveRotation_ = true;
 }
@@ -67,6 +76,7 @@ Vec3 RigidBody::Velocity() const {
 }
 
 void RigidBody::SetVelocity(Vec3 velocity) {
+    if (!Finite(velocity)) return;
     if (auto* rb = Built(slot_); rb && !isKinematic) {
         rb->setLinearVelocity(ToBt(velocity));
         rb->activate(true);
@@ -82,6 +92,7 @@ Vec3 RigidBody::AngularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(Vec3 velocity) {
+    if (!Finite(velocity)) return;
     if (auto* rb = Built(slot_); rb && !isKinematic) {
         rb->setAngularVelocity(ToBt(velocity));
         rb->activate(true);
@@ -89,6 +100,7 @@ void RigidBody::SetAngularVelocity(Vec3 velocity) {
 }
 
 void RigidBody::AddForce(Vec3 force) {
+    if (!Finite(force)) return;
     if (auto* rb = Built(slot_); rb && !isKinematic) {
         rb->applyCentralForce(ToBt(force));
         rb->activate(true);
@@ -96,6 +108,7 @@ void RigidBody::AddForce(Vec3 force) {
 }
 
 void RigidBody::AddImpulse(Vec3 impulse) {
+    if (!Finite(impulse)) return;
     if (auto* rb = Built(slot_); rb && !isKinematic) {
         rb->applyCentralImpulse(ToBt(impulse));
         rb->activate(true);

@@ -15,7 +15,7 @@ void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) { t.Base<Collider>
 BuiltShape SphereCollider::BuildShape(Vec3 scale, bool) const {
     float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     BuiltShape out;
-    out.shape = std::make_unique<btSphereShape>(std::max(std::fabs(radius) * s, 1e-3f));
+    out.shape = std::make_unique<btSphereShape>(Extent(radius * s));
     return out;
 }
 
