@@ -2,9 +2,11 @@
 
 #include "platform/content/reflect.h"
 #include "platform/core/scene.h"
+#include "platform/nav/collider_nav_geometry.h"
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/nav/nav_mesh_source.h"
 #include "platform/nav/navigation_system.h"
+#include "platform/physics/collider.h"
 #include "platform/services/log.h"
 
 namespace Quillway::Platform {
@@ -45,7 +47,10 @@ NavMeshInput NavMeshSurface::CollectGeometry() const {
         if (!target) continue;
         for (auto& component : object->Components()) {
             if (!component->Enabled()) continue;
-            if (auto* source = dynamic_cast<const INavMeshSource*>(component.get())) {
+            if (auto* collider = dynamic_cast<const Collider*>(component.get())) {
+                if (collider->isTrigger && !includeTriggers) continue;
+                ColliderNavGeometry::Append(*collider, *target);
+            } else if (auto* source = dynamic_cast<const INavMeshSource*>(component.get())) {
                 if (source->IsNavTrigger() && !includeTriggers) continue;
                 source->AppendNavGeometry(*target);
             }

@@ -15,8 +15,8 @@ namespace Quillway::Platform {
 template <class T>
 class TypeBuilder;
 
-// A navigation mesh built from the scene's geometry: the colliders (and other navigation
-// sources) of active objects on `walkableLayers` are floor, those on `obstacleLayers` carve
+// A navigation mesh built from the scene's geometry: the enabled colliders (and other
+// navigation sources) of active objects on `walkableLayers` are floor, those on `obstacleLayers` carve
 // holes (an object on both counts as obstacle). Trigger volumes count only with
 // `includeTriggers`. While enabled, the surface is registered with the scene's NavigationSystem,
 // which answers route queries with its mesh.
