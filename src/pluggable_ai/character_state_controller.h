@@ -8,9 +8,10 @@ namespace Quillway::Character::PluggableAI {
 
 // The base of every character's controller: the eyes that range decisions measure from, the
 // car it pursues or aims at, and pausing. Pausing disables the behaviour: the current state
-// stays current and no OnExit or OnBegin is called either way.
+// stays current and no OnExit or OnBegin is called either way. The interface is a virtual base
+// so that a character's own controller interface may extend it and lookups stay unambiguous.
 template <class T>
-class CharacterStateController : public ::Quillway::PluggableAI::AStateController<T>, public ICharacterStateController {
+class CharacterStateController : public ::Quillway::PluggableAI::AStateController<T>, public virtual ICharacterStateController {
 public:
     Platform::Ref<Platform::Transform> Eyes;       // authored
     Platform::Ref<Platform::Transform> TargetCar;  // set by the concrete controller's Init

@@ -1,0 +1,58 @@
+#pragma once
+#include <memory>
+#include <span>
+
+#include "character/character_presenter.h"
+#include "combat/damager.h"
+#include "platform/content/reflect.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+#include "platform/math/layer_bits.h"
+
+namespace Quillway::Model::Character {
+class BossConfigData;
+}
+namespace Quillway::Character::PluggableAI {
+class IBossGiantStateController;
+}
+
+namespace Quillway::Character {
+
+class Bat;
+
+// The boss giant's facade. The level initialises it, pauses it and hides it; at the end of the
+// drawn path it is shown and released, and its AI turns, runs and swings the club at the car.
+// Its body hurts each unfriendly damageable it touches once in its life; its club (a Bat on a
+// child object with a body of its own) kills what it touches. When it dies it leaves a decal and
+// an effect like every character, then raises Died.
+class BossGiantPresenter : public CharacterPresenter {
+public:
+    // `carTarget` is the car's own transform.
+    void Init(const Model::Character::BossConfigData& data, Platform::Transform* carTarget);
+    void PauseAI();
+    void UnpauseAI();
+    // Removes the boss without decal, effect or Died.
+    void Utilize();
+
+    void OnContactBegin(const Platform::Collision& collision) override;
+
+    LayerBits FriendlyMask() const { return _friendlyMask; }
+
+    static void Describe(Platform::TypeBuilder<BossGiantPresenter>& t);
+
+    Platform::Event<> Died;    // after the death handling
+    Platform::Ref<Bat> bat;    // authored: the club
+
+protected:
+    void Awake() override;
+    void OnDied() override;
+
+private:
+    void SetupLayerMask(std::span<const int> layers);
+
+    Platform::Ref<PluggableAI::IBossGiantStateController> _stateController;
+    std::unique_ptr<Damager> _damager;
+    LayerBits _friendlyMask;
+};
+
+}  // namespace Quillway::Character

@@ -1,0 +1,33 @@
+#pragma once
+#include "character/i_enemy_runner_state_controller.h"
+#include "platform/content/reflect.h"
+#include "pluggable_ai/character_state_controller.h"
+#include "pluggable_ai/runner_state.h"
+
+namespace Quillway::Character::PluggableAI {
+
+// The machine of the runner (its states are RunnerState assets). Its actions and decisions see
+// the record, the animation and the character's own transform, besides the
+// authored Eyes and the TargetCar given by Init. Until Init its decisions answer false and its
+// actions do nothing.
+class EnemyRunnerStateController : public CharacterStateController<EnemyRunnerStateController>, public IEnemyRunnerStateController {
+public:
+    const Model::Character::RunnerConfigData* Data() const override { return _data; }
+    Platform::Transform& Transform() const override { return GetTransform(); }
+    ICharacterAnimationSystem* AnimationSystem() const override { return _animationSystem; }
+    // Stores TargetCar, Data, AnimationSystem, in this order.
+    void Init(const Model::Character::RunnerConfigData& data, ICharacterAnimationSystem* animationSystem,
+              Platform::Transform* targetCar) override;
+
+    // Whether TargetCar is at most `radius` from Eyes (from the character itself when no Eyes is
+    // authored); equal counts as within.
+    bool IsCarWithin(float radius) const;
+
+    static void Describe(Platform::TypeBuilder<EnemyRunnerStateController>& t);
+
+private:
+    const Model::Character::RunnerConfigData* _data = nullptr;
+    ICharacterAnimationSystem* _animationSystem = nullptr;  // owned by the presenter
+};
+
+}  // namespace Quillway::Character::PluggableAI

@@ -1,0 +1,35 @@
+#pragma once
+#include "character/i_enemy_shooter_state_controller.h"
+#include "platform/content/reflect.h"
+#include "pluggable_ai/character_state_controller.h"
+#include "pluggable_ai/shooter_state.h"
+
+namespace Quillway::Character::PluggableAI {
+
+// The machine of the shooter (its states are ShooterState assets). Its actions and decisions see
+// the record, the animation, the shooting system and the character's own transform, besides the
+// authored Eyes and the TargetCar given by Init. Until Init its decisions answer false and its
+// actions do nothing.
+class EnemyShooterStateController : public CharacterStateController<EnemyShooterStateController>, public IEnemyShooterStateController {
+public:
+    const Model::Character::ShooterConfigData* Data() const override { return _data; }
+    Platform::Transform& Transform() const override { return GetTransform(); }
+    IShooterAnimationSystem* AnimationSystem() const override { return _animationSystem; }
+    Character::ShootingSystem* ShootingSystem() const override { return _shootingSystem; }
+    // Stores TargetCar, Data, AnimationSystem, ShootingSystem, in this order.
+    void Init(const Model::Character::ShooterConfigData& data, IShooterAnimationSystem* animationSystem,
+              Platform::Transform* targetCar, Character::ShootingSystem* shootingSystem) override;
+
+    // Whether TargetCar is at most `radius` from Eyes (from the character itself when no Eyes is
+    // authored); equal counts as within.
+    bool IsCarWithin(float radius) const;
+
+    static void Describe(Platform::TypeBuilder<EnemyShooterStateController>& t);
+
+private:
+    const Model::Character::ShooterConfigData* _data = nullptr;
+    IShooterAnimationSystem* _animationSystem = nullptr;  // owned by the presenter
+    Character::ShootingSystem* _shootingSystem = nullptr;
+};
+
+}  // namespace Quillway::Character::PluggableAI
