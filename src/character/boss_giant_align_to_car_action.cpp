@@ -1,6 +1,7 @@
 #include "character/boss_giant_align_to_car_action.h"
 
 #include "character/boss_giant_state_controller.h"
+#include "model/character/boss_config_data.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"

@@ -1,6 +1,7 @@
 #include "character/boss_giant_is_car_in_sight_range.h"
 
 #include "character/boss_giant_state_controller.h"
+#include "model/character/boss_config_data.h"
 
 namespace Quillway::Character::PluggableAI {
 

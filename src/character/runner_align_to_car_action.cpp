@@ -1,6 +1,7 @@
 #include "character/runner_align_to_car_action.h"
 
 #include "character/enemy_runner_state_controller.h"
+#include "model/character/runner_config_data.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"

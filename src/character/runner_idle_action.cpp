@@ -1,6 +1,7 @@
 #include "character/runner_idle_action.h"
 
 #include "character/enemy_runner_state_controller.h"
+#include "model/character/runner_config_data.h"
 #include "character/i_character_animation_system.h"
 
 namespace Quillway::Character::PluggableAI {

@@ -1,6 +1,7 @@
 #include "character/runner_is_car_in_run_range.h"
 
 #include "character/enemy_runner_state_controller.h"
+#include "model/character/runner_config_data.h"
 
 namespace Quillway::Character::PluggableAI {
 

@@ -1,6 +1,7 @@
 #include "character/shooter_align_to_car_action.h"
 
 #include "character/enemy_shooter_state_controller.h"
+#include "model/character/shooter_config_data.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"

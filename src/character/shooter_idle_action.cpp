@@ -1,6 +1,7 @@
 #include "character/shooter_idle_action.h"
 
 #include "character/enemy_shooter_state_controller.h"
+#include "model/character/shooter_config_data.h"
 #include "character/i_shooter_animation_system.h"
 
 namespace Quillway::Character::PluggableAI {

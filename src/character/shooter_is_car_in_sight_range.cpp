@@ -1,6 +1,7 @@
 #include "character/shooter_is_car_in_sight_range.h"
 
 #include "character/enemy_shooter_state_controller.h"
+#include "model/character/shooter_config_data.h"
 
 namespace Quillway::Character::PluggableAI {
 

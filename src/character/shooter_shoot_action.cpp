@@ -1,6 +1,7 @@
 #include "character/shooter_shoot_action.h"
 
 #include "character/enemy_shooter_state_controller.h"
+#include "model/character/shooter_config_data.h"
 #include "combat/shooting_system.h"
 
 namespace Quillway::Character::PluggableAI {
