@@ -24,6 +24,9 @@ public:
     // authored); equal counts as within.
     bool IsCarWithin(float radius) const;
 
+    // The state being run (for tests and debug views).
+    const ::Quillway::PluggableAI::State<EnemyShooterStateController>* CurrentState() const { return currentState; }
+
     static void Describe(Platform::TypeBuilder<EnemyShooterStateController>& t);
 
 private:
