@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "character/enemy_shooter_presenter.h"
+#include "character/enemy_shooter_state_controller.h"
+#include "character/runner_shooter_boss_fixture.h"
+#include "combat/bullet.h"
+#include "combat/shooting_system.h"
+#include "platform/core/ref.h"
+
+using namespace Quillway;
+using Character::EnemyShooterPresenter;
+using Character::PluggableAI::EnemyShooterStateController;
+using Platform::Ref;
+using Platform::SceneObject;
+
+namespace {
+
+std::string StateOf(const EnemyShooterStateController& c) { return c.CurrentState() ? c.CurrentState()->AssetName() : "none"; }
+
+struct Shooter {
+    SceneObject* object;
+    EnemyShooterPresenter* presenter;
+    EnemyShooterStateController* controller;
+};
+
+// A shooter from the shipped template, aimed at the car's body target point as the level does it.
+Shooter SpawnShooter(Testing::EnemyArena& a, Vec3 position, float yaw, const Model::Character::ShooterConfigData& data) {
+    SceneObject& o = a.Spawn("templates/characters/shooter", position, yaw);
+    Shooter s{&o, o.GetComponent<EnemyShooterPresenter>(), o.GetComponent<EnemyShooterStateController>()};
+    s.presenter->Init(data, &a.carBodyTarget());
+    s.presenter->PauseAI();
+    return s;
+}
+
+}  // namespace
+
+TEST(EnemyShooter, FiresOnlyWhileTheCarIsInShootRangeAndItsBulletsHurtTheCar) {
+    Testing::EnemyArena a;
+    auto data = a.characters.enemy.shooter;  // sight 25, shoot 12, one shot each 1.5 to 2.5 s
+    a.carTransform().SetPosition({0, 0.05f, 0});
+    Shooter s = SpawnShooter(a, {3, 0.05f, 18}, 90, data);  // 18 away, looking aside
+    s.presenter->UnpauseAI();
+
+    a.Frames(4 * 60);  // in sight only: it turns to the car and holds its fire
+    EXPECT_EQ(StateOf(*s.controller), "ShooterAlign");
+    EXPECT_EQ(a.Count<Character::Bullet>(), 0);
+    EXPECT_FALSE(s.presenter->GetShootingSystem()->ShootingAllowed());
+    Vec3 toCar = (a.carTransform().Position() - s.object->GetTransform().Position()).Normalized();
+    EXPECT_GT(Dot(s.object->GetTransform().Forward(), toCar), 0.99f);
+    EXPECT_EQ(s.object->GetTransform().Position(), Vec3(3, 0.05f, 18));  // it never moves
+
+    a.carTransform().SetPosition({2, 0.05f, 8});  // 10 away: in shoot range
+    a.Frames(2);
+    EXPECT_EQ(StateOf(*s.controller), "ShooterShoot");
+    EXPECT_TRUE(s.presenter->GetShootingSystem()->ShootingAllowed());
+    // The first shot comes at once (the interval has long passed), the next ones each interval.
+    ASSERT_TRUE(a.StepUntil([&] { return a.carPresenter().Health() <= a.carData.health - 2; }, 8));
+    EXPECT_EQ(s.object->GetTransform().Position(), Vec3(3, 0.05f, 18));
+
+    a.carTransform().SetPosition({2, 0.05f, -10});  // 28 away: out of range and out of sight
+    a.Frames(2);
+    EXPECT_FALSE(s.presenter->GetShootingSystem()->ShootingAllowed());
+    int inFlight = a.Count<Character::Bullet>();
+    for (int i = 0; i < 5 * 60; ++i) {
+        a.Frames(1);
+        int now = a.Count<Character::Bullet>();
+        ASSERT_LE(now, inFlight) << "a shot after the car left the shoot range";
+        inFlight = now;
+    }
+}
+
+TEST(EnemyShooter, BulletsPassOtherEnemiesAndShootersDrawTheirOwnIntervals) {
+    Testing::EnemyArena a;
+    auto data = a.characters.enemy.shooter;
+    data.randomFireRate = {0.5f, 3.0f};
+    Shooter first = SpawnShooter(a, {10, 0.05f, 10}, 0, data);
+    Shooter second = SpawnShooter(a, {-10, 0.05f, 10}, 0, data);
+    float f1 = first.presenter->GetShootingSystem()->FireRate();
+    float f2 = second.presenter->GetShootingSystem()->FireRate();
+    EXPECT_GE(f1, 0.5f);
+    EXPECT_LE(f1, 3.0f);
+    EXPECT_GE(f2, 0.5f);
+    EXPECT_LE(f2, 3.0f);
+    EXPECT_NE(f1, f2);
+
+    // A runner stands between a shooter and the car: the bullets fly through it and reach the car.
+    a.carTransform().SetPosition({10, 0.05f, 0});
+    SceneObject& runner = a.Spawn("templates/characters/runner", {10, 0.05f, 5});
+    first.presenter->UnpauseAI();
+    ASSERT_TRUE(a.StepUntil([&] { return a.carPresenter().Health() < a.carData.health; }, 6));
+    EXPECT_FALSE(runner.IsDestroyed());
+}
+
+TEST(EnemyShooter, PausingTheAiDoesNotStopAShooterAllowedToShoot) {
+    Testing::EnemyArena a;
+    auto data = a.characters.enemy.shooter;
+    data.randomFireRate = {0.2f, 0.2f};
+    a.carTransform().SetPosition({0, 0.05f, 0});
+    Shooter s = SpawnShooter(a, {0, 0.05f, 8}, 180, data);
+    s.presenter->UnpauseAI();
+    a.Frames(3);
+    ASSERT_EQ(StateOf(*s.controller), "ShooterShoot");
+    s.presenter->PauseAI();
+    int before = a.carPresenter().Health();
+    a.Frames(3 * 60);
+    EXPECT_LT(a.carPresenter().Health(), before);
+    EXPECT_EQ(StateOf(*s.controller), "ShooterShoot");
+}
+
+TEST(EnemyShooter, DiesWithADecalAndAnEffect) {
+    Testing::EnemyArena a;
+    Shooter s = SpawnShooter(a, {5, 0.05f, 20}, 0, a.characters.enemy.shooter);
+    Ref<SceneObject> ref(s.object);
+    s.presenter->TakeDamage(1);  // health 1
+    a.Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(a.CountNamed("Decal"), 1);
+    EXPECT_EQ(a.CountNamed("DeathBurst_shooter"), 1);
+}
