@@ -4,7 +4,7 @@
 namespace Quillway::Character {
 
 // A weapon that fires one projectile per call.
-class IShootable : public IWeapon {
+class IShootable : public virtual IWeapon {
 public:
     virtual void Shoot() = 0;
 };

@@ -5,7 +5,7 @@
 namespace Quillway::Character {
 
 // The base of the guns: a behaviour on the weapon's own object that knows its damage.
-class Weapon : public Platform::Behaviour, public IWeapon {
+class Weapon : public Platform::Behaviour, public virtual IWeapon {
 public:
     Platform::SceneObject& WeaponObject() const override { return Object(); }
     int DamageAmount() const { return _damageAmount; }

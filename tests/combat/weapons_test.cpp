@@ -154,6 +154,10 @@ TEST(Gun, BulletLeavesTheMuzzleWithTheGunsSettingsAndMaskBitsOnlyAdd) {
     EXPECT_TRUE(b.GetTransform().Position() == Vec3(1, 2, 3));
     EXPECT_LT(Quat::Angle(b.GetTransform().Rotation(), Quat::Euler(0, 90, 0)), 0.01f);
     EXPECT_EQ(b.GetTransform().Parent(), nullptr);  // a bullet does not follow the gun
+    IShootable& shootable = gun;
+    IWeapon& weapon = gun;
+    EXPECT_EQ(&weapon.WeaponObject(), &gun.Object());
+    EXPECT_EQ(&shootable.WeaponObject(), &gun.Object());
 }
 
 // --- bullet -------------------------------------------------------------------------------
