@@ -11,6 +11,7 @@
 #include "autoplay/screen_finger.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/input_script.h"
+#include "platform/render/renderer.h"
 #include "platform/services/data_folder.h"
 #include "platform/ui/button.h"
 #include "ui/canvas_control.h"
@@ -90,6 +91,14 @@ int RunHeadless(Engine& engine, const App::Options& o) {
                 std::printf("frame %d: pressing start\n", i);
             }
         }
+    }
+    if (!o.screenshotFile.empty()) {
+        Renderer& renderer = engine.Service<Renderer>();
+        if (!renderer.CaptureToPng(o.screenshotFile)) {
+            std::fprintf(stderr, "quillway: no screenshot: %s\n", renderer.LastError().c_str());
+            return 1;
+        }
+        std::printf("screenshot written: %s\n", o.screenshotFile.c_str());
     }
     std::printf("ran %d frames; scenes loaded: %d; active scene: %s\n", frames, engine.ScenesLoaded(),
                 engine.ActiveScene() ? engine.ActiveScene()->Name().c_str() : "(none)");
