@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay_run.h"
 #include "options.h"
 #include "platform/content/content_database.h"
 #include "platform/core/engine.h"
@@ -143,5 +144,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (options->autoplay) return App::RunAutoplay(engine, *options);
     return RunHeadless(engine, *options);
 }

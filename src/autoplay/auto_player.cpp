@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "autoplay/route_sampler.h"
 #include "autoplay/screen_finger.h"
@@ -156,9 +158,24 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
     sampler.walkLayers = LayerBits::Of(static_cast<int>(Layer::Ground));
     sampler.walkLayers.Set(static_cast<int>(Layer::PathSegmentPoint));
     sampler.drawMask = LayerBits::FromList(path->raycastMaskLayers);
-    sampler.clearance = 1.6f + 0.4f * attempts_;
+    for (Layer l : {Layer::PlayerCar, Layer::Character, Layer::Ally, Layer::Enemy}) sampler.passLayers.Set(static_cast<int>(l));
+    // Roomy first; tighter when a level leaves no room (or an attempt was thrown away).
+    sampler.clearance = std::max(0.8f, 1.4f - 0.25f * attempts_);
     RouteGrid grid = sampler.Sample(scene, *camera, {a.x, groundY, a.z}, {b.x, groundY, b.z}, groundY);
     route_ = grid.FindRoute({a.x, groundY, a.z}, {b.x, groundY, b.z});
+    while (route_.empty() && sampler.clearance > 0.85f) {
+        sampler.clearance = std::max(0.8f, sampler.clearance - 0.25f);
+        grid = sampler.Sample(scene, *camera, {a.x, groundY, a.z}, {b.x, groundY, b.z}, groundY);
+        route_ = grid.FindRoute({a.x, groundY, a.z}, {b.x, groundY, b.z});
+    }
+    if (std::getenv("QUILLWAY_AUTOPLAY_GRID")) {
+        for (int z = grid.Height() - 1; z >= 0; --z) {
+            std::string row;
+            for (int x = 0; x < grid.Width(); ++x) row += grid.Walkable(x, z) ? '.' : '#';
+            std::fprintf(stderr, "%s\n", row.c_str());
+        }
+        std::fprintf(stderr, "start %f %f end %f %f route %zu\n", a.x, a.z, b.x, b.z, route_.size());
+    }
     if (route_.empty()) return false;
     route_.front() = a;
     route_.back() = b;

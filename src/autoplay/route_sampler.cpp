@@ -16,7 +16,8 @@ using namespace Platform;
 bool RouteSampler::CellWalkable(Scene& scene, const Camera& camera, Vec3 p) const {
     RayHit down;
     LayerBits everything = LayerBits::All();
-    if (!Physics::Raycast(scene, p + Vec3{0, 40, 0}, Vec3::Down(), 80, everything, down, QueryTriggers::Ignore)) return false;
+    LayerBits solid(everything.value & ~passLayers.value);
+    if (!Physics::Raycast(scene, p + Vec3{0, 40, 0}, Vec3::Down(), 80, solid, down, QueryTriggers::Ignore)) return false;
     if (!down.object || !walkLayers.Contains(down.object->Layer()) || std::fabs(down.point.y - p.y) > 0.75f) return false;
     for (Collider* c : Physics::OverlapSphere(scene, down.point - Vec3{0, 0.4f, 0}, 0.6f, everything, QueryTriggers::Collide))
         if (c->Object().Name() == deathTrigger) return false;

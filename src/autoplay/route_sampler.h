@@ -18,6 +18,7 @@ struct RouteSampler {
     float clearance = 1.6f;     // half the car's width plus a margin
     float screenMargin = 24;    // pixels kept free at the screen's edges
     LayerBits walkLayers;       // what counts as ground: Ground and PathSegmentPoint
+    LayerBits passLayers;       // what the car drives through or picks up: itself and the characters
     LayerBits drawMask;         // the path drawer's ray mask
     const char* deathTrigger = "BottomDeathTrigger";
 

@@ -38,6 +38,7 @@ TEST(RouteSampler, AvoidsObstaclesWaterAndWhatTheCameraCannotSee) {
 
     Autoplay::RouteSampler sampler;
     sampler.walkLayers = LayerBits::Of(7);
+    sampler.passLayers = LayerBits::Of(9);
     sampler.drawMask = LayerBits(448);
     Vec3 start{-3, 0, 2}, end{-3, 0, 18};
     auto grid = sampler.Sample(s, camera, start, end, 0);
