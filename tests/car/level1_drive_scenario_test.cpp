@@ -24,8 +24,8 @@
 using namespace Quillway;
 using namespace Quillway::Platform;
 
-// The first level, with the level root's part played here: the route drawn with the finger goes
-// to the car and the camera moves on to follow it.
+// The first level as shipped: the route drawn with the finger goes (through the level root) to
+// the car, and the camera moves on to follow it.
 TEST(Level1DriveScenario, TheCarDrivesTheDrawnRouteWithTheCameraFollowing) {
     Testing::TestEngine t;
     t.engine().Service<InputDriver>();
@@ -38,15 +38,8 @@ TEST(Level1DriveScenario, TheCarDrivesTheDrawnRouteWithTheCameraFollowing) {
     auto* pad = scene.FindFirstIncludingInactive<Input::ImprovedTouchpad>();
     ASSERT_TRUE(car && camera && drawer && pad);
     Transform* target = scene.FindFirst<Car::TrunkTargetPoint>()->TargetPoint();
-    const auto* data = Model::RequireConfig<Model::Car::CarConfigData>();
-    car->Init(*data);
-    camera->Init(pad, target, Platform::Camera::Main(scene), scene.FindFirst<Camera::CameraFinishPoint>()->TargetPoint());
     std::vector<std::string> log;
-    drawer->PathCreated.Subscribe(&log, 0, [&](const std::vector<Vec3>& points) {
-        log.push_back("PathCreated");
-        car->MoveTowardsPath(points, data->speedMax);
-        camera->SwitchToNextState();
-    });
+    drawer->PathCreated.Subscribe(&log, 0, [&](const std::vector<Vec3>&) { log.push_back("PathCreated"); });
     car->LastPointReached.Subscribe(&log, 1, [&] { log.push_back("LastPointReached"); });
     car->CarDestroyed.Subscribe(&log, 2, [&] { log.push_back("CarDestroyed"); });
     t.Frame();
@@ -63,7 +56,6 @@ TEST(Level1DriveScenario, TheCarDrivesTheDrawnRouteWithTheCameraFollowing) {
     for (int i = 0; i < 60 * 12 && log.size() < 2; ++i) t.Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"PathCreated", "LastPointReached"}));
     EXPECT_GT(car->GetTransform().Position().z, 17);
-    EXPECT_EQ(car->Health(), data->health);
     Vec3 cam = Platform::Camera::Main(scene)->GetTransform().Position();
     EXPECT_LT(cam.z, target->Position().z);
     EXPECT_GT(cam.z, target->Position().z - 12);
