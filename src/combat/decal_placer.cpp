@@ -23,7 +23,12 @@ float Channel(const std::vector<int>& color, size_t i) {
 void DecalPlacer::PlaceDecalOnHitPoint() {
     Vec3 dir = direction.Normalized();
     Platform::RayHit hit;
-    if (!Platform::Physics::Raycast(GetScene(), GetTransform().Position(), dir, distanceMax, kAllLayers, hit)) return;
+    // Start a hair behind the object: a ray that begins on the ground's surface misses it, and a
+    // character standing on the ground must still leave its mark.
+    constexpr float kBackOff = 0.05f;
+    if (!Platform::Physics::Raycast(GetScene(), GetTransform().Position() - dir * kBackOff, dir, distanceMax + kBackOff,
+                                    kAllLayers, hit))
+        return;
     Place(hit.point + Vec3(0, heightOffset, 0));
 }
 

@@ -185,7 +185,7 @@ public:
 };
 }  // namespace
 
-TEST(ContactReports, ReportsToObjectsDestroyedMeanwhileAreSkippedAndNothingDangles) {
+TEST(ContactReports, BothSidesHearOfATouchEvenWhenOneDestroysTheOtherAndNothingDangles) {
     PhysicsFixture f;
     auto& ground = f.Ground();
     ground.AddComponent<Crusher>();
@@ -196,8 +196,9 @@ TEST(ContactReports, ReportsToObjectsDestroyedMeanwhileAreSkippedAndNothingDangl
     EXPECT_EQ(world.ColliderCount(), 2);
     f.Frames(60);
     EXPECT_FALSE(ref);
-    // The crusher ran first (the ground has the lower id), so the box never heard of the contact.
-    EXPECT_EQ(CountReports("contact", "box", "ground"), 0);
+    // The crusher ran first (the ground has the lower id); the box, removed only at the end of
+    // the frame, still heard of the contact, once.
+    EXPECT_EQ(CountReports("contact", "box", "ground"), 1);
     EXPECT_EQ(world.ColliderCount(), 1);
     EXPECT_EQ(world.BodyCount(), 0);
     f.Frames(5);  // still steps fine

@@ -572,13 +572,15 @@ struct PhysicsWorld::Impl {
         list.swap(deliveries);
         std::vector<Behaviour*> targets;
         for (const Delivery& d : list) {
+            // A party destroyed by an earlier report of this step still hears of its own contact:
+            // destruction waits for the end of the frame, and both sides of a touch must learn of it.
             SceneObject* target = d.target.Get();
-            if (!target || target->IsDestroyed() || !target->ActiveInHierarchy()) continue;
+            if (!target || !target->ActiveInHierarchy()) continue;
             targets.clear();
             for (auto& c : target->Components()) targets.push_back(c.get());
             for (Behaviour* b : targets) {
                 Collider* other = d.other.Get();
-                if (!other || target->IsDestroyed() || !target->ActiveInHierarchy()) break;
+                if (!other || !target->ActiveInHierarchy()) break;
                 switch (d.kind) {
                     case Delivery::Contact: {
                         Collision c{other, d.otherBody.Get(), d.otherObject.Get(), d.point, d.normal};
