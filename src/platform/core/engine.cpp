@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/core/frame_profile.h"
 #include "platform/core/time.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"
@@ -87,6 +88,7 @@ void Engine::SwitchScene(std::unique_ptr<Scene> next) {
 // The frame, phase by phase. Keep this list and docs/architecture.md in the same order.
 void Engine::RunFrame(float realDelta) {
     Time::BeginFrame(realDelta);
+    FrameProfile::BeginFrame();
 
     // 1. Scene loading, when requested: creation and enable steps by execution order.
     if (!pendingLoad_.empty()) {
@@ -94,41 +96,54 @@ void Engine::RunFrame(float realDelta) {
         pendingLoad_.clear();
         LoadSceneNow(name);
     }
+    FrameProfile::Mark(FramePhase::SceneLoad);
     // 2. Platform input: events are gathered and routed to widgets.
     for (auto* s : serviceOrder_) s->BeginFrame(*this);
     Scene* scene = scene_.get();
     if (scene) {
         for (auto* m : scene->Modules()) m->RouteInput(*scene);
+        FrameProfile::Mark(FramePhase::Input);
         // 3. First-frame steps.
         scene->RunStartSteps();
+        FrameProfile::Mark(FramePhase::FirstFrame);
         // 4. Physics steps for the accumulated game time: hooks, the step, then the reports.
         physicsAccumulator_ += Time::DeltaTime();
         int steps = 0;
         const float step = Time::FixedDeltaTime();
         while (step > 0 && physicsAccumulator_ >= step && steps < config_.maxPhysicsStepsPerFrame) {
             scene->RunFixedUpdates();
+            FrameProfile::Mark(FramePhase::PhysicsHooks);
             for (auto* m : scene->Modules()) m->StepPhysics(*scene, step);
+            FrameProfile::Mark(FramePhase::PhysicsStep);
             for (auto* m : scene->Modules()) m->DispatchPhysicsReports(*scene);
+            FrameProfile::Mark(FramePhase::PhysicsReports);
             physicsAccumulator_ -= step;
             ++steps;
         }
         if (steps == config_.maxPhysicsStepsPerFrame) physicsAccumulator_ = 0;
         // 5. Per-frame steps.
         scene->RunUpdates();
+        FrameProfile::Mark(FramePhase::Update);
         // 6. Frame tasks and delayed calls whose wait is over.
         scene->RunFrameTasks(Time::DeltaTime());
+        FrameProfile::Mark(FramePhase::FrameTasks);
         // 7. Animation.
         // By index: a clip that switches an object on may create a module on the way.
         for (size_t i = 0; i < scene->Modules().size(); ++i) scene->Modules()[i]->Animate(*scene, Time::DeltaTime());
+        FrameProfile::Mark(FramePhase::Animation);
         // 8. After-update steps.
         scene->RunLateUpdates();
+        FrameProfile::Mark(FramePhase::LateUpdate);
         // 9. Rendering.
         for (auto* s : serviceOrder_) s->Render(*this, *scene);
+        FrameProfile::Mark(FramePhase::Render);
         // 10. End of frame: destroyed objects are removed.
         scene->FlushDestroyed();
         for (auto* m : scene->Modules()) m->EndOfFrame(*scene);
     }
     for (auto* s : serviceOrder_) s->EndFrame(*this);
+    FrameProfile::Mark(FramePhase::EndOfFrame);
+    FrameProfile::EndFrame();
 }
 
 }  // namespace Quillway::Platform
