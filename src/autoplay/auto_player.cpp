@@ -8,6 +8,7 @@
 #include "autoplay/route_sampler.h"
 #include "autoplay/screen_finger.h"
 #include "car/car_presenter.h"
+#include "character/boss_giant_presenter.h"
 #include "character/character_presenter.h"
 #include "combat/i_health_system.h"
 #include "model/layer.h"
@@ -272,10 +273,12 @@ void AutoPlayer::Aim(Scene& scene) {
 std::string AutoPlayer::HowLost(Scene& scene) const {
     auto* car = scene.FindFirstIncludingInactive<Car::CarPresenter>();
     if (!car) return "the car is gone";
-    if (car->Health() <= 0) return "the car's health ran out";
-    for (Collider* c : Physics::OverlapSphere(scene, car->GetTransform().Position(), 2.5f, LayerBits::All(), QueryTriggers::Collide))
+    Vec3 at = car->GetTransform().Position();
+    for (Collider* c : Physics::OverlapSphere(scene, at, 2.5f, LayerBits::All(), QueryTriggers::Collide))
         if (c->Object().Name() == "BottomDeathTrigger") return "the car drowned";
-    return "the boss's club destroyed the car";
+    if (auto* boss = scene.FindFirst<Character::BossGiantPresenter>())
+        if (Distance(boss->GetTransform().Position(), at) < 9.0f) return "the boss's club destroyed the car";
+    return "the car's health ran out";
 }
 
 void AutoPlayer::Finish(Scene& scene, bool won) {

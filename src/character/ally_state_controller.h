@@ -31,10 +31,25 @@ public:
     void ActivateResponseToInput() override { _responseToInput = true; }
     void StopShooting() override;
 
+    // The machine waits for Init: its actions and decisions read the record.
+    void Start() override {
+        if (_data) CharacterStateController::Start();
+        else _startPending = true;
+    }
+    void Update() override {
+        if (!_data) return;
+        if (_startPending) {
+            _startPending = false;
+            CharacterStateController::Start();
+        }
+        CharacterStateController::Update();
+    }
+
     static void Describe(Platform::TypeBuilder<AllyStateController>& t) { CharacterStateController::Describe(t); }
 
 private:
     const Model::Character::AllyConfigData* _data = nullptr;
+    bool _startPending = false;
     IShooterAnimationSystem* _animationSystem = nullptr;
     bool _pickUpped = false;
     Input::IImprovedTouchpad* _touchpad = nullptr;
