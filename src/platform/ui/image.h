@@ -2,12 +2,11 @@
 #include "platform/content/reflect.h"
 #include "platform/core/behaviour.h"
 #include "platform/math/color4.h"
+#include "platform/render/texture.h"
 #include "platform/ui/pointer_target.h"
 #include "platform/ui/rect.h"
 
 namespace Quillway::Platform {
-
-class Texture;
 
 // How much of an image is drawn when it is partly filled.
 enum class FillMethod {
@@ -44,7 +43,7 @@ public:
     static void Describe(TypeBuilder<Image>& t) {
         t.Field("color", &Image::color).Field("fillMethod", &Image::fillMethod).Field("fillAmount", &Image::fillAmount);
         t.Field("fillOrigin", &Image::fillOrigin).Field("fillClockwise", &Image::fillClockwise);
-        t.Field("raycastTarget", &Image::raycastTarget);
+        t.Field("raycastTarget", &Image::raycastTarget).Field("picture", &Image::picture);
     }
 };
 
