@@ -8,6 +8,7 @@
 #include "autoplay/route_sampler.h"
 #include "autoplay/screen_finger.h"
 #include "car/car_presenter.h"
+#include "car/car_trunk.h"
 #include "character/boss_giant_presenter.h"
 #include "character/character_presenter.h"
 #include "combat/i_health_system.h"
@@ -101,6 +102,8 @@ void AutoPlayer::BeforeFrame() {
     InputDriver& driver = engine_.Service<InputDriver>();
     if (driver.HasPendingEvents()) return;
 
+    if (auto* car = scene->FindFirst<Car::CarPresenter>(); car && car->Trunk())
+        current_.alliesSeated = std::max(current_.alliesSeated, car->Trunk()->PassengerCount());
     if (phase_ != Phase::Ended && (panel == "win" || panel == "lost")) {
         Finish(*scene, panel == "win");
         return;
@@ -246,6 +249,8 @@ void AutoPlayer::Aim(Scene& scene) {
             target = e;
         }
     }
+    // The boss, once it is out, is the one that can end the level at a blow.
+    if (auto* boss = scene.FindFirst<Character::BossGiantPresenter>(); boss && Alive(boss)) target = boss;
     if (!target) return;
     // What the drag turns: the seated allies when there are any, else the camera.
     float aimYaw = camera->GetTransform().EulerAngles().y;
@@ -288,11 +293,6 @@ void AutoPlayer::Finish(Scene& scene, bool won) {
     current_.outcome = won ? "won" : "lost: " + HowLost(scene);
     current_.frames = Time::FrameCount() - startFrame_;
     current_.gameSeconds = Time::GameTime() - startTime_;
-    auto* car = scene.FindFirstIncludingInactive<Car::CarPresenter>();
-    Vec3 carPos = car ? car->GetTransform().Position() : Vec3{};
-    for (auto* ally : OnLayer(scene, static_cast<int>(Layer::Ally), true))
-        if (ally->Object().ActiveInHierarchy() && Distance(ally->GetTransform().Position(), carPos) < 3.0f)
-            ++current_.alliesSeated;
     int alive = 0;  // the boss waits inactive: count health, not activity
     for (auto* e : OnLayer(scene, static_cast<int>(Layer::Enemy), true))
         if (!e->GetHealthSystem() || !e->GetHealthSystem()->Dead()) ++alive;
