@@ -124,11 +124,16 @@ TEST(EnemyActions, MoveStepsStraightAtTheCarHeightIncludedAndLandsOnIt) {
     BossGiantMoveToCarAction bossMove;
     Platform::Time::SetDeltaTimeForTest(1.0f);
     c.target.GetTransform().SetPosition({0, 4, 3});  // 5 away, up a slope
-    for (auto [self, act] : {std::pair<Platform::Transform*, std::function<void()>>{&c.runner->Transform(), [&] { runnerMove.Act(*c.runner); }},
-                             {&c.boss->Transform(), [&] { bossMove.Act(*c.boss); }}}) {
+    struct Mover {
+        Platform::Transform* self;
+        std::function<void()> act;
+        float speed;
+    };
+    for (auto [self, act, speed] : {Mover{&c.runner->Transform(), [&] { runnerMove.Act(*c.runner); }, c.runner->Data()->movementSpeedMax},
+                                    Mover{&c.boss->Transform(), [&] { bossMove.Act(*c.boss); }, c.boss->Data()->movementSpeedMax}}) {
         self->SetPosition({0, 0, 0});
-        act();  // movementSpeedMax 3 per second
-        EXPECT_EQ(self->Position(), Vec3(0, 2.4f, 1.8f));
+        act();  // movementSpeedMax per second, along the 3-4-5 slope
+        EXPECT_EQ(self->Position(), Vec3(0, 0.8f * speed, 0.6f * speed));
         act();
         EXPECT_EQ(self->Position(), Vec3(0, 4, 3));
     }
