@@ -134,8 +134,10 @@ TEST(EnemyActions, MoveStepsStraightAtTheCarHeightIncludedAndLandsOnIt) {
         self->SetPosition({0, 0, 0});
         act();  // movementSpeedMax per second, along the 3-4-5 slope
         EXPECT_EQ(self->Position(), Vec3(0, 0.8f * speed, 0.6f * speed));
+        Platform::Time::SetDeltaTimeForTest(10.0f);  // more than the rest of the way
         act();
         EXPECT_EQ(self->Position(), Vec3(0, 4, 3));
+        Platform::Time::SetDeltaTimeForTest(1.0f);
     }
 }
 
