@@ -8,6 +8,7 @@
 #include "character/boss_giant_presenter.h"
 #include "flow/level_loader.h"
 #include "platform/core/engine.h"
+#include "platform/core/frame_profile.h"
 #include "platform/core/scene.h"
 #include "platform/render/renderer.h"
 #include "platform/services/log.h"
@@ -64,6 +65,8 @@ int RunAutoplay(Engine& engine, const Options& o) {
     long long framesThisLevel = 0;
     const long long kMaxFramesPerLevel = 60LL * 60 * 6;
     camera.NewLevel(1);
+    FrameProfile::Enable(o.profile);
+    FrameProfile::Reset();
     int phaseFrames = 0, bossFrames = 0;
     bool bossSeen = false;
     while (played < wanted) {
@@ -94,6 +97,10 @@ int RunAutoplay(Engine& engine, const Options& o) {
             std::printf("level %d  %-10s  %-40s  %6lld frames  %7.1f s  allies seated %d  enemies killed %d\n", result->number,
                         result->scene.c_str(), result->outcome.c_str(), result->frames, result->gameSeconds,
                         result->alliesSeated, result->enemiesKilled);
+            if (o.profile) {
+                std::printf("%s", FrameProfile::Table("level " + std::to_string(result->number) + " " + result->scene).c_str());
+                FrameProfile::Reset();
+            }
             std::fflush(stdout);
             framesThisLevel = 0;
             camera.NewLevel(played + 1);
