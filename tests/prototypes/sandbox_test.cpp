@@ -13,6 +13,7 @@
 #include "prototype_fixtures.h"
 #include "prototypes/cam_follower.h"
 #include "prototypes/character_control.h"
+#include "prototypes/event_data.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -146,4 +147,28 @@ TEST_F(Sandbox, TheAxesWalkTheCharacterAndTheCameraKeepsItInView) {
     EXPECT_NEAR(flat.Length(), 7, 0.05f);
     expectInView();
     EXPECT_FALSE(log.Contains("Double script", LogLevel::Error));
+}
+
+TEST_F(Sandbox, AFingerDraggedOverTheScreenWalksTheCharacterAndIsReadByTheDragReader) {
+    Load();
+    InputDriver& input = t.engine().Service<InputDriver>();
+    Transform& hero = Find("Character");
+    t.Frames(30);  // settled on the ground
+    const Vec3 start = hero.Position();
+    EventData* reader = EventData::McThis();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader, scene->FindObject("DragPad")->GetComponent<EventData>());
+
+    // Up the screen, 10 pixels a frame: the pad publishes "Vertical", the reader the raw drag.
+    input.Press({270, 300});
+    for (int i = 1; i <= 60; ++i) input.MoveTo({270, 300 + 10.0f * static_cast<float>(i)});
+    t.Frames(30);
+    EXPECT_NEAR(reader->DataNormal.y, 1, 1e-4f);
+    EXPECT_NEAR(reader->DataDelta.y, 2, 1e-4f) << "10 pixels times the speed 0.2";
+    t.Frames(31);
+    input.Release();
+    t.Frames(3);
+    EXPECT_TRUE(reader->DataDelta == Vec2(0, 0)) << "the drags stopped";
+    EXPECT_GT(hero.Position().z, start.z + 1) << "walked up the screen, away from the camera";
+    EXPECT_NEAR(hero.Position().x, start.x, 0.05f);
 }
