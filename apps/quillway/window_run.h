@@ -1,0 +1,21 @@
+#pragma once
+#include "options.h"
+#include "platform/core/engine.h"
+
+namespace Quillway::App {
+
+// Plays the game in the desktop window: opens it (resizable, the picture letterboxed at the
+// authored 9:16 aspect), loads the boot scene (or options.scene) and runs frames with the real
+// frame time, at most 1/20 s a frame so that a stall does not turn into a jump, until the window
+// is closed or, when options.frames >= 0, that many frames have run. Mouse, touch and keys reach
+// the InputDriver, minimising or hiding the window tells the social layer, and haptic patterns
+// rumble a connected game controller.
+//
+// The engine must have been created with headless = false. Returns the process exit code: 0 on a
+// clean close, 1 when no window could be opened or a scene was refused.
+int RunWindow(Platform::Engine& engine, const Options& options);
+
+// The frame time handed to the engine for a measured real frame time.
+float ClampFrameTime(double realSeconds);
+
+}  // namespace Quillway::App

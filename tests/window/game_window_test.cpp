@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include <SDL2/SDL.h>
+
+#include "autoplay/screen_finger.h"
+#include "platform/core/time.h"
+#include "platform/render/renderer.h"
+#include "platform/services/haptics.h"
+#include "platform/services/log.h"
+#include "platform/window/controller_rumble.h"
+#include "platform/window/window.h"
+#include "quillway/window_run.h"
+#include "support/test_engine.h"
+#include "ui/canvas_control.h"
+#include "virtual_controller.h"
+
+using namespace Quillway::Platform;
+using Quillway::Vec2;
+
+namespace {
+
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+std::string SelfPath() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+}  // namespace
+
+TEST(ClampFrameTime, KeepsRealTimeButCutsStallsAndClockSteps) {
+    struct Case {
+        double real;
+        float handed;
+    } cases[] = {{1.0 / 60, 1.0f / 60}, {0.05, 0.05f}, {0.3, 0.05f}, {10, 0.05f}, {0, 0}, {-0.01, 0}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(Quillway::App::ClampFrameTime(c.real), c.handed) << c.real;
+}
+
+// The game's window needs an X display; without one this runs the window tests again inside Xvfb.
+TEST(GameWindow, RunsWithADisplayOrUnderXvfb) {
+    if (HasDisplay()) GTEST_SKIP() << "a display is present: the GameWindowOnDisplay tests run directly";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no display and no xvfb-run (apt package xvfb): the game window tests are skipped";
+    std::string log = "/tmp/qw-game-window-test-" + std::to_string(::getpid()) + ".log";
+    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + SelfPath() +
+                      "' --gtest_filter='GameWindowOnDisplay.*' --gtest_brief=1 > " + log + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << "the game window tests under Xvfb failed; see " << log;
+    if (rc == 0) std::filesystem::remove(log);
+}
+
+namespace {
+
+// Runs a step of the test at the start of every frame of the window loop.
+struct FrameHook : EngineService {
+    explicit FrameHook(Engine&) {}
+    std::function<void(Engine&)> step;
+    void BeginFrame(Engine& e) override {
+        if (step) step(e);
+    }
+};
+
+void Push(SDL_Event e) { SDL_PushEvent(&e); }
+
+// Window coordinates (top-left origin, as SDL reports them) of a point of the game's screen.
+Vec2 ScreenToWindow(const Window& w, Engine& engine, Vec2 s) {
+    Rect r = w.PictureRect();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w.SdlWindow(), &ww, &wh);
+    float kx = static_cast<float>(w.DrawableWidth()) / static_cast<float>(ww);
+    float ky = static_cast<float>(w.DrawableHeight()) / static_cast<float>(wh);
+    float px = r.min.x + s.x / static_cast<float>(engine.ScreenWidth()) * r.Width();
+    float py = r.min.y + s.y / static_cast<float>(engine.ScreenHeight()) * r.Height();
+    return {px / kx, (static_cast<float>(w.DrawableHeight()) - py) / ky};
+}
+
+SDL_Event Mouse(const Window& w, Uint32 type, Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(w.SdlWindow());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+    return e;
+}
+
+SDL_Event WindowEvent(const Window& w, Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(w.SdlWindow());
+    e.window.event = what;
+    return e;
+}
+
+const char* Panel(Engine& e) {
+    auto* canvas = e.ActiveScene() ? e.ActiveScene()->FindFirst<CanvasControl>() : nullptr;
+    return canvas ? canvas->ShownPanel() : "";
+}
+
+class GameWindowOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasDisplay()) GTEST_SKIP() << "no display (run through GameWindow.RunsWithADisplayOrUnderXvfb)";
+    }
+    static EngineConfig Windowed() {
+        EngineConfig c;
+        c.headless = false;
+        return c;
+    }
+};
+
+}  // namespace
+
+// What a player does: the game boots into the first level, the window is made wide, PLAY is
+// clicked with the mouse (a controller rumbles), the window is minimised and restored (the game
+// freezes and thaws), and the window is closed.
+TEST_F(GameWindowOnDisplay, BootsIntoLevel1StartsByAClickAndClosesCleanly) {
+    WindowTest::VirtualController pad;
+    Quillway::Testing::TestEngine t({}, Windowed());
+    Engine& engine = t.engine();
+    LogCapture log;
+
+    enum class Step { Boot, Resize, Press, Release, Started, Minimise, Minimised, Restore, Restored, Quit };
+    Step step = Step::Boot;
+    int frames = 0, level1Frames = 0, waited = 0;
+    float scaleMinimised = -1, scaleRestored = -1;
+    Rect wideRect;
+    FrameHook& hook = engine.Service<FrameHook>();
+    hook.step = [&](Engine& e) {
+        ++frames;
+        ++waited;
+        Window& w = *e.FindService<Window>();
+        bool inLevel = e.ActiveScene() && e.ActiveScene()->Name() == "Level1";
+        if (inLevel) ++level1Frames;
+        auto next = [&](Step s) {
+            step = s;
+            waited = 0;
+        };
+        switch (step) {
+            case Step::Boot:
+                if (inLevel && std::string(Panel(e)) == "menu" && level1Frames > 5) {
+                    SDL_SetWindowSize(w.SdlWindow(), 900, 600);
+                    next(Step::Resize);
+                }
+                break;
+            case Step::Resize:
+                if (w.DrawableWidth() == 900 || waited > 30) {
+                    wideRect = w.PictureRect();
+                    next(Step::Press);
+                }
+                break;
+            case Step::Press: {
+                Button* play = Quillway::Autoplay::ScreenFinger::FindButton(*e.ActiveScene(), "LevelStart");
+                Push(Mouse(w, SDL_MOUSEBUTTONDOWN, ScreenToWindow(w, e, Quillway::Autoplay::ScreenFinger::CenterOf(*play))));
+                next(Step::Release);
+                break;
+            }
+            case Step::Release:
+                if (waited == 3) {
+                    Button* play = Quillway::Autoplay::ScreenFinger::FindButton(*e.ActiveScene(), "LevelStart");
+                    Push(Mouse(w, SDL_MOUSEBUTTONUP, ScreenToWindow(w, e, Quillway::Autoplay::ScreenFinger::CenterOf(*play))));
+                    next(Step::Started);
+                }
+                break;
+            case Step::Started:
+                if (std::string(Panel(e)) == "in-game" && waited > 3) next(Step::Minimise);
+                break;
+            case Step::Minimise:
+                Push(WindowEvent(w, SDL_WINDOWEVENT_MINIMIZED));
+                next(Step::Minimised);
+                break;
+            case Step::Minimised:
+                if (waited == 3) {
+                    scaleMinimised = Time::TimeScale();
+                    Push(WindowEvent(w, SDL_WINDOWEVENT_RESTORED));
+                    next(Step::Restored);
+                }
+                break;
+            case Step::Restored:
+                if (waited == 3) {
+                    scaleRestored = Time::TimeScale();
+                    next(Step::Quit);
+                }
+                break;
+            case Step::Quit: {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                Push(quit);
+                break;
+            }
+            default: break;
+        }
+    };
+
+    Quillway::App::Options options;
+    options.frames = 900;  // a bound in case a step never happens; the run should end by the close
+    int rc = Quillway::App::RunWindow(engine, options);
+    hook.step = nullptr;
+
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(step, Step::Quit) << "the run ended early, at frame " << frames;
+    EXPECT_LT(frames, 900) << "the close did not end the run";
+    Window* w = engine.FindService<Window>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->CloseRequested());
+    EXPECT_GT(level1Frames, 10);
+    EXPECT_GT(engine.Service<Renderer>().FramesRendered(), 10);
+
+    // The wide window keeps the authored aspect, centred between bars.
+    if (wideRect.Width() > 0 && w->DrawableWidth() == 900) {
+        EXPECT_NEAR(wideRect.Width() / wideRect.Height(), 540.0f / 960.0f, 0.01f);
+        EXPECT_NEAR(wideRect.Center().x, 450, 1);
+    }
+    EXPECT_EQ(scaleMinimised, 0.0f);
+    EXPECT_EQ(scaleRestored, 1.0f);
+    EXPECT_TRUE(log.Contains("Start", LogLevel::Info));
+    if (pad.Attached()) {
+        ASSERT_GE(pad.Rumbles().size(), 1u) << "the start's haptic pattern did not reach the controller";
+        EXPECT_NEAR(pad.Rumbles()[0].first, Haptics::PulseOf(HapticPattern::Success).lowFrequency * 65535, 1);
+    }
+
+    // The HUD's top bar is on the last picture: white over the level.
+    CapturedFrame f = engine.Service<Renderer>().Capture();
+    ASSERT_FALSE(f.Empty());
+    Quillway::Color4 bar = f.At(270, 906);
+    EXPECT_GT(bar.r + bar.g + bar.b, 2.5f) << bar.r << " " << bar.g << " " << bar.b;
+}
+
+TEST_F(GameWindowOnDisplay, ARefusedSceneEndsTheRunWithAnError) {
+    Quillway::Testing::TestEngine t({}, Windowed());
+    Quillway::App::Options options;
+    options.scene = "NoSuchScene";
+    options.frames = 5;
+    LogCapture log;
+    EXPECT_EQ(Quillway::App::RunWindow(t.engine(), options), 1);
+}
