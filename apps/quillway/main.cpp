@@ -7,6 +7,7 @@
 
 #include "autoplay_run.h"
 #include "options.h"
+#include "window_run.h"
 #include "platform/content/content_database.h"
 #include "platform/core/engine.h"
 #include "autoplay/screen_finger.h"
@@ -145,5 +146,6 @@ int main(int argc, char** argv) {
         }
     }
     if (options->autoplay) return App::RunAutoplay(engine, *options);
+    if (!config.headless) return App::RunWindow(engine, *options);
     return RunHeadless(engine, *options);
 }
