@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "character/align_family.h"
 #include "character/i_shooter_animation_system.h"
 #include "combat/shooting_system.h"
 #include "input/i_improved_touchpad.h"
@@ -14,29 +15,12 @@ namespace Quillway::Character::PluggableAI {
 using Platform::Time;
 using Platform::Transform;
 
-namespace {
-
-// The rotation from (current pitch, eased yaw, current roll) toward a target yaw.
-void EaseYawToward(Transform& self, float targetYaw, float factorPerSecond) {
-    Vec3 current = self.EulerAngles();
-    float t = Mathf::Clamp01(factorPerSecond * Time::DeltaTime());
-    float yaw = Mathf::LerpAngle(current.y, targetYaw, t);
-    self.SetRotation(Quat::Euler(current.x, yaw, current.z));
-}
-
-float YawTowards(const Transform& from, const Transform& to) {
-    Vec3 d = (to.Position() - from.Position()).Normalized();
-    return Quat::LookRotation(d).EulerAngles().y;
-}
-
-}  // namespace
-
 void WaveAction::OnBegin(AllyStateController& c) {
     if (c.AnimationSystem()) c.AnimationSystem()->Idle();
 }
 
 void AlignToCarAction::AlignToTarget(AllyStateController& c) const {
-    if (c.TargetCar) EaseYawToward(c.Transform(), YawTowards(c.Transform(), *c.TargetCar), c.Data().rotationSmooth);
+    if (c.TargetCar) AlignFamily::TurnToward(c.Transform(), c.TargetCar->Position(), c.Data().rotationSmooth);
 }
 
 void MoveToCarAction::OnBegin(AllyStateController& c) {
@@ -56,11 +40,11 @@ void IdleInCarTrunkAction::OnBegin(AllyStateController& c) {
 }
 
 void AlignInTrunkAction::Act(AllyStateController& c) {
-    if (c.TargetCar) EaseYawToward(c.Transform(), c.TargetCar->EulerAngles().y, c.Data().inputRotationDamping);
+    if (c.TargetCar) AlignFamily::TurnToYaw(c.Transform(), c.TargetCar->EulerAngles().y, c.Data().inputRotationDamping);
 }
 
 void AlignToBossAction::AlignToBoss(AllyStateController& c) const {
-    if (c.Boss()) EaseYawToward(c.Transform(), YawTowards(c.Transform(), *c.Boss()), c.Data().rotationSmooth);
+    if (c.Boss()) AlignFamily::TurnToward(c.Transform(), c.Boss()->Position(), c.Data().rotationSmooth);
 }
 
 void RotateWithInputAndShootAction::OnBegin(AllyStateController& c) {
