@@ -34,12 +34,15 @@ public:
     Photographer(Engine& engine, std::string dir) : engine_(engine), dir_(std::move(dir)) {
         if (!dir_.empty()) std::filesystem::create_directories(dir_);
     }
-    void NewLevel(int index) {
+    // The level just played keeps showing its last panel for a few frames: no more pictures of it.
+    void NewLevel(int index, const Scene* finished) {
         index_ = index;
+        finished_ = finished;
         taken_.clear();
     }
     void Take(const std::string& moment) {
         if (dir_.empty() || taken_.find("|" + moment + "|") != std::string::npos) return;
+        if (finished_ && engine_.ActiveScene() == finished_) return;
         taken_ += "|" + moment + "|";
         Scene* scene = engine_.ActiveScene();
         char name[160];
@@ -51,6 +54,7 @@ private:
     Engine& engine_;
     std::string dir_;
     int index_ = 0;
+    const Scene* finished_ = nullptr;
     std::string taken_;
 };
 
@@ -64,7 +68,7 @@ int RunAutoplay(Engine& engine, const Options& o) {
     int played = 0, won = 0;
     long long framesThisLevel = 0;
     const long long kMaxFramesPerLevel = 60LL * 60 * 6;
-    camera.NewLevel(1);
+    camera.NewLevel(1, nullptr);
     FrameProfile::Enable(o.profile);
     FrameProfile::Reset();
     int phaseFrames = 0, bossFrames = 0;
@@ -88,7 +92,7 @@ int RunAutoplay(Engine& engine, const Options& o) {
             bossSeen = boss != nullptr;
             ++bossFrames;
             if (phase == "driving" && !boss && phaseFrames == 150) camera.Take("driving");
-            if (phase == "driving" && boss && bossFrames == 100) camera.Take("boss");
+            if (phase == "driving" && boss && bossFrames == 45) camera.Take("boss");
             if (panel == "win" || panel == "lost") camera.Take(panel);
         }
         if (auto result = player.TakeResult()) {
@@ -103,7 +107,7 @@ int RunAutoplay(Engine& engine, const Options& o) {
             }
             std::fflush(stdout);
             framesThisLevel = 0;
-            camera.NewLevel(played + 1);
+            camera.NewLevel(played + 1, engine.ActiveScene());
         }
         if (framesThisLevel > kMaxFramesPerLevel) {
             std::fprintf(stderr, "quillway: autoplay made no progress for %lld frames; stopping\n", framesThisLevel);
