@@ -279,7 +279,7 @@ std::string AutoPlayer::HowLost(Scene& scene) const {
     auto* car = scene.FindFirstIncludingInactive<Car::CarPresenter>();
     if (!car) return "the car is gone";
     Vec3 at = car->GetTransform().Position();
-    for (Collider* c : Physics::OverlapSphere(scene, at, 2.5f, LayerBits::All(), QueryTriggers::Collide))
+    for (Collider* c : Physics::OverlapSphere(scene, at, 0.5f, LayerBits::All(), QueryTriggers::Collide))
         if (c->Object().Name() == "BottomDeathTrigger") return "the car drowned";
     if (auto* boss = scene.FindFirst<Character::BossGiantPresenter>())
         if (Distance(boss->GetTransform().Position(), at) < 9.0f) return "the boss's club destroyed the car";

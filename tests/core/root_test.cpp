@@ -9,7 +9,11 @@
 #include "core/boss_barrier_close_point.h"
 #include "core/root.h"
 #include "core/timers.h"
+#include "path/end_segment_point.h"
 #include "path/path_drawer.h"
+#include "path/start_segment_point.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "path/route_finger.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
@@ -228,4 +232,31 @@ TEST(Root, ShootersWearDownACarWithoutAllies) {
     auto* car = level.scene().FindFirstIncludingInactive<Car::CarPresenter>();
     EXPECT_LE(car->Health(), 0);
     EXPECT_NE(level.LastAnalyticsLine().find("progression_fail"), std::string::npos);
+}
+
+TEST(Root, AStraightRouteThroughThePondDrownsTheCar) {
+    Testing::TestEngine t;
+    t.engine().Service<Analytics>().Initialize();
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level2"));
+    t.Frame();
+    LevelManager::Instance()->LevelStart();
+    t.Frame();
+    Scene& s = t.scene();
+    Vec3 start = s.FindFirst<Path::StartSegmentPoint>()->GetTransform().Position();
+    Vec3 end = s.FindFirst<Path::EndSegmentPoint>()->GetTransform().Position();
+    Testing::RouteFinger finger(t);
+    finger.Press(start);
+    finger.DragTo(end);
+    finger.Release();
+    auto* car = s.FindFirst<Car::CarPresenter>();
+    bool drowned = false;
+    for (int i = 0; i < 60 * 30 && !car->Dead(); ++i) {
+        t.Frame();
+        for (Collider* c : Physics::OverlapSphere(s, car->GetTransform().Position(), 0.5f, LayerBits::All(), QueryTriggers::Collide))
+            drowned |= c->Object().Name() == "BottomDeathTrigger";
+    }
+    EXPECT_TRUE(car->Dead());
+    EXPECT_TRUE(drowned);
+    for (int i = 0; i < 60 * 5; ++i) t.Frame();
+    EXPECT_EQ(s.FindFirst<CanvasControl>()->ShownPanel(), std::string("lost"));
 }
