@@ -11,7 +11,7 @@ namespace Quillway::Model::Path {
 class PathConfigData : public IConfigData {
 public:
     float pointMinDistance = 0.5f;
-    // The object copied to draw the path line ({"template": "templates/path_line"}); not owned.
+    // The object copied to draw the path line ({"template": "templates/path/path_line"}); not owned.
     const Platform::Template* lineSample = nullptr;
     std::vector<int> raycastMaskLayers{7, 8, 6};  // Ground, BlockingObject, PathSegmentPoint
 

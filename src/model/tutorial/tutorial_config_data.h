@@ -9,7 +9,7 @@ namespace Quillway::Model::Tutorial {
 class TutorialConfigData : public IConfigData {
 public:
     float pointMinDistance = 0.5f;
-    // The object copied to draw the demonstration line ({"template": "templates/pencil_line"}); not owned.
+    // The object copied to draw the demonstration line ({"template": "templates/path/pencil_line"}); not owned.
     const Platform::Template* lineSample = nullptr;
     float appearanceTimer = 0;  // seconds
     // Held by value: a record in code starts with the default state names, and an asset that
