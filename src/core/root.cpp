@@ -117,7 +117,7 @@ bool Root::FindParticipants(Transform*& bodyTarget, Transform*& trunkTarget) {
 }
 
 void Root::InitCamera() {
-    _cameraPresenter = GetScene().FindFirst<Camera::CameraPresenter>();
+    _cameraPresenter = GetScene().FindFirst<Quillway::Camera::CameraPresenter>();
     _camera = Platform::Camera::Main(GetScene());
 }
 
@@ -132,7 +132,7 @@ void Root::InitCharactersInstances() {
 void Root::InitLocationHelpers() {
     Scene& scene = GetScene();
     _carFinishPointToAlign = TargetOf(scene.FindFirst<Car::CarFinishPoint>());
-    _cameraFinishAlignmentPoint = TargetOf(scene.FindFirst<Camera::CameraFinishPoint>());
+    _cameraFinishAlignmentPoint = TargetOf(scene.FindFirst<Quillway::Camera::CameraFinishPoint>());
     _carLevelExitPoint = TargetOf(scene.FindFirst<Car::CarLevelExitPoint>());
     _segmentPoints = Refs(scene.FindAll<Path::SegmentPoint>());
     _levelExitBarriers = Refs(scene.FindAll<LevelExitBarrier>());

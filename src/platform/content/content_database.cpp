@@ -536,9 +536,11 @@ SceneObject* BuildObjects(const json& objects, LoadContext& ctx, Transform* pare
         }
         static const char* kKeys[] = {"id", "name", "layer", "active", "parent", "position", "rotation", "scale",
                                       "components", "template", "overrides", "comment"};
-        for (auto& [k, v] : o.items())
+        for (auto& item : o.items()) {
+            const std::string& k = item.key();
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* x) { return k == x; }) == std::end(kKeys))
                 ctx.Error(path + "/" + k, "unknown key");
+        }
         std::string name = "Object";
         if (o.contains("name")) FieldCodec<std::string>::Read(o["name"], name, ctx, path + "/name");
         SceneObject* obj = nullptr;

@@ -1,0 +1,164 @@
+#include "fuzz_inputs.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/content_database.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/input/input_driver.h"
+#include "platform/input/input_script.h"
+#include "platform/services/settings_store.h"
+
+namespace fs = std::filesystem;
+using namespace Quillway::Platform;
+
+namespace Quillway::Fuzz {
+
+namespace {
+
+void Check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+    std::abort();
+}
+
+void WriteFile(const fs::path& file, const uint8_t* data, size_t size) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// A scratch folder for this process, removed at exit; content/ links the real content folders.
+class Scratch {
+public:
+    Scratch() {
+        root_ = fs::temp_directory_path() / ("qw-fuzz-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "content/scenes");
+        fs::create_directories(root_ / "content/fuzz");
+        fs::create_directories(root_ / "data");
+        fs::create_directories(root_ / "settings");
+        for (auto& e : fs::directory_iterator(RealContent()))
+            if (e.is_directory() && e.path().filename() != "scenes")
+                fs::create_directory_symlink(e.path(), root_ / "content" / e.path().filename());
+        EngineConfig config;
+        config.contentRoot = root_ / "content";
+        config.dataDir = root_ / "data";
+        engine_ = std::make_unique<Engine>(config);
+    }
+    ~Scratch() {
+        engine_.reset();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    const fs::path& Root() const { return root_; }
+    fs::path Content() const { return root_ / "content"; }
+    Engine& GetEngine() { return *engine_; }
+
+private:
+    fs::path root_;
+    std::unique_ptr<Engine> engine_;
+};
+
+Scratch& Shared() {
+    static Scratch scratch;
+    return scratch;
+}
+
+}  // namespace
+
+fs::path RealContent() {
+    if (const char* env = std::getenv("QW_CONTENT_DIR"); env && *env) return env;
+    return fs::path(QW_SOURCE_DIR) / "content";
+}
+
+int SceneInput(const uint8_t* data, size_t size) {
+    Scratch& s = Shared();
+    WriteFile(s.Content() / "scenes/Fuzz.json", data, size);
+    // The engine's database keeps the shipped templates between inputs; scenes are never cached.
+    std::vector<LoadError> errors;
+    auto scene = s.GetEngine().Content().LoadScene("Fuzz", errors);
+    Check(scene == nullptr || errors.empty(), "a scene was returned together with load errors");
+    Check(scene != nullptr || !errors.empty(), "a scene was refused without an error");
+    for (auto& e : errors) Check(!e.ToString().empty(), "an empty load error");
+    return 0;
+}
+
+int AssetInput(const uint8_t* data, size_t size) {
+    Scratch& s = Shared();
+    static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
+    const bool png = size >= 4 && std::equal(kPng, kPng + 4, data);
+    const std::string path = png ? "fuzz/Fuzz.png" : "fuzz/Fuzz.json";
+    WriteFile(s.Content() / path, data, size);
+    // A fresh database per input: assets are cached by path.
+    ContentDatabase db(s.Content());
+    std::vector<LoadError> errors;
+    Asset* asset = db.LoadAsset(path, errors);
+    Check(asset != nullptr || !errors.empty(), "an asset was refused without an error");
+    // Loading again returns the cached asset and the same errors.
+    std::vector<LoadError> again;
+    Check(db.LoadAsset(path, again) == asset, "the second load returned another asset");
+    Check(again.size() == errors.size(), "the second load reported other errors");
+    return 0;
+}
+
+int SettingsInput(const uint8_t* data, size_t size) {
+    Scratch& s = Shared();
+    const fs::path dir = s.Root() / "settings";
+    const fs::path file = dir / SettingsStore::kFileName;
+    WriteFile(file, data, size);
+    {
+        SettingsStore store(file);
+        const auto loaded = store.Values();
+        if (store.DamagedBackup().empty()) {
+            // What was read is written back unchanged: a reload sees the same keys and values.
+            store.SetInt("FuzzWriteBack", store.GetInt("FuzzWriteBack") + 1);
+            SettingsStore reread(file);
+            Check(reread.Values() == store.Values(), "a store read back differs from the one written");
+            Check(reread.DamagedBackup().empty(), "a store the game wrote reads as damaged");
+        } else {
+            Check(loaded.empty(), "a damaged store kept values");
+            Check(fs::exists(store.DamagedBackup()), "a damaged store was not kept aside");
+        }
+    }
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
+    return 0;
+}
+
+int InputScriptInput(const uint8_t* data, size_t size) {
+    Scratch& s = Shared();
+    std::string error;
+    auto script = InputScript::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", error);
+    Check(script.has_value() != !error.empty(), "a parse result and its error disagree");
+    if (!script) return 0;
+    long long previous = -1;
+    for (auto& step : script->Steps()) {
+        Check(step.frame >= previous, "steps out of frame order");
+        previous = step.frame;
+    }
+    // Feed the steps through the driver of a scene-less engine, frame by frame (a bounded number).
+    Engine& engine = s.GetEngine();
+    InputDriver& driver = engine.Service<InputDriver>();
+    driver.ClearPending();
+    int frames = 0;
+    long long applied = -1;
+    for (auto& step : script->Steps()) {
+        if (step.frame == applied) continue;
+        if (++frames > 200) break;
+        applied = step.frame;
+        script->Apply(step.frame, driver);
+        engine.RunFrame(1.0f / 60.0f);
+    }
+    driver.ClearPending();
+    return 0;
+}
+
+}  // namespace Quillway::Fuzz

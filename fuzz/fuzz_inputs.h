@@ -1,0 +1,22 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace Quillway::Fuzz {
+
+// One fuzz input through one loader; shared by the fuzz targets and the regression test that
+// replays the seed corpora and every input that once crashed. Each returns 0; a broken invariant
+// aborts, which is what a fuzzer reports.
+//
+// The scene and asset inputs are read from a scratch content folder that links every folder of
+// the real content, so an input may name the shipped templates and assets.
+int SceneInput(const uint8_t* data, size_t size);     // as content/scenes/Fuzz.json
+int AssetInput(const uint8_t* data, size_t size);     // as an asset file (JSON, or PNG by its signature)
+int SettingsInput(const uint8_t* data, size_t size);  // as the settings store's file
+int InputScriptInput(const uint8_t* data, size_t size);
+
+// The shipped content folder (QW_CONTENT_DIR, else the source tree's content/).
+std::filesystem::path RealContent();
+
+}  // namespace Quillway::Fuzz

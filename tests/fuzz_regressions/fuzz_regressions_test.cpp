@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz_inputs.h"
+#include "platform/services/log.h"
+
+namespace fs = std::filesystem;
+using namespace Quillway;
+
+namespace {
+
+using Entry = int (*)(const uint8_t*, size_t);
+
+struct Target {
+    const char* name;
+    Entry entry;
+};
+
+const Target kTargets[] = {
+    {"scene", &Fuzz::SceneInput},
+    {"asset", &Fuzz::AssetInput},
+    {"settings", &Fuzz::SettingsInput},
+    {"input_script", &Fuzz::InputScriptInput},
+};
+
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().filename() != "README.md") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Replay(const Target& t, const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SCOPED_TRACE(file.string());
+    // An abort inside fails the whole executable, naming the file through the trace above.
+    EXPECT_EQ(t.entry(bytes.data(), bytes.size()), 0);
+}
+
+}  // namespace
+
+// Every input that once crashed a loader (fuzz/regressions/<target>/) loads without harm, and so
+// does every seed of the corpora: the fuzz targets' invariants hold in every build, not only
+// under the fuzzer.
+TEST(FuzzRegressions, CrashingInputsAndSeedsLoadWithoutHarm) {
+    Platform::LogCapture quiet;
+    const fs::path root = fs::path(QW_SOURCE_DIR) / "fuzz";
+    size_t replayed = 0;
+    for (const Target& t : kTargets) {
+        for (const char* set : {"regressions", "corpus"})
+            for (auto& f : FilesIn(root / set / t.name)) {
+                Replay(t, f);
+                ++replayed;
+            }
+    }
+    EXPECT_GT(replayed, 0u) << "no fuzz inputs under " << root;
+}
