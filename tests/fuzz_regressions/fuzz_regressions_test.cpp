@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,8 @@
 #include <vector>
 
 #include "fuzz_inputs.h"
+#include "platform/content/content_database.h"
+#include "platform/core/scene.h"
 #include "platform/services/log.h"
 
 namespace fs = std::filesystem;
@@ -63,4 +67,24 @@ TEST(FuzzRegressions, CrashingInputsAndSeedsLoadWithoutHarm) {
             }
     }
     EXPECT_GT(replayed, 0u) << "no fuzz inputs under " << root;
+}
+
+// A number the JSON parser cannot hold (1e999, an exponent of 222222222) is a malformed file
+// with an error naming it, not an exception out of the loader.
+TEST(FuzzRegressions, NumberBeyondRangeIsAMalformedFile) {
+    Platform::LogCapture quiet;
+    const fs::path dir = fs::temp_directory_path() / ("qw-fuzz-range-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Config");
+    fs::create_directories(dir / "scenes");
+    fs::copy_file(fs::path(QW_SOURCE_DIR) / "fuzz/regressions/asset/number_beyond_64_bits.json", dir / "Config/Big.json",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "scenes/Big.json") << "{\"objects\": [], \"comment\": 1e999}";
+    Platform::ContentDatabase db(dir);
+    std::vector<Platform::LoadError> errors;
+    EXPECT_EQ(db.LoadAsset("Config/Big", errors), nullptr);
+    EXPECT_EQ(db.LoadScene("Big", errors), nullptr);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].ToString().rfind("Config/Big.json: /: malformed JSON", 0), 0u) << errors[0].ToString();
+    EXPECT_EQ(errors[1].ToString().rfind("scenes/Big.json: /: malformed JSON", 0), 0u) << errors[1].ToString();
+    fs::remove_all(dir);
 }

@@ -104,6 +104,10 @@ std::optional<json> ContentDatabase::ReadJson(const std::string& relativeFile, s
         errors.push_back({relativeFile, "", "malformed JSON at line " + std::to_string(line) + ", column " +
                                                 std::to_string(col) + ": " + (pos != std::string::npos ? what.substr(pos) : what)});
         return std::nullopt;
+    } catch (const json::exception& e) {
+        // Not a syntax error but a value the parser cannot hold (a number beyond 64 bits).
+        errors.push_back({relativeFile, "", std::string("malformed JSON: ") + e.what()});
+        return std::nullopt;
     }
 }
 

@@ -1,0 +1,69 @@
+#include "level_session.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "flow/level_loader.h"
+#include "platform/content/content_database.h"
+#include "platform/core/scene.h"
+#include "platform/services/log.h"
+
+namespace fs = std::filesystem;
+using namespace Quillway::Platform;
+
+namespace Quillway::Bench {
+
+fs::path ContentDir() {
+    if (const char* env = std::getenv("QW_CONTENT_DIR"); env && *env) return env;
+    return fs::path(QW_SOURCE_DIR) / "content";
+}
+
+std::vector<std::string> ShippedLevels() {
+    ContentDatabase db(ContentDir());
+    std::vector<LoadError> errors;
+    auto* loader = dynamic_cast<LevelLoader*>(db.LoadAsset("flow/LevelLoader", errors));
+    return loader ? loader->NameScene : std::vector<std::string>{};
+}
+
+LevelSession::LevelSession(int levelNumber) {
+    static int counter = 0;
+    dataDir_ = fs::temp_directory_path() / ("qw-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(dataDir_);
+    fs::create_directories(dataDir_);
+    std::ofstream(dataDir_ / "settings.json")
+        << "{\"NumLevel\": " << levelNumber << ", \"NumScene\": " << levelNumber << "}";
+    EngineConfig config;
+    config.contentRoot = ContentDir();
+    config.dataDir = dataDir_;
+    engine_ = std::make_unique<Engine>(config);
+    engine_->LoadSceneNow("Boot");
+    player_ = std::make_unique<Autoplay::AutoPlayer>(*engine_);
+}
+
+LevelSession::~LevelSession() {
+    player_.reset();
+    engine_.reset();
+    std::error_code ec;
+    fs::remove_all(dataDir_, ec);
+}
+
+bool LevelSession::Frame() {
+    if (result_) return false;
+    player_->BeforeFrame();
+    engine_->RunFrame(kFrameTime);
+    player_->AfterFrame();
+    if (auto r = player_->TakeResult()) result_ = r;
+    return !result_;
+}
+
+bool LevelSession::ReachLevel(const std::string& scene, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (engine_->ActiveScene() && engine_->ActiveScene()->Name() == scene) return true;
+        if (!Frame()) return false;
+    }
+    return false;
+}
+
+}  // namespace Quillway::Bench

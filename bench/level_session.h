@@ -1,0 +1,41 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autoplay/auto_player.h"
+#include "platform/core/engine.h"
+
+namespace Quillway::Bench {
+
+// The shipped content folder (QW_CONTENT_DIR, else the source tree's content/).
+std::filesystem::path ContentDir();
+// The level cycle of the shipped level loader (content/flow/LevelLoader), in order.
+std::vector<std::string> ShippedLevels();
+
+// One level played by the autoplayer from a fresh store, as the game runs it headless: the store
+// says "level N", the boot scene opens the menu, the player presses Play and plays the level.
+class LevelSession {
+public:
+    static constexpr float kFrameTime = 1.0f / 60.0f;
+
+    explicit LevelSession(int levelNumber);
+    ~LevelSession();
+
+    // One frame: the player decides, the engine runs. False once the level has ended.
+    bool Frame();
+    // Plays on until the level's scene is the active scene (the menu is up); false if it never is.
+    bool ReachLevel(const std::string& scene, int maxFrames = 600);
+    Platform::Engine& GetEngine() { return *engine_; }
+    const std::optional<Autoplay::LevelResult>& Result() const { return result_; }
+
+private:
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Platform::Engine> engine_;
+    std::unique_ptr<Autoplay::AutoPlayer> player_;
+    std::optional<Autoplay::LevelResult> result_;
+};
+
+}  // namespace Quillway::Bench

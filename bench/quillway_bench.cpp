@@ -1,0 +1,218 @@
+// The measured figures of docs/performance.md. Run from the release build:
+//   ./build/release/bench/bench_quillway [--benchmark_filter=REGEX]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "bullet_mirror.h"
+#include "level_session.h"
+#include "platform/content/content_database.h"
+#include "platform/core/frame_profile.h"
+#include "platform/core/scene.h"
+#include "platform/render/renderer.h"
+#include "platform/services/log.h"
+#include "ui/canvas_control.h"
+
+namespace fs = std::filesystem;
+using namespace Quillway;
+using namespace Quillway::Platform;
+using Quillway::Bench::LevelSession;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<long long> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return static_cast<double>(v[v.size() / 2]);
+}
+
+// A whole level autoplayed from the menu to its end: the frame cost per phase (the profile),
+// heap allocations per frame and game seconds per wall second.
+void LevelAutoplay(benchmark::State& state, int number, std::string scene) {
+    std::vector<long long> allocs;
+    allocs.reserve(60 * 60 * 10);
+    double wall = 0, game = 0;
+    long long frames = 0;
+    bool won = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<LevelSession>(number);
+        if (!session->ReachLevel(scene)) {
+            state.SkipWithError(("the level " + scene + " never came up").c_str());
+            return;
+        }
+        allocs.clear();
+        FrameProfile::Reset();
+        FrameProfile::Enable(true);
+        const auto start = Clock::now();
+        state.ResumeTiming();
+        bool running = true;
+        while (running) {
+            const long long before = Bench::Allocations();
+            running = session->Frame();
+            allocs.push_back(Bench::Allocations() - before);
+        }
+        state.PauseTiming();
+        wall += Seconds(Clock::now() - start);
+        FrameProfile::Enable(false);
+        const auto& result = *session->Result();
+        game += result.gameSeconds;
+        frames += static_cast<long long>(allocs.size());
+        won = won && result.Won();
+        session.reset();
+        state.ResumeTiming();
+    }
+    const double whole = FrameProfile::Percentile(FramePhase::Count, 0.5);
+    const double step = FrameProfile::Percentile(FramePhase::PhysicsStep, 0.5);
+    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["frame_med_us"] = whole;
+    state.counters["frame_p99_us"] = FrameProfile::Percentile(FramePhase::Count, 0.99);
+    state.counters["physics_step_med_us"] = step;
+    state.counters["game_s_per_wall_s"] = wall > 0 ? game / wall : 0;
+    state.counters["allocs_med"] = Median(allocs);
+    long long zero = std::count(allocs.begin(), allocs.end(), 0LL);
+    state.counters["zero_alloc_frames_pct"] = allocs.empty() ? 0 : 100.0 * static_cast<double>(zero) / static_cast<double>(allocs.size());
+    state.counters["allocs_max"] = allocs.empty() ? 0 : static_cast<double>(*std::max_element(allocs.begin(), allocs.end()));
+    state.counters["won"] = won ? 1 : 0;
+    std::printf("%s", FrameProfile::Table("level " + std::to_string(number) + " " + scene + " (last run)").c_str());
+}
+
+// Plays a level until the car has been driving for a while: the busiest steady part of a level.
+std::unique_ptr<LevelSession> SessionInTheDrive(int number, const std::string& scene, int framesIntoDrive) {
+    auto session = std::make_unique<LevelSession>(number);
+    if (!session->ReachLevel(scene)) return nullptr;
+    // The route is drawn within a few seconds; then the drive takes the rest of the level.
+    for (int i = 0; i < 60 * 60 && session->Frame(); ++i) {
+        if (i >= framesIntoDrive) return session;
+    }
+    return nullptr;
+}
+
+// Bullet alone on a copy of the level's world taken in the middle of the level.
+void RawBulletStep(benchmark::State& state, int number, std::string scene) {
+    auto session = SessionInTheDrive(number, scene, 400);
+    if (!session) {
+        state.SkipWithError("the level ended before the snapshot");
+        return;
+    }
+    Bench::BulletMirror mirror(*session->GetEngine().ActiveScene());
+    for (auto _ : state) mirror.Step(0.02f);
+    state.counters["objects"] = mirror.Objects();
+    state.counters["dynamic"] = mirror.DynamicBodies();
+}
+
+// The engine's physics step on the same world, same moment, for comparison with the raw step.
+void EngineFrameMidLevel(benchmark::State& state, int number, std::string scene) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = SessionInTheDrive(number, scene, 400);
+        if (!session) {
+            state.SkipWithError("the level ended before the snapshot");
+            return;
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < 60 && session->Frame(); ++i) {
+        }
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 60);
+}
+
+// Loading a level scene: cold (a new engine, nothing cached) and warm (templates and assets cached).
+void SceneLoad(benchmark::State& state, std::string scene, bool warm) {
+    LogCapture quiet;
+    EngineConfig config;
+    config.contentRoot = Bench::ContentDir();
+    config.dataDir = fs::temp_directory_path() / "qw-bench-load";
+    fs::create_directories(config.dataDir);
+    auto engine = std::make_unique<Engine>(config);
+    std::vector<LoadError> errors;
+    if (warm) engine->Content().LoadScene(scene, errors);
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            engine.reset();
+            engine = std::make_unique<Engine>(config);
+            state.ResumeTiming();
+        }
+        auto s = engine->Content().LoadScene(scene, errors);
+        if (!s) {
+            state.SkipWithError(("cannot load " + scene).c_str());
+            return;
+        }
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+
+// From nothing to the first rendered frame with the menu on it: engine, content, boot scene,
+// frames until the menu panel shows, then one frame drawn (headless GL) and read back.
+void BootToMenu(benchmark::State& state, bool render) {
+    LogCapture quiet;
+    const fs::path shot = fs::temp_directory_path() / "qw-bench-boot.png";
+    long long frames = 0;
+    for (auto _ : state) {
+        const fs::path data = fs::temp_directory_path() / ("qw-bench-boot-" + std::to_string(state.iterations()));
+        fs::create_directories(data);
+        {
+            EngineConfig config;
+            config.contentRoot = Bench::ContentDir();
+            config.dataDir = data;
+            Engine engine(config);
+            engine.LoadSceneNow("Boot");
+            bool menu = false;
+            for (int i = 0; i < 600 && !menu; ++i) {
+                engine.RunFrame(LevelSession::kFrameTime);
+                ++frames;
+                auto* canvas = engine.ActiveScene() ? engine.ActiveScene()->FindFirst<CanvasControl>() : nullptr;
+                menu = canvas && std::string(canvas->ShownPanel()) == "menu";
+            }
+            if (!menu) {
+                state.SkipWithError("the menu never showed");
+                return;
+            }
+            if (render) {
+                engine.Service<Renderer>().RequestScreenshot(shot);
+                for (int i = 0; i < 5 && engine.Service<Renderer>().ScreenshotPending(); ++i) engine.RunFrame(LevelSession::kFrameTime);
+            }
+            state.PauseTiming();
+        }
+        fs::remove_all(data);
+        state.ResumeTiming();
+    }
+    state.counters["frames_to_menu"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Log::SetConsole(false);
+    auto levels = Bench::ShippedLevels();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        const std::string& s = levels[i];
+        benchmark::RegisterBenchmark(("LevelAutoplay/" + s).c_str(), LevelAutoplay, n, s)->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark(("RawBulletStep/" + s).c_str(), RawBulletStep, n, s)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("EngineFramesMidLevel/" + s).c_str(), EngineFrameMidLevel, n, s)->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark(("SceneLoadCold/" + s).c_str(), SceneLoad, s, false)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SceneLoadWarm/" + s).c_str(), SceneLoad, s, true)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BootToMenu/logic", BootToMenu, false)->Unit(benchmark::kMillisecond)->Iterations(10);
+    benchmark::RegisterBenchmark("BootToMenu/rendered", BootToMenu, true)->Unit(benchmark::kMillisecond)->Iterations(10);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
