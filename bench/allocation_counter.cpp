@@ -1,15 +1,54 @@
 #include "allocation_counter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 // Single-threaded counting is enough for the figures; relaxed atomics keep worker threads safe.
 namespace {
 std::atomic<long long> count{0};
 
+// Call sites recorded while tracing, in fixed storage: recording must not allocate.
+constexpr int kDepth = 10;
+constexpr int kSites = 512;
+struct Site {
+    void* frames[kDepth];
+    int depth;
+    long long hits;
+};
+Site sites[kSites];
+int siteCount = 0;
+bool tracing = false;
+bool inTrace = false;
+
+void Record() {
+    if (!tracing || inTrace) return;
+    inTrace = true;
+    void* frames[kDepth];
+    int depth = backtrace(frames, kDepth);
+    bool found = false;
+    for (int i = 0; i < siteCount && !found; ++i)
+        if (sites[i].depth == depth && std::memcmp(sites[i].frames, frames, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
+            ++sites[i].hits;
+            found = true;
+        }
+    if (!found && siteCount < kSites) {
+        std::memcpy(sites[siteCount].frames, frames, sizeof frames);
+        sites[siteCount].depth = depth;
+        sites[siteCount].hits = 1;
+        ++siteCount;
+    }
+    inTrace = false;
+}
+
 void* Allocate(std::size_t size) {
     count.fetch_add(1, std::memory_order_relaxed);
+    Record();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -22,6 +61,22 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }  // namespace
 
 long long Quillway::Bench::Allocations() { return count.load(std::memory_order_relaxed); }
+
+void Quillway::Bench::StartAllocationTrace() {
+    void* warm[2];
+    backtrace(warm, 2);  // loads the unwinder before tracing begins
+    siteCount = 0;
+    tracing = true;
+}
+
+void Quillway::Bench::StopAllocationTrace() {
+    tracing = false;
+    for (int i = 0; i < siteCount; ++i) {
+        std::fprintf(stderr, "--- %lld allocation(s) from:\n", sites[i].hits);
+        std::fflush(stderr);
+        backtrace_symbols_fd(sites[i].frames + 2, sites[i].depth - 2, STDERR_FILENO);
+    }
+}
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

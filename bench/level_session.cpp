@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
+#include "allocation_counter.h"
 #include "flow/level_loader.h"
 #include "platform/content/content_database.h"
 #include "platform/core/scene.h"
@@ -51,9 +53,17 @@ LevelSession::~LevelSession() {
 
 bool LevelSession::Frame() {
     if (result_) return false;
+    using Clock = std::chrono::steady_clock;
+    auto t0 = Clock::now();
     player_->BeforeFrame();
+    auto t1 = Clock::now();
+    const long long before = Allocations();
     engine_->RunFrame(kFrameTime);
+    frameAllocations_ = Allocations() - before;
+    auto t2 = Clock::now();
     player_->AfterFrame();
+    playerSeconds_ += std::chrono::duration<double>(t1 - t0).count();
+    engineSeconds_ += std::chrono::duration<double>(t2 - t1).count();
     if (auto r = player_->TakeResult()) result_ = r;
     return !result_;
 }

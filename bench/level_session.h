@@ -30,12 +30,19 @@ public:
     bool ReachLevel(const std::string& scene, int maxFrames = 600);
     Platform::Engine& GetEngine() { return *engine_; }
     const std::optional<Autoplay::LevelResult>& Result() const { return result_; }
+    // Of the last Frame(): heap allocations inside the engine's frame (the player's excluded).
+    long long FrameAllocations() const { return frameAllocations_; }
+    // Wall seconds spent in the player and in the engine's frames since construction.
+    double PlayerSeconds() const { return playerSeconds_; }
+    double EngineSeconds() const { return engineSeconds_; }
 
 private:
     std::filesystem::path dataDir_;
     std::unique_ptr<Platform::Engine> engine_;
     std::unique_ptr<Autoplay::AutoPlayer> player_;
     std::optional<Autoplay::LevelResult> result_;
+    long long frameAllocations_ = 0;
+    double playerSeconds_ = 0, engineSeconds_ = 0;
 };
 
 }  // namespace Quillway::Bench

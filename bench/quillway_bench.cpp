@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -40,7 +41,7 @@ double Median(std::vector<long long> v) {
 void LevelAutoplay(benchmark::State& state, int number, std::string scene) {
     std::vector<long long> allocs;
     allocs.reserve(60 * 60 * 10);
-    double wall = 0, game = 0;
+    double wall = 0, game = 0, playerWall = 0, engineWall = 0;
     long long frames = 0;
     bool won = true;
     for (auto _ : state) {
@@ -56,13 +57,15 @@ void LevelAutoplay(benchmark::State& state, int number, std::string scene) {
         const auto start = Clock::now();
         state.ResumeTiming();
         bool running = true;
+        const double player0 = session->PlayerSeconds(), engine0 = session->EngineSeconds();
         while (running) {
-            const long long before = Bench::Allocations();
             running = session->Frame();
-            allocs.push_back(Bench::Allocations() - before);
+            allocs.push_back(session->FrameAllocations());
         }
         state.PauseTiming();
         wall += Seconds(Clock::now() - start);
+        playerWall += session->PlayerSeconds() - player0;
+        engineWall += session->EngineSeconds() - engine0;
         FrameProfile::Enable(false);
         const auto& result = *session->Result();
         game += result.gameSeconds;
@@ -78,6 +81,9 @@ void LevelAutoplay(benchmark::State& state, int number, std::string scene) {
     state.counters["frame_p99_us"] = FrameProfile::Percentile(FramePhase::Count, 0.99);
     state.counters["physics_step_med_us"] = step;
     state.counters["game_s_per_wall_s"] = wall > 0 ? game / wall : 0;
+    // The same without the autoplayer's own thinking: what the game itself runs at.
+    state.counters["game_s_per_engine_s"] = engineWall > 0 ? game / engineWall : 0;
+    state.counters["player_share_pct"] = wall > 0 ? 100.0 * playerWall / wall : 0;
     state.counters["allocs_med"] = Median(allocs);
     long long zero = std::count(allocs.begin(), allocs.end(), 0LL);
     state.counters["zero_alloc_frames_pct"] = allocs.empty() ? 0 : 100.0 * static_cast<double>(zero) / static_cast<double>(allocs.size());
@@ -119,10 +125,13 @@ void EngineFrameMidLevel(benchmark::State& state, int number, std::string scene)
             state.SkipWithError("the level ended before the snapshot");
             return;
         }
+        const bool trace = std::getenv("QW_BENCH_ALLOC_TRACE") != nullptr;
+        if (trace) Bench::StartAllocationTrace();
         state.ResumeTiming();
         for (int i = 0; i < 60 && session->Frame(); ++i) {
         }
         state.PauseTiming();
+        if (trace) Bench::StopAllocationTrace();
         session.reset();
         state.ResumeTiming();
     }

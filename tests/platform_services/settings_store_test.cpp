@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -210,7 +212,9 @@ TEST(SettingsStore, WriterKilledMidWriteLeavesOldOrNewStore) {
     TempFolder dir;
     const auto file = dir / "settings.json";
     constexpr int kFillers = 40;
-    constexpr int kKills = 250;
+    // QW_SETTINGS_KILLS raises the count for a long run (1,000 in docs/reliability.md).
+    const char* killsEnv = std::getenv("QW_SETTINGS_KILLS");
+    const int kKills = killsEnv && std::atoi(killsEnv) > 0 ? std::atoi(killsEnv) : 250;
     {
         SettingsStore seed(file);
         for (int i = 0; i < kFillers; ++i) seed.SetInt("Filler" + std::to_string(i), i * 7919);

@@ -113,7 +113,8 @@ void InputDriver::Apply(const PointerStep& step) {
 void InputDriver::BeginFrame(Engine& engine) {
     down_ = up_ = false;
     previousPosition_ = position_;
-    virtualAxes_.clear();
+    // Zeroed rather than cleared: the names stay, so publishing an axis each frame allocates nothing.
+    for (auto& [name, value] : virtualAxes_) value = 0;
     while (!keyQueue_.empty()) {
         keys_[static_cast<int>(keyQueue_.front().key)] = keyQueue_.front().down;
         keyQueue_.pop_front();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <span>
 #include <utility>
 
 #include "platform/core/ref.h"
@@ -76,8 +77,25 @@ struct PhysicsWorld::Impl {
     bool queriesHitTriggers = false;
     int steps = 0;
 
-    std::map<PairKey, Pair> touching;     // contacts of the last step
-    std::map<PairKey, Pair> overlapping;  // trigger overlaps of the last step
+    // Pairs sorted by key, in vectors reused from step to step so that a step allocates nothing
+    // once they have grown to the level's size.
+    struct Keyed {
+        PairKey key;
+        uint32_t seq;  // manifold order: for a pair met twice the first manifold wins
+        Pair pair;
+    };
+    using PairList = std::vector<Keyed>;
+    static bool Contains(const PairList& list, const PairKey& key) {
+        auto it = std::lower_bound(list.begin(), list.end(), key, [](const Keyed& k, const PairKey& x) { return k.key < x; });
+        return it != list.end() && it->key == key;
+    }
+    static void SortUnique(PairList& list) {
+        std::sort(list.begin(), list.end(), [](const Keyed& x, const Keyed& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
+        list.erase(std::unique(list.begin(), list.end(), [](const Keyed& x, const Keyed& y) { return x.key == y.key; }), list.end());
+    }
+    PairList touching;     // contacts of the last step
+    PairList overlapping;  // trigger overlaps of the last step
+    PairList nowTouching, nowOverlapping;
     std::vector<Delivery> deliveries;
 
     explicit Impl(Scene& s) : scene(s) {
@@ -131,11 +149,11 @@ struct PhysicsWorld::Impl {
     bool IsIgnored(uint64_t a, uint64_t b) const { return !ignored.empty() && ignored.count(KeyOf(a, b)) != 0; }
 
     bool AllIgnored(const EntityInfo& a, const EntityInfo& b) const {
+        // Called by the broadphase for every new pair: no copies of the lists.
         auto list = [](const EntityInfo& e) {
-            std::vector<ColliderSlot*> out;
-            if (e.collider) out.push_back(e.collider);
-            else if (e.body) out = e.body->solids;
-            return out;
+            if (e.collider) return std::span<ColliderSlot* const>(&e.collider, 1);
+            if (e.body) return std::span<ColliderSlot* const>(e.body->solids);
+            return std::span<ColliderSlot* const>();
         };
         auto la = list(a), lb = list(b);
         if (la.empty() || lb.empty()) return false;
@@ -385,11 +403,8 @@ struct PhysicsWorld::Impl {
     }
 
     void ForgetPairsOf(uint64_t id) {
-        auto drop = [id](std::map<PairKey, Pair>& m) {
-            for (auto it = m.begin(); it != m.end();) {
-                if (it->first.first == id || it->first.second == id) it = m.erase(it);
-                else ++it;
-            }
+        auto drop = [id](PairList& list) {
+            std::erase_if(list, [id](const Keyed& k) { return k.key.first == id || k.key.second == id; });
         };
         drop(touching);
         drop(overlapping);
@@ -512,7 +527,8 @@ struct PhysicsWorld::Impl {
     static bool Gone(const ColliderSlot& c) { return c.collider->Object().IsDestroyed(); }
 
     void CollectReports() {
-        std::map<PairKey, Pair> nowTouching, nowOverlapping;
+        nowTouching.clear();
+        nowOverlapping.clear();
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -535,15 +551,17 @@ struct PhysicsWorld::Impl {
             }
             Pair pair{a, b, point, normal};
             auto& into = (a->trigger || b->trigger) ? nowOverlapping : nowTouching;
-            into.emplace(PairKey{a->id, b->id}, pair);
+            into.push_back({PairKey{a->id, b->id}, static_cast<uint32_t>(i), pair});
         }
+        SortUnique(nowTouching);
+        SortUnique(nowOverlapping);
         deliveries.clear();
-        for (auto& [key, pair] : nowTouching)
-            if (!touching.count(key)) AddDeliveries(Delivery::Contact, pair);
-        for (auto& [key, pair] : nowOverlapping)
-            if (!overlapping.count(key)) AddDeliveries(Delivery::Enter, pair);
-        for (auto& [key, pair] : overlapping)
-            if (!nowOverlapping.count(key) && !Gone(*pair.a) && !Gone(*pair.b)) AddDeliveries(Delivery::Exit, pair);
+        for (auto& [key, seq, pair] : nowTouching)
+            if (!Contains(touching, key)) AddDeliveries(Delivery::Contact, pair);
+        for (auto& [key, seq, pair] : nowOverlapping)
+            if (!Contains(overlapping, key)) AddDeliveries(Delivery::Enter, pair);
+        for (auto& [key, seq, pair] : overlapping)
+            if (!Contains(nowOverlapping, key) && !Gone(*pair.a) && !Gone(*pair.b)) AddDeliveries(Delivery::Exit, pair);
         touching.swap(nowTouching);
         overlapping.swap(nowOverlapping);
     }
