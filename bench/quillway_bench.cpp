@@ -16,6 +16,7 @@
 #include "platform/content/content_database.h"
 #include "platform/core/frame_profile.h"
 #include "platform/core/scene.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "platform/services/log.h"
 #include "ui/canvas_control.h"
@@ -138,6 +139,56 @@ void EngineFrameMidLevel(benchmark::State& state, int number, std::string scene)
     state.SetItemsProcessed(state.iterations() * 60);
 }
 
+// The first level in the middle of its drive with every character template placed `factor` times
+// as often (the level's own characters plus copies beyond the finish): frame cost should grow
+// linearly with the count, with nothing quadratic.
+void Scale(benchmark::State& state) {
+    const int factor = static_cast<int>(state.range(0));
+    const auto levels = Bench::ShippedLevels();
+    if (levels.empty()) {
+        state.SkipWithError("no shipped levels");
+        return;
+    }
+    auto session = SessionInTheDrive(1, levels[0], 400);
+    if (!session) {
+        state.SkipWithError("the level ended before the snapshot");
+        return;
+    }
+    Engine& engine = session->GetEngine();
+    Scene& scene = *engine.ActiveScene();
+    std::vector<LoadError> errors;
+    const char* kTemplates[] = {"templates/characters/runner", "templates/characters/shooter", "templates/characters/ally"};
+    const int perTemplate = std::max(0, factor - 1) * 3;  // the level holds about three of each
+    int placed = 0;
+    for (const char* path : kTemplates) {
+        const Template* t = engine.Content().LoadTemplate(path, errors);
+        if (!t) {
+            state.SkipWithError(("cannot load " + std::string(path)).c_str());
+            return;
+        }
+        for (int i = 0; i < perTemplate; ++i, ++placed) {
+            const float x = -9.0f + static_cast<float>(placed % 13) * 1.5f;
+            const float z = 24.0f + static_cast<float>(placed / 13) * 1.5f;
+            scene.Instantiate(*t, {x, 0, z}, Quat::Identity());
+        }
+    }
+    auto* physics = scene.FindModule<PhysicsWorld>();
+    // Let the new characters settle before measuring.
+    for (int i = 0; i < 30; ++i) engine.RunFrame(LevelSession::kFrameTime);
+    FrameProfile::Reset();
+    FrameProfile::Enable(true);
+    for (auto _ : state) engine.RunFrame(LevelSession::kFrameTime);
+    FrameProfile::Enable(false);
+    state.counters["characters_added"] = placed;
+    state.counters["colliders"] = physics ? physics->ColliderCount() : 0;
+    state.counters["frame_med_us"] = FrameProfile::Percentile(FramePhase::Count, 0.5);
+    state.counters["physics_step_med_us"] = FrameProfile::Percentile(FramePhase::PhysicsStep, 0.5);
+    state.counters["physics_hooks_med_us"] = FrameProfile::Percentile(FramePhase::PhysicsHooks, 0.5);
+    state.counters["updates_med_us"] = FrameProfile::Percentile(FramePhase::Update, 0.5);
+    state.counters["input_med_us"] = FrameProfile::Percentile(FramePhase::Input, 0.5);
+    state.counters["reports_med_us"] = FrameProfile::Percentile(FramePhase::PhysicsReports, 0.5);
+}
+
 // Loading a level scene: cold (a new engine, nothing cached) and warm (templates and assets cached).
 void SceneLoad(benchmark::State& state, std::string scene, bool warm) {
     LogCapture quiet;
@@ -218,6 +269,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("SceneLoadCold/" + s).c_str(), SceneLoad, s, false)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SceneLoadWarm/" + s).c_str(), SceneLoad, s, true)->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("Scale", Scale)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(300);
     benchmark::RegisterBenchmark("BootToMenu/logic", BootToMenu, false)->Unit(benchmark::kMillisecond)->Iterations(10);
     benchmark::RegisterBenchmark("BootToMenu/rendered", BootToMenu, true)->Unit(benchmark::kMillisecond)->Iterations(10);
     benchmark::Initialize(&argc, argv);
