@@ -83,7 +83,7 @@ void WidgetRouter::RouteInput(Scene& scene) {
         if (target && !target->IsDestroyed() && target->ActiveInHierarchy()) Deliver(*target, Hook::Drag, e);
     }
 
-    for (TouchPad* pad : scene.FindAll<TouchPad>(true)) pad->RefreshAxes(*input, engine.ScreenWidth(), engine.ScreenHeight());
+    for (TouchPad* pad : pads_) pad->RefreshAxes(*input, engine.ScreenWidth(), engine.ScreenHeight());
 }
 
 }  // namespace Quillway::Platform

@@ -1,10 +1,13 @@
 #pragma once
+#include <vector>
 #include "platform/core/ref.h"
 #include "platform/core/scene_module.h"
 #include "platform/input/pointer_event.h"
 #include "platform/math/vec2.h"
 
 namespace Quillway::Platform {
+
+class TouchPad;
 
 class SceneObject;
 
@@ -22,6 +25,8 @@ public:
     explicit WidgetRouter(Scene& scene);
 
     void RouteInput(Scene& scene) override;
+    void AddPad(TouchPad& pad) { pads_.push_back(&pad); }
+    void RemovePad(TouchPad& pad) { std::erase(pads_, &pad); }
 
     // The topmost object under a screen point that wants the pointer, or nullptr.
     SceneObject* HitTest(Vec2 screenPixels) const;
@@ -34,6 +39,7 @@ private:
 
     Scene* scene_;
     Ref<SceneObject> pressed_;
+    std::vector<TouchPad*> pads_;
 };
 
 }  // namespace Quillway::Platform
