@@ -55,12 +55,8 @@ void AllyPresenter::Init(const Model::Character::AllyConfigData& data, Transform
     SetEnabled(false);
 }
 
-void AllyPresenter::PauseAI() {
-    if (_stateController) _stateController->Pause();
-}
-
 void AllyPresenter::UnpauseAI() {
-    if (_stateController) _stateController->Unpause();
+    CharacterPresenter::UnpauseAI();
     SetEnabled(true);
 }
 
@@ -90,8 +86,6 @@ void AllyPresenter::TakeDamage(int damage) {
 Quat AllyPresenter::Rotation() const { return GetTransform().Rotation(); }
 
 Collider* AllyPresenter::Collider() const { return GetComponent<Platform::Collider>(); }
-
-void AllyPresenter::Utilize() { GetScene().Destroy(Object()); }
 
 void AllyPresenter::Lose() {
     _pickUpped = false;

@@ -33,8 +33,7 @@ public:
 
     void Init(const Model::Character::AllyConfigData& data, Platform::Transform* carTarget,
               Input::IImprovedTouchpad* touchpad, Platform::Transform* boss);
-    void PauseAI();
-    void UnpauseAI();
+    void UnpauseAI() override;
     void OnCarPathCreated();
     void OnCarEndPointReached();
     void OnBossDeath();
@@ -46,7 +45,7 @@ public:
     Platform::Collider* Collider() const override;
     Platform::Event<IPickupable*>& Destroyed() override { return _destroyed; }
     Platform::Event<int>& Damaged() override { return _damaged; }
-    void Utilize() override;
+    void Utilize() override { CharacterPresenter::Utilize(); }
     void Lose() override;
     void PickUp(Platform::Transform& point, Quat rotation) override;
 

@@ -29,19 +29,6 @@ void BossGiantPresenter::Init(const Model::Character::BossConfigData& data, Plat
     OnEnable();
 }
 
-void BossGiantPresenter::PauseAI() {
-    if (_stateController) _stateController->Pause();
-}
-
-void BossGiantPresenter::UnpauseAI() {
-    if (_stateController) _stateController->Unpause();
-}
-
-void BossGiantPresenter::Utilize() {
-    SetEnabled(false);  // no death handling for the rest of the frame
-    GetScene().Destroy(Object());
-}
-
 void BossGiantPresenter::OnContactBegin(const Platform::Collision& collision) {
     if (!_damager || !collision.object || _friendlyMask.Contains(collision.object->Layer())) return;
     _damager->Damage(collision.collider ? collision.collider->Object().GetComponent<IDamageable>() : nullptr);

@@ -29,10 +29,6 @@ class BossGiantPresenter : public CharacterPresenter {
 public:
     // `carTarget` is the car's own transform.
     void Init(const Model::Character::BossConfigData& data, Platform::Transform* carTarget);
-    void PauseAI();
-    void UnpauseAI();
-    // Removes the boss without decal, effect or Died.
-    void Utilize();
 
     void OnContactBegin(const Platform::Collision& collision) override;
 

@@ -27,6 +27,19 @@ void CharacterPresenter::Unsubscribe() {
     _subscribedTo = nullptr;
 }
 
+void CharacterPresenter::PauseAI() {
+    if (_stateController) _stateController->Pause();
+}
+
+void CharacterPresenter::UnpauseAI() {
+    if (_stateController) _stateController->Unpause();
+}
+
+void CharacterPresenter::Utilize() {
+    SetEnabled(false);
+    GetScene().Destroy(Object());
+}
+
 void CharacterPresenter::Kill() {
     if (_healthSystem) _healthSystem->Kill();
 }

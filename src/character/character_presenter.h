@@ -36,6 +36,13 @@ public:
 
     IHealthSystem* GetHealthSystem() const { return _healthSystem.get(); }
 
+    // The character's AI stops and resumes; nothing else of the character changes.
+    void PauseAI();
+    virtual void UnpauseAI();
+    // Removes the character at the end of the frame with no decal, effect or death report: the
+    // presenter is disabled at once, so a later blow in the same frame finds no death handling.
+    virtual void Utilize();
+
 protected:
     CharacterPresenter() = default;
 

@@ -27,19 +27,6 @@ void EnemyRunnerPresenter::Init(const Model::Character::RunnerConfigData& data, 
     OnEnable();
 }
 
-void EnemyRunnerPresenter::PauseAI() {
-    if (_stateController) _stateController->Pause();
-}
-
-void EnemyRunnerPresenter::UnpauseAI() {
-    if (_stateController) _stateController->Unpause();
-}
-
-void EnemyRunnerPresenter::Utilize() {
-    SetEnabled(false);  // no death handling for the rest of the frame
-    GetScene().Destroy(Object());
-}
-
 void EnemyRunnerPresenter::OnContactBegin(const Platform::Collision& collision) {
     if (!_damager || !collision.object || _friendlyMask.Contains(collision.object->Layer())) return;
     _damager->Damage(collision.collider ? collision.collider->Object().GetComponent<IDamageable>() : nullptr);

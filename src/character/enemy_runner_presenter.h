@@ -25,10 +25,6 @@ class EnemyRunnerPresenter : public CharacterPresenter {
 public:
     // `carTarget` is the car's own transform. The level pauses the AI right after.
     void Init(const Model::Character::RunnerConfigData& data, Platform::Transform* carTarget);
-    void PauseAI();
-    void UnpauseAI();
-    // Removes the runner without decal or effect.
-    void Utilize();
 
     void OnContactBegin(const Platform::Collision& collision) override;
 

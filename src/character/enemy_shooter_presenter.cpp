@@ -33,19 +33,6 @@ void EnemyShooterPresenter::Init(const Model::Character::ShooterConfigData& data
     OnEnable();
 }
 
-void EnemyShooterPresenter::PauseAI() {
-    if (_stateController) _stateController->Pause();
-}
-
-void EnemyShooterPresenter::UnpauseAI() {
-    if (_stateController) _stateController->Unpause();
-}
-
-void EnemyShooterPresenter::Utilize() {
-    SetEnabled(false);  // no death handling or shot for the rest of the frame
-    GetScene().Destroy(Object());
-}
-
 void EnemyShooterPresenter::Update() {
     if (_shootingSystem) _shootingSystem->UpdateLocal(Platform::Time::DeltaTime());
 }

@@ -29,10 +29,6 @@ public:
     // `carTarget` is the car's body target point. Draws this shooter's own fire interval from
     // the record's range. The level pauses the AI right after.
     void Init(const Model::Character::ShooterConfigData& data, Platform::Transform* carTarget);
-    void PauseAI();
-    void UnpauseAI();
-    // Removes the shooter without decal or effect.
-    void Utilize();
 
     void Update() override;
 
