@@ -3,23 +3,14 @@
 transparent background; the decal placer tints them). Run from this folder: python3 decal_splat.py"""
 import math
 import random
-import struct
-import zlib
+
+from png_writer import write_png
 
 SIZE = 128
 
 
 def png(path, pixels):
-    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
+    write_png(path, SIZE, SIZE, lambda x, y: pixels[y][4 * x:4 * x + 4])
 
 
 def splat(seed):

@@ -2,27 +2,13 @@
 """Writes the HUD's pictures (standard library only, deterministic): the faces of the radial
 bars from losing to happy, a ring for radial fills, a disc, the dial knob, a coin and a tick."""
 import math
-import struct
-import zlib
 from pathlib import Path
+
+from png_writer import write_png
 
 HERE = Path(__file__).resolve().parent
 N = 64
 
-
-def write_png(path, width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(bytes(pixel(x, y)))
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    path.write_bytes(png)
 
 
 def cover(d):
