@@ -3,12 +3,11 @@
 #include "character/character_animation_system.h"
 #include "character/i_boss_giant_state_controller.h"
 #include "combat/bat.h"
+#include "combat/contact_damage.h"
 #include "combat/health_system.h"
 #include "model/character/boss_config_data.h"
 #include "platform/animation/animator.h"
 #include "platform/core/scene.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/collision.h"
 
 namespace Quillway::Character {
 
@@ -30,8 +29,7 @@ void BossGiantPresenter::Init(const Model::Character::BossConfigData& data, Plat
 }
 
 void BossGiantPresenter::OnContactBegin(const Platform::Collision& collision) {
-    if (!_damager || !collision.object || _friendlyMask.Contains(collision.object->Layer())) return;
-    _damager->Damage(collision.collider ? collision.collider->Object().GetComponent<IDamageable>() : nullptr);
+    DamageUnlessFriendly(_damager.get(), _friendlyMask, collision);
 }
 
 void BossGiantPresenter::OnDied() {

@@ -2,12 +2,11 @@
 
 #include "character/character_animation_system.h"
 #include "character/i_enemy_runner_state_controller.h"
+#include "combat/contact_damage.h"
 #include "combat/health_system.h"
 #include "model/character/runner_config_data.h"
 #include "platform/animation/animator.h"
 #include "platform/core/scene.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/collision.h"
 
 namespace Quillway::Character {
 
@@ -28,8 +27,7 @@ void EnemyRunnerPresenter::Init(const Model::Character::RunnerConfigData& data, 
 }
 
 void EnemyRunnerPresenter::OnContactBegin(const Platform::Collision& collision) {
-    if (!_damager || !collision.object || _friendlyMask.Contains(collision.object->Layer())) return;
-    _damager->Damage(collision.collider ? collision.collider->Object().GetComponent<IDamageable>() : nullptr);
+    DamageUnlessFriendly(_damager.get(), _friendlyMask, collision);
 }
 
 void EnemyRunnerPresenter::SetupLayerMask(std::span<const int> layers) {
