@@ -61,7 +61,6 @@ bool LevelSession::Frame() {
     engine_->RunFrame(kFrameTime);
     frameAllocations_ = Allocations() - before;
     auto t2 = Clock::now();
-    player_->AfterFrame();
     playerSeconds_ += std::chrono::duration<double>(t1 - t0).count();
     engineSeconds_ += std::chrono::duration<double>(t2 - t1).count();
     if (auto r = player_->TakeResult()) result_ = r;

@@ -262,7 +262,7 @@ void AutoPlayer::Aim(Scene& scene) {
     Vec3 to = target->GetTransform().Position() - carPos;
     float bearing = std::atan2(to.x, to.z) * Mathf::kRad2Deg;
     float error = Mathf::DeltaAngle(aimYaw, bearing);
-    float dx = Mathf::Clamp(error * 0.8f, -14.0f, 14.0f) * static_cast<float>(aimSign_);
+    float dx = Mathf::Clamp(error * 0.8f, -14.0f, 14.0f);
     if (std::fabs(error) < 1.0f) dx = 0;
     Vec2 next{finger_.x + dx, finger_.y};
     if (next.x < w * 0.08f || next.x > w * 0.92f) {
@@ -302,8 +302,6 @@ void AutoPlayer::Finish(Scene& scene, bool won) {
     const char* method = won ? "LoadNextLevel" : "RestartScene";
     if (Button* b = ScreenFinger::FindButton(scene, method)) ScreenFinger::Tap(driver, *b);
 }
-
-void AutoPlayer::AfterFrame() {}
 
 std::optional<LevelResult> AutoPlayer::TakeResult() {
     auto r = result_;

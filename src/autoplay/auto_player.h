@@ -36,10 +36,9 @@ class AutoPlayer {
 public:
     explicit AutoPlayer(Platform::Engine& engine);
 
-    // Before each frame: decide what the finger does in this frame.
+    // Before each frame: decide what the finger does in this frame, and notice the end of a
+    // level; its result is then available once.
     void BeforeFrame();
-    // After each frame: notices the end of a level; the result is then available once.
-    void AfterFrame();
     std::optional<LevelResult> TakeResult();
     // A short line of what the player is doing ("drawing", "boss fight", ...), for screenshots.
     const char* PhaseName() const;
@@ -70,7 +69,6 @@ private:
     int attempts_ = 0;
     bool pressed_ = false;
     Vec2 finger_;
-    int aimSign_ = 1;
     LevelResult current_;
     long long startFrame_ = 0;
     double startTime_ = 0;

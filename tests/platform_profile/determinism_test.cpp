@@ -45,7 +45,6 @@ PlayedLevel Play(int number, bool keepTexts) {
     for (int frame = 0; frame < 60 * 300 && !run.result; ++frame) {
         player.BeforeFrame();
         t.Frame();
-        player.AfterFrame();
         run.result = player.TakeResult();
         const Scene* scene = t.engine().ActiveScene();
         run.hashes.push_back(scene ? Testing::StateHash(*scene) : 0);
