@@ -163,14 +163,15 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
     sampler.walkLayers.Set(static_cast<int>(Layer::PathSegmentPoint));
     sampler.drawMask = LayerBits::FromList(path->raycastMaskLayers);
     for (Layer l : {Layer::PlayerCar, Layer::Character, Layer::Ally, Layer::Enemy}) sampler.passLayers.Set(static_cast<int>(l));
+    const Vec3 from{a.x, groundY, a.z}, to{b.x, groundY, b.z};
+    const RouteGrid open = sampler.Sample(scene, *camera, from, to, groundY);
     // Roomy first; tighter when a level leaves no room (or an attempt was thrown away).
-    sampler.clearance = std::max(0.8f, 1.4f - 0.25f * attempts_);
-    RouteGrid grid = sampler.Sample(scene, *camera, {a.x, groundY, a.z}, {b.x, groundY, b.z}, groundY);
-    route_ = grid.FindRoute({a.x, groundY, a.z}, {b.x, groundY, b.z});
-    while (route_.empty() && sampler.clearance > 0.85f) {
-        sampler.clearance = std::max(0.8f, sampler.clearance - 0.25f);
-        grid = sampler.Sample(scene, *camera, {a.x, groundY, a.z}, {b.x, groundY, b.z}, groundY);
-        route_ = grid.FindRoute({a.x, groundY, a.z}, {b.x, groundY, b.z});
+    RouteGrid grid = open;
+    for (float clearance = std::max(0.8f, 1.4f - 0.25f * attempts_);; clearance = std::max(0.8f, clearance - 0.25f)) {
+        grid = open;
+        grid.Inflate(clearance);
+        route_ = grid.FindRoute(from, to);
+        if (!route_.empty() || clearance <= 0.85f) break;
     }
     if (std::getenv("QUILLWAY_AUTOPLAY_GRID")) {
         for (int z = grid.Height() - 1; z >= 0; --z) {

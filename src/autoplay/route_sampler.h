@@ -12,10 +12,10 @@ namespace Quillway::Autoplay {
 // Reads the level's own geometry into a RouteGrid: a cell is walkable where the ground (or a path
 // marker) is the first thing below it, no death trigger lies beneath it, it is on screen, and
 // the drawing camera's ray through it meets that same ground (so the finger never touches an
-// obstacle on the way). Obstacles are then widened by the car's clearance.
+// obstacle on the way). The caller widens the obstacles by the car's clearance (RouteGrid::Inflate),
+// as often as it likes from one sampling.
 struct RouteSampler {
     float cellSize = 0.5f;
-    float clearance = 1.6f;     // half the car's width plus a margin
     float screenMargin = 24;    // pixels kept free at the screen's edges
     LayerBits walkLayers;       // what counts as ground: Ground and PathSegmentPoint
     LayerBits passLayers;       // what the car drives through or picks up: itself and the characters

@@ -42,6 +42,7 @@ TEST(RouteSampler, AvoidsObstaclesWaterAndWhatTheCameraCannotSee) {
     sampler.drawMask = LayerBits(448);
     Vec3 start{-3, 0, 2}, end{-3, 0, 18};
     auto grid = sampler.Sample(s, camera, start, end, 0);
+    grid.Inflate(1.6f);  // half the car's width plus a margin
     auto route = grid.FindRoute(start, end);
     ASSERT_GE(route.size(), 3u);
     for (size_t i = 0; i + 1 < route.size(); ++i) {

@@ -165,3 +165,33 @@ TEST(Events, UnsubscribeDuringRaiseAndNoSubscribers) {
     ev.Raise(8);
     EXPECT_EQ(seen.size(), 2u);
 }
+
+// Lookups are cached per type: the cache must follow added behaviours, destroyed objects and
+// activity, and keep scene order.
+TEST(SceneLookups, FollowAddedDestroyedAndInactiveBehaviours) {
+    Testing::TestEngine t;
+    Scene& s = t.NewScene();
+    auto& a = s.CreateObject("a");
+    Tracer& ta = a.AddComponent<Tracer>("a");
+    EXPECT_EQ(s.FindFirst<LateTracer>(), nullptr);
+    ASSERT_EQ(s.FindAll<Tracer>().size(), 1u);
+
+    auto& b = s.CreateObject("b");
+    LateTracer& tb = b.AddComponent<LateTracer>();  // a Tracer too
+    auto& c = s.CreateObject("c");
+    c.AddComponent<Tracer>("c");
+    EXPECT_EQ(s.FindFirst<LateTracer>(), &tb);
+    EXPECT_EQ(s.FindAll<Tracer>(), (std::vector<Tracer*>{&ta, &tb, c.GetComponent<Tracer>()}));
+
+    a.SetActive(false);
+    tb.SetEnabled(false);
+    EXPECT_EQ(s.FindFirst<Tracer>(), c.GetComponent<Tracer>());
+    EXPECT_EQ(s.FindFirstIncludingInactive<Tracer>(), &ta);
+    EXPECT_EQ(s.FindAll<Tracer>(true).size(), 3u);
+
+    s.Destroy(a);  // gone at once for lookups, freed at the end of the frame
+    EXPECT_EQ(s.FindFirstIncludingInactive<Tracer>(), &tb);
+    t.Frame();
+    EXPECT_EQ(s.FindAll<Tracer>(true).size(), 2u);
+    EXPECT_EQ(s.FindFirstIncludingInactive<LateTracer>(), &tb);
+}

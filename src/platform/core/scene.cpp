@@ -24,6 +24,7 @@ Scene::~Scene() {
     tasks_.clear();
     // Children first is not needed: objects are destroyed after all hooks ran.
     objects_.clear();
+    matches_.clear();
     modules_.clear();
 }
 
@@ -83,6 +84,7 @@ void Scene::WakeAndEnable(std::vector<Behaviour*>& all) {
 }
 
 void Scene::OnBehaviourAttached(Behaviour& b) {
+    ++componentsVersion_;
     if (!started_) return;
     if (wakeSuspended_ > 0) {
         pendingWake_.push_back(&b);
@@ -280,6 +282,7 @@ void Scene::FlushDestroyed() {
         if (t.Parent() && !t.Parent()->Owner().destroyed_) t.SetParent(nullptr, false);
     }
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
+    ++componentsVersion_;
 }
 
 }  // namespace Quillway::Platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -41,31 +42,23 @@ public:
     // Lookups by type. First active: the first enabled behaviour of type T on an active object.
     template <class T>
     T* FindFirst() const {
-        for (auto& o : objects_) {
-            if (o->destroyed_ || !o->ActiveInHierarchy()) continue;
-            for (auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get()); t && c->Enabled()) return t;
-        }
+        for (const TypeMatch& m : Matches<T>())
+            if (Live(m) && m.component->Object().ActiveInHierarchy() && m.component->Enabled())
+                return static_cast<T*>(m.cast);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& o : objects_) {
-            if (o->destroyed_) continue;
-            bool active = o->ActiveInHierarchy();
-            for (auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || (active && c->Enabled())))
-                    out.push_back(t);
-        }
+        for (const TypeMatch& m : Matches<T>())
+            if (Live(m) && (includeInactive || (m.component->Object().ActiveInHierarchy() && m.component->Enabled())))
+                out.push_back(static_cast<T*>(m.cast));
         return out;
     }
     template <class T>
     T* FindFirstIncludingInactive() const {
-        for (auto& o : objects_)
-            if (!o->destroyed_)
-                for (auto& c : o->components_)
-                    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (const TypeMatch& m : Matches<T>())
+            if (Live(m)) return static_cast<T*>(m.cast);
         return nullptr;
     }
     SceneObject* FindObject(std::string_view name) const;
@@ -115,6 +108,31 @@ public:
     void Disable(Behaviour& b);
 
 private:
+    // The behaviours of one type in scene order, cached until a behaviour is added or an object
+    // removed: cameras, renderers and players look types up every frame, and a walk with a cast
+    // per component would make each lookup cost the whole scene.
+    struct TypeMatch {
+        Behaviour* component;
+        void* cast;  // the component as the looked-up type
+    };
+    struct TypeMatches {
+        uint64_t version = 0;
+        std::vector<TypeMatch> found;
+    };
+    template <class T>
+    const std::vector<TypeMatch>& Matches() const {
+        TypeMatches& m = matches_[typeid(T)];
+        if (m.version != componentsVersion_) {
+            m.found.clear();
+            for (auto& o : objects_)
+                for (auto& c : o->components_)
+                    if (auto* t = dynamic_cast<T*>(c.get())) m.found.push_back({c.get(), static_cast<void*>(t)});
+            m.version = componentsVersion_;
+        }
+        return m.found;
+    }
+    static bool Live(const TypeMatch& m) { return !m.component->Object().destroyed_; }
+
     struct TaskSlot {
         Behaviour* owner;
         FrameTask::Handle handle;
@@ -148,6 +166,8 @@ private:
     std::vector<SceneObject*> destroyQueue_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneModule>> modules_;
     std::vector<SceneModule*> moduleOrder_;
+    mutable std::unordered_map<std::type_index, TypeMatches> matches_;
+    uint64_t componentsVersion_ = 1;
 };
 
 }  // namespace Quillway::Platform
