@@ -1,4 +1,7 @@
 #pragma once
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -64,16 +67,38 @@ struct FieldCodec {
         return false;
     }
 
+    // The value as an I when it is a whole number I can hold (an integral float such as 3.0 too).
+    template <class I>
+    static std::optional<I> FitInteger(const nlohmann::json& j) {
+        using Limits = std::numeric_limits<I>;
+        if (j.is_number_unsigned()) {
+            auto v = j.get<unsigned long long>();
+            if (v <= static_cast<unsigned long long>(Limits::max())) return static_cast<I>(v);
+        } else if (j.is_number_integer()) {
+            auto v = j.get<long long>();
+            if (v >= static_cast<long long>(Limits::min()) && (v < 0 || static_cast<unsigned long long>(v) <= Limits::max()))
+                return static_cast<I>(v);
+        } else if (j.is_number_float()) {
+            // Compared as doubles: max() + 1 is a power of two, so exact even where max() is not.
+            double d = j.get<double>();
+            if (d == std::trunc(d) && d >= static_cast<double>(Limits::min()) && d < static_cast<double>(Limits::max()) + 1.0)
+                return static_cast<I>(d);
+        }
+        return std::nullopt;
+    }
+
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx, const std::string& path) {
         if constexpr (std::is_same_v<T, bool>) {
             if (j.is_boolean()) out = j.get<bool>();
             else ctx.Error(path, "expected true or false, got " + JsonTypeName(j));
         } else if constexpr (std::is_enum_v<T>) {
-            if (j.is_number_integer()) out = static_cast<T>(j.get<long long>());
-            else ctx.Error(path, "expected an integer (enumeration value), got " + JsonTypeName(j));
+            if (!j.is_number_integer()) ctx.Error(path, "expected an integer (enumeration value), got " + JsonTypeName(j));
+            else if (auto v = FitInteger<std::underlying_type_t<T>>(j)) out = static_cast<T>(*v);
+            else ctx.Error(path, "enumeration value out of range: " + j.dump());
         } else if constexpr (std::is_integral_v<T>) {
-            if (j.is_number_integer() || (j.is_number_float() && j.get<double>() == static_cast<long long>(j.get<double>())))
-                out = static_cast<T>(j.get<long long>());
+            if (auto v = FitInteger<T>(j)) out = *v;
+            else if (j.is_number()) ctx.Error(path, "expected an integer from " + std::to_string(std::numeric_limits<T>::min()) +
+                                                     " to " + std::to_string(std::numeric_limits<T>::max()) + ", got " + j.dump());
             else ctx.Error(path, "expected an integer, got " + JsonTypeName(j));
         } else if constexpr (std::is_floating_point_v<T>) {
             if (Number(j, ctx, path)) out = j.get<T>();
