@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics_fixture.h"
 #include "platform/core/ref.h"
 #include "platform/core/time.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/log.h"
@@ -238,6 +241,86 @@ TEST(TriggerReports, DynamicBodyFallsThroughATriggerAndStaticCollidersInsideOneA
     EXPECT_EQ(CountReports("enter", "water", "box"), 1);
     EXPECT_EQ(CountReports("enter", "water", "ground"), 1);  // a trigger meets any collider
     EXPECT_EQ(CountReports("contact", "box", "ground"), 1);   // the trigger did not stop it
+}
+
+namespace {
+// A collider of each kind, on a fresh object of the fixture (with a recorder).
+SceneObject& Shaped(PhysicsFixture& f, const std::string& name, const std::string& kind, Vec3 position) {
+    auto& o = f.scene().CreateObject(name);
+    o.GetTransform().SetPosition(position);
+    o.AddComponent<Quillway::Testing::Recorder>();
+    if (kind == "box") o.AddComponent<BoxCollider>().size = {0.6f, 0.6f, 0.6f};
+    if (kind == "sphere") o.AddComponent<SphereCollider>().radius = 0.3f;
+    if (kind == "capsule") {
+        auto& c = o.AddComponent<CapsuleCollider>();
+        c.radius = 0.3f;
+        c.height = 1.2f;
+    }
+    if (kind == "mesh") o.AddComponent<MeshCollider>().primitive = "Cube";
+    return o;
+}
+}  // namespace
+
+// A trigger only needs to know what overlaps it: whatever the shapes, however deep inside, one
+// enter when the other comes within reach and one exit when it has left, for a body moved through,
+// a static collider the trigger is moved over, and a body of several colliders (per collider).
+TEST(TriggerReports, OverlapsOfEveryShapeHoweverDeepAreReportedOnceEachWay) {
+    for (const char* kind : {"box", "sphere", "capsule", "mesh"}) {
+        SCOPED_TRACE(kind);
+        PhysicsFixture f;
+        auto& hall = f.Box("hall", {0, 1, 0}, {6, 3, 6});  // far larger than what passes through
+        f.ColliderOf(hall).isTrigger = true;
+        auto& mover = Shaped(f, "mover", kind, {-5, 1, 0});
+        auto& rb = f.Body(mover, true);
+        auto pass = [&](float to) {
+            for (int i = 0; i < 100; ++i) {
+                Vec3 p = rb.Position();
+                rb.MovePosition({p.x + std::clamp(to - p.x, -0.1f, 0.1f), p.y, p.z});
+                f.Frames(1);
+            }
+        };
+        pass(0);  // to the middle, fully inside
+        EXPECT_EQ(CountReports("enter", "hall", "mover"), 1);
+        EXPECT_EQ(CountReports("exit", "hall", "mover"), 0);
+        pass(2.5f);  // still inside
+        EXPECT_EQ(CountReports("exit", "hall", "mover"), 0);
+        pass(5);  // out
+        EXPECT_EQ(CountReports("exit", "hall", "mover"), 1);
+        EXPECT_EQ(CountReports("exit", "mover", "hall"), 1);
+
+        // A static trigger moved over a static collider and away again.
+        Shaped(f, "crate", kind, {0, 1, 10});
+        auto& beam = f.Box("beam", {0, 1, 6}, {1, 1, 1});
+        f.ColliderOf(beam).isTrigger = true;
+        f.Frames(3);
+        EXPECT_EQ(CountReports("enter", "beam", "crate"), 0);
+        beam.GetTransform().SetPosition({0, 1, 10});
+        f.Frames(3);
+        EXPECT_EQ(CountReports("enter", "beam", "crate"), 1);
+        EXPECT_EQ(CountReports("enter", "crate", "beam"), 1);
+        beam.GetTransform().SetPosition({0, 1, 14});
+        f.Frames(3);
+        EXPECT_EQ(CountReports("exit", "beam", "crate"), 1);
+    }
+
+    // Only the child collider that reaches the trigger is reported, to itself and to its body.
+    PhysicsFixture f;
+    auto& gate = f.Box("gate", {0, 1, 5}, {4, 2, 0.5f});
+    f.ColliderOf(gate).isTrigger = true;
+    auto& cart = f.scene().CreateObject("cart");
+    cart.AddComponent<Quillway::Testing::Recorder>();
+    cart.GetTransform().SetPosition({0, 1, 0});
+    auto& body = f.Body(cart, true);
+    f.Box("nose", {0, 1, 1}, {1, 1, 1}, 0, &cart.GetTransform());
+    f.Box("tail", {0, 1, -1}, {1, 1, 1}, 0, &cart.GetTransform());
+    for (int i = 0; i < 45; ++i) {  // the nose reaches into the gate, the tail stops short of it
+        body.MovePosition(body.Position() + Vec3{0, 0, 0.1f});
+        f.Frames(1);
+    }
+    EXPECT_EQ(CountReports("enter", "nose", "gate"), 1);
+    EXPECT_EQ(CountReports("enter", "cart", "gate"), 1);
+    EXPECT_EQ(CountReports("enter", "gate", "nose"), 1);
+    EXPECT_EQ(CountReports("enter", "gate", "tail"), 0);
 }
 
 TEST(IgnoredPairs, NoContactWhileIgnoredAndANewTouchAfterwards) {

@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_slots.h"
+#include "platform/physics/trigger_overlap.h"
 #include "platform/services/log.h"
 
 namespace Quillway::Platform {
@@ -57,7 +59,7 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    TriggerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -552,6 +554,19 @@ struct PhysicsWorld::Impl {
             Pair pair{a, b, point, normal};
             auto& into = (a->trigger || b->trigger) ? nowOverlapping : nowTouching;
             into.push_back({PairKey{a->id, b->id}, static_cast<uint32_t>(i), pair});
+        }
+        // Trigger pairs tested without manifolds: one overlap per overlapping part.
+        uint32_t seq = static_cast<uint32_t>(n);
+        for (const TriggerOverlap* t : dispatcher.TriggerPairs()) {
+            for (uint64_t bits = t->Overlapping(); bits; bits &= bits - 1) {
+                const int child = std::countr_zero(bits);
+                ColliderSlot* a = Resolve(t->Object0(), -1, t->CompoundSide() == 0 ? child : 0);
+                ColliderSlot* b = Resolve(t->Object1(), -1, t->CompoundSide() == 1 ? child : 0);
+                if (!a || !b || a == b || Gone(*a) || Gone(*b)) continue;
+                if (!LayersCollide(a->layer, b->layer) || IsIgnored(a->id, b->id)) continue;
+                if (b->id < a->id) std::swap(a, b);
+                nowOverlapping.push_back({PairKey{a->id, b->id}, seq++, Pair{a, b, Vec3{}, Vec3{}}});
+            }
         }
         SortUnique(nowTouching);
         SortUnique(nowOverlapping);
