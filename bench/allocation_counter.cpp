@@ -14,7 +14,7 @@ namespace {
 std::atomic<long long> count{0};
 
 // Call sites recorded while tracing, in fixed storage: recording must not allocate.
-constexpr int kDepth = 10;
+constexpr int kDepth = 32;
 constexpr int kSites = 512;
 struct Site {
     void* frames[kDepth];
@@ -26,7 +26,8 @@ int siteCount = 0;
 bool tracing = false;
 bool inTrace = false;
 
-void Record() {
+// Not inlined, so the stack always starts with this frame and the next is the allocating call.
+__attribute__((noinline)) void Record() {
     if (!tracing || inTrace) return;
     inTrace = true;
     void* frames[kDepth];
@@ -74,7 +75,7 @@ void Quillway::Bench::StopAllocationTrace() {
     for (int i = 0; i < siteCount; ++i) {
         std::fprintf(stderr, "--- %lld allocation(s) from:\n", sites[i].hits);
         std::fflush(stderr);
-        backtrace_symbols_fd(sites[i].frames + 2, sites[i].depth - 2, STDERR_FILENO);
+        backtrace_symbols_fd(sites[i].frames + 1, sites[i].depth - 1, STDERR_FILENO);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,4 +196,66 @@ TEST(SceneLookups, FollowAddedDestroyedAndInactiveBehaviours) {
     t.Frame();
     EXPECT_EQ(s.FindAll<Tracer>(true).size(), 2u);
     EXPECT_EQ(s.FindFirstIncludingInactive<LateTracer>(), &tb);
+}
+
+namespace {
+// Logs its name when called; during a raise it may change the subscriptions it is told to.
+struct Handler {
+    const char* name;
+    std::vector<std::string>* log;
+    std::function<void()> during;
+    void On(int) {
+        log->push_back(name);
+        if (during) during();
+    }
+};
+}  // namespace
+
+// A raise calls exactly those subscribed when it began, in order, however the list changes under it.
+TEST(Events, RaiseCallsTheSubscribersOfItsStart) {
+    std::vector<std::string> log;
+    Event<int> ev;
+    Handler a{"a", &log, {}}, b{"b", &log, {}}, c{"c", &log, {}}, d{"d", &log, {}};
+    a.during = [&] {
+        ev.Unsubscribe(&c, &Handler::On);  // removed during the raise: still runs in it
+        ev.Subscribe(&d, &Handler::On);    // added during the raise: waits for the next
+        a.during = {};
+    };
+    ev.Subscribe(&a, &Handler::On);
+    ev.Subscribe(&b, &Handler::On);
+    ev.Subscribe(&c, &Handler::On);
+    ev.Subscribe(&b, &Handler::On);  // twice: called twice
+    ev.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "b"}));
+    log.clear();
+    ev.Unsubscribe(&b, &Handler::On);  // the latest of the two goes
+    ev.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "d"}));
+
+    // Past the inline snapshot, the same order and the same rules.
+    log.clear();
+    Event<int> many;
+    std::vector<Handler> handlers(Event<int>::kInlineSnapshot + 4, Handler{"h", &log, {}});
+    for (auto& h : handlers) many.Subscribe(&h, &Handler::On);
+    handlers[0].name = "first";
+    handlers.back().name = "last";
+    handlers[0].during = [&] { many.Unsubscribe(&handlers.back(), &Handler::On); };
+    many.Raise(3);
+    ASSERT_EQ(log.size(), handlers.size());
+    EXPECT_EQ(log.front(), "first");
+    EXPECT_EQ(log.back(), "last");
+    EXPECT_EQ(many.SubscriberCount(), static_cast<int>(handlers.size()) - 1);
+}
+
+// A handler may destroy the event it is called from (its owner went away); the rest of the raise
+// still runs and touches nothing freed (the sanitizer build checks the latter).
+TEST(Events, RaiseOutlivesTheEventItself) {
+    std::vector<std::string> log;
+    auto ev = std::make_unique<Event<int>>();
+    Handler a{"a", &log, [&] { ev.reset(); }}, b{"b", &log, {}};
+    ev->Subscribe(&a, &Handler::On);
+    ev->Subscribe(&b, &Handler::On);
+    ev->Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ev, nullptr);
 }

@@ -1,6 +1,10 @@
 #pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Quillway::Platform {
@@ -8,38 +12,42 @@ namespace Quillway::Platform {
 // An ordered multicast list of callbacks, subscribed and unsubscribed by identity
 // (object and member function, or an explicit key). Raising calls the subscribers that were
 // present when the raise began, in subscription order; a subscriber may unsubscribe itself or
-// others, or subscribe new ones, during a raise without disturbing it. The same handler may be
-// subscribed twice and is then called twice; unsubscribing removes its latest subscription.
+// others, or subscribe new ones, during a raise without disturbing it: one removed during a raise
+// still runs in it, one added does not. The same handler may be subscribed twice and is then
+// called twice; unsubscribing removes its latest subscription.
+//
+// Each subscription is allocated once, when made. A raise takes its snapshot of the shared
+// subscriptions on the stack (up to kInlineSnapshot of them), so raising allocates nothing and the
+// snapshot keeps a removed subscription alive until the raise is done, even if the event itself
+// goes away during it.
 template <class... Args>
 class Event {
 public:
+    static constexpr std::size_t kInlineSnapshot = 16;
+
     template <class C>
     void Subscribe(C* object, void (C::*method)(Args...)) {
-        slots_.push_back({object, KeyOf(method), [object, method](Args... a) { (object->*method)(a...); }});
+        Add(object, KeyOf(method), [object, method](Args... a) { (object->*method)(a...); });
     }
     template <class C>
     void Unsubscribe(C* object, void (C::*method)(Args...)) {
         Remove(object, KeyOf(method));
     }
     // For callbacks that are not member functions: identity is (owner, tag).
-    void Subscribe(const void* owner, int tag, std::function<void(Args...)> fn) {
-        MethodKey key{};
-        std::memcpy(key.bytes, &tag, sizeof tag);
-        slots_.push_back({owner, key, std::move(fn)});
-    }
-    void Unsubscribe(const void* owner, int tag) {
-        MethodKey key{};
-        std::memcpy(key.bytes, &tag, sizeof tag);
-        Remove(owner, key);
-    }
+    void Subscribe(const void* owner, int tag, std::function<void(Args...)> fn) { Add(owner, KeyOf(tag), std::move(fn)); }
+    void Unsubscribe(const void* owner, int tag) { Remove(owner, KeyOf(tag)); }
 
     void Raise(Args... args) {
-        if (slots_.empty()) return;
-        // Copy the callbacks first: a callback may change the list (C#-style invocation list).
-        std::vector<std::function<void(Args...)>> snapshot;
-        snapshot.reserve(slots_.size());
-        for (auto& s : slots_) snapshot.push_back(s.fn);
-        for (auto& fn : snapshot) fn(args...);
+        const std::size_t n = slots_.size();
+        if (n == 0) return;
+        if (n <= kInlineSnapshot) {
+            std::array<SlotPtr, kInlineSnapshot> snapshot;
+            std::copy_n(slots_.begin(), n, snapshot.begin());
+            for (std::size_t i = 0; i < n; ++i) snapshot[i]->fn(args...);
+        } else {
+            std::vector<SlotPtr> snapshot(slots_);  // more subscribers than any shipped event has
+            for (auto& s : snapshot) s->fn(args...);
+        }
     }
     bool HasSubscribers() const { return !slots_.empty(); }
     int SubscriberCount() const { return static_cast<int>(slots_.size()); }
@@ -57,20 +65,26 @@ private:
         std::memcpy(key.bytes, &method, sizeof method);
         return key;
     }
-    void Remove(const void* owner, const MethodKey& key) {
-        for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
-            if (it->owner == owner && it->key == key) {
-                slots_.erase(std::next(it).base());
-                return;
-            }
-        }
-    }
+    // Never changed once made: copies of an event may share them.
     struct Slot {
         const void* owner;
         MethodKey key;
         std::function<void(Args...)> fn;
     };
-    std::vector<Slot> slots_;
+    using SlotPtr = std::shared_ptr<const Slot>;
+
+    void Add(const void* owner, const MethodKey& key, std::function<void(Args...)> fn) {
+        slots_.push_back(std::make_shared<const Slot>(Slot{owner, key, std::move(fn)}));
+    }
+    void Remove(const void* owner, const MethodKey& key) {
+        for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
+            if ((*it)->owner == owner && (*it)->key == key) {
+                slots_.erase(std::next(it).base());
+                return;
+            }
+        }
+    }
+    std::vector<SlotPtr> slots_;
 };
 
 }  // namespace Quillway::Platform

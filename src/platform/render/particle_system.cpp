@@ -31,7 +31,18 @@ void ParticleSystem::Play() {
     playing_ = emitting_ = true;
     cycleTime_ = 0;
     emitCarry_ = 0;
+    // Room for about the most particles alive at once, so the frames of the cycle do not grow the
+    // list (it keeps its capacity across plays).
+    particles_.reserve(static_cast<size_t>(std::max(0, std::min(maxParticles, PeakCount()))));
     Emit(burstCount);
+}
+
+int ParticleSystem::PeakCount() const {
+    const float longest = std::max(0.01f, lifetime * (1.0f + std::fabs(lifetimeVariation)));
+    const int bursts = loop && duration > 0 ? static_cast<int>(std::ceil(longest / duration)) + 1 : 1;
+    // A quarter more than the rate gives: a step emits what its whole time is owed.
+    const float flowing = std::max(0.0f, rateOverTime) * longest * 1.25f;
+    return std::max(0, burstCount) * bursts + static_cast<int>(std::ceil(flowing)) + 2;
 }
 
 void ParticleSystem::Stop() { playing_ = emitting_ = false; }
@@ -56,6 +67,9 @@ void ParticleSystem::Emit(int count) {
     float cosSpread = std::cos(Mathf::Clamp(spread, 0.0f, 180.0f) * Mathf::kDeg2Rad);
     int room = std::max(0, maxParticles - ParticleCount());
     count = std::min(count, room);
+    if (count <= 0) return;
+    if (const size_t need = particles_.size() + static_cast<size_t>(count); need > particles_.capacity())
+        particles_.reserve(std::max(need, 2 * particles_.capacity()));
     for (int i = 0; i < count; ++i) {
         float cosTheta = Random::Range(cosSpread, 1.0f);
         float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));

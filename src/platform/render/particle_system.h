@@ -71,6 +71,8 @@ public:
     static void Describe(TypeBuilder<ParticleSystem>& t);
 
 private:
+    int PeakCount() const;
+
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool emitting_ = false;

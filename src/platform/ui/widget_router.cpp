@@ -21,12 +21,16 @@ bool WantsPointer(const SceneObject& o) {
     return false;
 }
 
-std::vector<Behaviour*> Snapshot(const SceneObject& o) {
-    std::vector<Behaviour*> out;
+}  // namespace
+
+// A hook may add or remove components; the snapshot keeps the walk stable. Its buffer is taken
+// from the router for the walk, so a nested delivery (a hook that routes again) gets its own.
+std::vector<Behaviour*> WidgetRouter::Snapshot(const SceneObject& o) {
+    std::vector<Behaviour*> out = std::move(spare_);
+    out.clear();
     for (auto& c : o.Components()) out.push_back(c.get());
     return out;
 }
-}  // namespace
 
 SceneObject* WidgetRouter::HitTest(Vec2 px) const {
     SceneObject* hit = nullptr;
@@ -40,9 +44,10 @@ SceneObject* WidgetRouter::HitTest(Vec2 px) const {
 
 void WidgetRouter::Deliver(SceneObject& target, Hook hook, const PointerEvent& e) {
     Ref<SceneObject> alive(&target);
-    for (Behaviour* b : Snapshot(target)) {
+    std::vector<Behaviour*> behaviours = Snapshot(target);
+    for (Behaviour* b : behaviours) {
         // A hook may deactivate or destroy the object; the rest of it then hears nothing.
-        if (!alive || target.IsDestroyed() || !target.ActiveInHierarchy()) return;
+        if (!alive || target.IsDestroyed() || !target.ActiveInHierarchy()) break;
         switch (hook) {
         case Hook::Down:
             if (auto* t = dynamic_cast<PointerTarget*>(b)) t->RoutedPress(e);
@@ -52,6 +57,7 @@ void WidgetRouter::Deliver(SceneObject& target, Hook hook, const PointerEvent& e
         case Hook::Drag: b->OnDrag(e); break;
         }
     }
+    spare_ = std::move(behaviours);
 }
 
 void WidgetRouter::RouteInput(Scene& scene) {
@@ -73,10 +79,12 @@ void WidgetRouter::RouteInput(Scene& scene) {
             Deliver(*target, Hook::Up, e);
             bool over = HitTest(e.position) == target;
             Ref<SceneObject> alive(target);
-            for (Behaviour* b : Snapshot(*target)) {
+            std::vector<Behaviour*> behaviours = Snapshot(*target);
+            for (Behaviour* b : behaviours) {
                 if (!alive || target->IsDestroyed() || !target->ActiveInHierarchy()) break;
                 if (auto* t = dynamic_cast<PointerTarget*>(b)) t->RoutedRelease(e, over);
             }
+            spare_ = std::move(behaviours);
         }
     } else if (input->PointerHeld() && !(e.delta == Vec2{})) {
         SceneObject* target = pressed_.Get();

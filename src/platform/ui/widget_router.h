@@ -7,6 +7,7 @@
 
 namespace Quillway::Platform {
 
+class Behaviour;
 class TouchPad;
 
 class SceneObject;
@@ -35,11 +36,13 @@ public:
 
 private:
     enum class Hook { Down, Up, Drag };
-    static void Deliver(SceneObject& target, Hook hook, const PointerEvent& e);
+    void Deliver(SceneObject& target, Hook hook, const PointerEvent& e);
+    std::vector<Behaviour*> Snapshot(const SceneObject& o);
 
     Scene* scene_;
     Ref<SceneObject> pressed_;
     std::vector<TouchPad*> pads_;
+    std::vector<Behaviour*> spare_;  // the snapshot buffer between deliveries
 };
 
 }  // namespace Quillway::Platform

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "allocation_counter.h"
+#include "character/enemy_checker.h"
+#include "platform/core/scene.h"
+#include "platform/input/input_driver.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/ray_hit.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/touch_pad.h"
+#include "platform/ui/widget.h"
+#include "support/test_engine.h"
+
+using namespace Quillway;
+using namespace Quillway::Platform;
+
+namespace {
+
+constexpr int kEnemyLayer = 13;
+
+struct HitCounter {
+    int hits = 0;
+    void OnHit(const RayHit&) { ++hits; }
+};
+
+class DragCounter : public Behaviour {
+public:
+    void OnDrag(const PointerEvent&) override { ++drags; }
+    int drags = 0;
+};
+
+SceneObject& Box(Scene& scene, const char* name, int layer, Vec3 position) {
+    SceneObject& o = scene.CreateObject(name);
+    o.SetLayer(layer);
+    o.GetTransform().SetPosition(position);
+    o.AddComponent<BoxCollider>().size = {1, 2, 1};
+    return o;
+}
+
+}  // namespace
+
+// What runs in every frame of a level, with nothing created or destroyed: a seated ally's sweep
+// that sees an enemy and raises its hit event to two listeners, a bullet trail started two frames
+// ago (its particles still filling up), and a finger dragging across a touch pad.
+TEST(SteadyFrame, AllocatesNothing) {
+    Testing::TestEngine t;
+    Scene& scene = t.NewScene();
+    InputDriver& input = t.engine().Service<InputDriver>();
+
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& padObject = scene.CreateObject("Pad", &canvas.GetTransform());
+    padObject.AddComponent<Widget>().Place({0, 0}, {0, 0}, {540, 960});
+    TouchPad& pad = padObject.AddComponent<TouchPad>();
+    auto& drag = padObject.AddComponent<DragCounter>();
+
+    SceneObject& ally = Box(scene, "Ally", 12, {0, 0, 0});
+    ally.AddComponent<RigidBody>().isKinematic = true;
+    auto& checker = ally.AddComponent<Character::EnemyChecker>();
+    Box(scene, "Enemy", kEnemyLayer, {0, 0, 5});
+    HitCounter first, second;
+    checker.RaycastHit.Subscribe(&first, &HitCounter::OnHit);
+    checker.RaycastHit.Subscribe(&second, &HitCounter::OnHit);
+
+    input.Press({100, 100});
+    t.Frames(2);
+    // Set up before it wakes, as a template would have it.
+    SceneObject& trail = scene.CreateObject("Trail");
+    trail.SetActive(false);
+    auto& particles = trail.AddComponent<ParticleSystem>();
+    particles.burstCount = 0;
+    particles.rateOverTime = 45;
+    particles.loop = true;
+    particles.lifetime = 0.22f;
+    particles.lifetimeVariation = 0.1f;
+    trail.SetActive(true);
+    t.Frames(2);  // the frame after a creation runs the newcomers' first-frame steps
+
+    long long allocations = 0;
+    for (int i = 0; i < 60; ++i) {
+        input.MoveTo({100.0f + static_cast<float>(i % 7) * 9, 105.0f + static_cast<float>(i) * 5});
+        const long long before = Testing::AllocationCount();
+        t.Frame();
+        allocations += Testing::AllocationCount() - before;
+    }
+    EXPECT_EQ(allocations, 0);
+    // Each part did its work in those frames.
+    EXPECT_GE(first.hits, 45);  // a physics step is 0.02 s
+    EXPECT_EQ(second.hits, first.hits);
+    EXPECT_GE(drag.drags, 60);
+    EXPECT_TRUE(pad.Tracking());
+    EXPECT_GE(particles.ParticleCount(), 8);
+}
