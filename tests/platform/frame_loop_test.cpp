@@ -184,12 +184,14 @@ TEST(SceneLookups, FollowAddedDestroyedAndInactiveBehaviours) {
     c.AddComponent<Tracer>("c");
     EXPECT_EQ(s.FindFirst<LateTracer>(), &tb);
     EXPECT_EQ(s.FindAll<Tracer>(), (std::vector<Tracer*>{&ta, &tb, c.GetComponent<Tracer>()}));
+    Tracer& ta2 = a.AddComponent<Tracer>("a2");  // an older object's new component keeps scene order
+    EXPECT_EQ(s.FindAll<Tracer>(), (std::vector<Tracer*>{&ta, &ta2, &tb, c.GetComponent<Tracer>()}));
 
     a.SetActive(false);
     tb.SetEnabled(false);
     EXPECT_EQ(s.FindFirst<Tracer>(), c.GetComponent<Tracer>());
     EXPECT_EQ(s.FindFirstIncludingInactive<Tracer>(), &ta);
-    EXPECT_EQ(s.FindAll<Tracer>(true).size(), 3u);
+    EXPECT_EQ(s.FindAll<Tracer>(true).size(), 4u);
 
     s.Destroy(a);  // gone at once for lookups, freed at the end of the frame
     EXPECT_EQ(s.FindFirstIncludingInactive<Tracer>(), &tb);

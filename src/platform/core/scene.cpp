@@ -31,6 +31,7 @@ Scene::~Scene() {
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& o = *objects_.back();
+    o.serial_ = ++objectSerial_;
     if (parent) o.GetTransform().SetParent(parent, false);
     return o;
 }
@@ -84,7 +85,14 @@ void Scene::WakeAndEnable(std::vector<Behaviour*>& all) {
 }
 
 void Scene::OnBehaviourAttached(Behaviour& b) {
-    ++componentsVersion_;
+    // A component joins its object's end, so it goes after every match of an object as old.
+    const uint64_t serial = b.object_->serial_;
+    for (auto& [type, index] : matches_)
+        if (void* t = index.cast(&b)) {
+            auto at = std::upper_bound(index.found.begin(), index.found.end(), serial,
+                                       [](uint64_t s, const TypeMatch& m) { return s < m.serial; });
+            index.found.insert(at, {&b, t, serial});
+        }
     if (!started_) return;
     if (wakeSuspended_ > 0) {
         pendingWake_.push_back(&b);
@@ -281,8 +289,8 @@ void Scene::FlushDestroyed() {
         Transform& t = o->GetTransform();
         if (t.Parent() && !t.Parent()->Owner().destroyed_) t.SetParent(nullptr, false);
     }
+    for (auto& [type, index] : matches_) std::erase_if(index.found, [](const TypeMatch& m) { return !Live(m); });
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
-    ++componentsVersion_;
 }
 
 }  // namespace Quillway::Platform

@@ -108,28 +108,31 @@ public:
     void Disable(Behaviour& b);
 
 private:
-    // The behaviours of one type in scene order, cached until a behaviour is added or an object
-    // removed: cameras, renderers and players look types up every frame, and a walk with a cast
-    // per component would make each lookup cost the whole scene.
+    // The behaviours of one type in scene order, found by one walk on the first lookup and then
+    // kept up to date as behaviours are added and objects removed: cameras, renderers and players
+    // look types up every frame, and a walk with a cast per component would cost the whole scene.
     struct TypeMatch {
         Behaviour* component;
-        void* cast;  // the component as the looked-up type
+        void* cast;       // the component as the looked-up type
+        uint64_t serial;  // its object's place in creation (and scene) order
     };
-    struct TypeMatches {
-        uint64_t version = 0;
+    struct TypeIndex {
+        void* (*cast)(Behaviour*);
         std::vector<TypeMatch> found;
     };
     template <class T>
+    static void* CastTo(Behaviour* b) {
+        T* t = dynamic_cast<T*>(b);
+        return t ? static_cast<void*>(t) : nullptr;
+    }
+    template <class T>
     const std::vector<TypeMatch>& Matches() const {
-        TypeMatches& m = matches_[typeid(T)];
-        if (m.version != componentsVersion_) {
-            m.found.clear();
+        auto [it, added] = matches_.try_emplace(typeid(T), TypeIndex{&CastTo<T>, {}});
+        if (added)
             for (auto& o : objects_)
                 for (auto& c : o->components_)
-                    if (auto* t = dynamic_cast<T*>(c.get())) m.found.push_back({c.get(), static_cast<void*>(t)});
-            m.version = componentsVersion_;
-        }
-        return m.found;
+                    if (void* t = CastTo<T>(c.get())) it->second.found.push_back({c.get(), t, o->serial_});
+        return it->second.found;
     }
     static bool Live(const TypeMatch& m) { return !m.component->Object().destroyed_; }
 
@@ -166,8 +169,8 @@ private:
     std::vector<SceneObject*> destroyQueue_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneModule>> modules_;
     std::vector<SceneModule*> moduleOrder_;
-    mutable std::unordered_map<std::type_index, TypeMatches> matches_;
-    uint64_t componentsVersion_ = 1;
+    mutable std::unordered_map<std::type_index, TypeIndex> matches_;
+    uint64_t objectSerial_ = 0;
 };
 
 }  // namespace Quillway::Platform

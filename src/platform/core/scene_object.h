@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    uint64_t serial_ = 0;  // creation order within the scene
     Transform transform_;
     std::vector<std::unique_ptr<Behaviour>> components_;
 };
