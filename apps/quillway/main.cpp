@@ -135,6 +135,9 @@ int main(int argc, char** argv) {
     }
     Engine engine(config);
     if (options->validate) return Validate(engine);
+    // A headless run that takes pictures gets its GL ready while the game boots.
+    if (config.headless && (!options->screenshotFile.empty() || !options->screenshotsDir.empty()))
+        engine.Service<Renderer>().Prepare();
     if (!options->scene.empty()) {
         auto names = engine.Content().SceneNames();
         if (!ContentDatabase::IsValidSceneName(options->scene) ||

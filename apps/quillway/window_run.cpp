@@ -31,7 +31,7 @@ float ClampFrameTime(double realSeconds) {
 int RunWindow(Platform::Engine& engine, const Options& options) {
     using Clock = std::chrono::steady_clock;
     // The renderer opens the window; input comes before the first scene so that its router exists.
-    engine.Service<Platform::Renderer>();
+    engine.Service<Platform::Renderer>().Prepare();
     Platform::Window* window = engine.FindService<Platform::Window>();
     if (!window || !window->IsOpen()) {
         std::fprintf(stderr, "quillway: cannot open a window%s%s (use --headless)\n", window ? ": " : "",

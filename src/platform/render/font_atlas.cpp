@@ -30,10 +30,23 @@ unsigned NextCodepoint(std::string_view s, size_t& i) {
 }
 }  // namespace
 
-const FontAtlas& FontAtlas::Get(bool bold) {
+const FontAtlas& FontAtlas::Bake(bool bold) {
+    // Apart, so that the two faces can bake on two threads at once.
+    if (bold) {
+        static const FontAtlas boldFace(kBold);
+        return boldFace;
+    }
     static const FontAtlas regular(kRegular);
-    static const FontAtlas boldFace(kBold);
-    return bold ? boldFace : regular;
+    return regular;
+}
+
+const FontAtlas& FontAtlas::Get(bool bold) {
+    const FontAtlas& face = Bake(bold);
+    if (!face.problem_.empty() && !face.reported_) {
+        face.reported_ = true;
+        Log::Warning(face.problem_);
+    }
+    return face;
 }
 
 FontAtlas::FontAtlas(const char* file) {
@@ -41,23 +54,26 @@ FontAtlas::FontAtlas(const char* file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (ttf.empty()) {
-        Log::Warning(std::string("Font not found: ") + file + " (install fonts-dejavu-core); texts are not drawn");
+        problem_ = std::string("Font not found: ") + file + " (install fonts-dejavu-core); texts are not drawn";
         return;
     }
     stbtt_fontinfo info;
     if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-        Log::Warning(std::string("Font unreadable: ") + file + "; texts are not drawn");
+        problem_ = std::string("Font unreadable: ") + file + "; texts are not drawn";
         return;
     }
     std::vector<unsigned char> coverage(static_cast<size_t>(kAtlasSide) * kAtlasSide);
     std::vector<stbtt_packedchar> packed(kLast - kFirst + 1);
     stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, coverage.data(), kAtlasSide, kAtlasSide, 0, 1, nullptr)) return;
+    if (!stbtt_PackBegin(&pc, coverage.data(), kAtlasSide, kAtlasSide, 0, 1, nullptr)) {
+        problem_ = std::string("Font atlas cannot be made for ") + file + "; texts are not drawn";
+        return;
+    }
     stbtt_PackSetOversampling(&pc, 2, 1);
     int ok = stbtt_PackFontRange(&pc, ttf.data(), 0, bakedSize_, static_cast<int>(kFirst), static_cast<int>(packed.size()), packed.data());
     stbtt_PackEnd(&pc);
     if (!ok) {
-        Log::Warning(std::string("Font atlas too small for ") + file);
+        problem_ = std::string("Font atlas too small for ") + file;
         return;
     }
     int asc, desc, gap;
@@ -77,6 +93,7 @@ FontAtlas::FontAtlas(const char* file) {
     std::vector<uint8_t> rgba(coverage.size() * 4, 255);
     for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
     texture_ = Texture::FromPixels(kAtlasSide, kAtlasSide, std::move(rgba));
+    texture_->MipLevels();  // made here, where the bake may run on a worker, not at upload
     loaded_ = true;
 }
 

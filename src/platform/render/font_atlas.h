@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace Quillway::Platform {
 
 // One face of the overlay's font (DejaVu Sans, regular or bold) baked once into a texture, with
 // the layout of text lines. CPU only: the renderer uploads the atlas like any other texture.
-// Without the font file the atlas is empty, text measures 0 and draws nothing (logged once).
+// Without the font file the atlas is empty, text measures 0 and draws nothing (logged once, on
+// the first Get).
 class FontAtlas {
 public:
     struct GlyphQuad {
@@ -21,6 +23,9 @@ public:
     };
 
     static const FontAtlas& Get(bool bold);
+    // The face, baked now if it is not yet; safe on any thread (Get is for the main thread, where
+    // a problem with the font file is logged).
+    static const FontAtlas& Bake(bool bold);
 
     bool Loaded() const { return loaded_; }
     const Texture& AtlasTexture() const { return *texture_; }
@@ -45,6 +50,8 @@ private:
     const Glyph* Find(unsigned codepoint) const;
 
     bool loaded_ = false;
+    std::string problem_;            // why there is no atlas, for the log
+    mutable bool reported_ = false;  // problem_ logged
     float bakedSize_ = 48;
     float ascent_ = 0.8f, descent_ = -0.2f, lineHeight_ = 1.2f;  // per pixel of font size
     std::vector<Glyph> glyphs_;  // codepoints kFirst..kLast

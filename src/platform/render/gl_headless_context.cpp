@@ -63,6 +63,11 @@ bool GlHeadlessContext::MakeCurrent() {
     return true;
 }
 
+void GlHeadlessContext::Release() {
+    State& s = Get();
+    if (s.context != EGL_NO_CONTEXT) eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 const std::string& GlHeadlessContext::Error() { return Get().error; }
 
 }  // namespace Quillway::Platform

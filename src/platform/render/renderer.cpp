@@ -5,10 +5,10 @@
 #include <map>
 
 #include <epoxy/gl.h>
-#include <stb_image_write.h>
 
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
+#include "platform/render/font_atlas.h"
 #include "platform/render/gl_headless_context.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/light.h"
@@ -16,6 +16,7 @@
 #include "platform/render/mat4.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/png_writer.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/renderer_shaders.h"
 #include "platform/render/sprite_renderer.h"
@@ -80,19 +81,23 @@ struct GpuTexture {
 }  // namespace
 
 struct Renderer::Gpu {
-    GlProgram lit, shadow, overlay;
+    GlProgram lit, shadow, overlay, resolve;
     std::map<const PrimitiveMesh*, GpuMesh> meshes;
     std::map<const Texture*, GpuTexture> textures;
     std::unique_ptr<Texture> white = Texture::SolidColor({1, 1, 1, 1}, 1);
     std::unique_ptr<Texture> dot = MakeDot();
     GLuint streamVao = 0, streamVbo = 0;
     GLuint overlayVao = 0, overlayVbo = 0;
+    GLuint emptyVao = 0;  // draws whose vertices come from gl_VertexID alone
     GLuint shadowFbo = 0, shadowTex = 0;
     // The picture: drawn multisampled (msFbo) when samples > 1, resolved into fbo for reading.
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
     WorldBatch batch;
+    std::string description;  // version and renderer of the GL, for the log
+
+    static std::unique_ptr<Gpu> Build(std::string& error);
 
     ~Gpu() {
         for (auto& [k, m] : meshes) {
@@ -105,6 +110,7 @@ struct Renderer::Gpu {
         glDeleteBuffers(1, &streamVbo);
         glDeleteVertexArrays(1, &overlayVao);
         glDeleteBuffers(1, &overlayVbo);
+        glDeleteVertexArrays(1, &emptyVao);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowTex);
         DeleteTargets();
@@ -112,7 +118,7 @@ struct Renderer::Gpu {
 
     void DeleteTargets() {
         glDeleteFramebuffers(1, &msFbo);
-        glDeleteRenderbuffers(1, &msColor);
+        glDeleteTextures(1, &msColor);
         glDeleteRenderbuffers(1, &msDepth);
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &color);
@@ -142,10 +148,11 @@ struct Renderer::Gpu {
         if (samples > 1) {
             glGenFramebuffers(1, &msFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-            glGenRenderbuffers(1, &msColor);
-            glBindRenderbuffer(GL_RENDERBUFFER, msColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+            glGenTextures(1, &msColor);  // a texture, for the resolving program to read
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msColor);
+            glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msColor, 0);
             glGenRenderbuffers(1, &msDepth);
             glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
@@ -153,7 +160,7 @@ struct Renderer::Gpu {
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
                 // No multisampling here: draw straight into the plain target.
                 glDeleteFramebuffers(1, &msFbo);
-                glDeleteRenderbuffers(1, &msColor);
+                glDeleteTextures(1, &msColor);
                 glDeleteRenderbuffers(1, &msDepth);
                 msFbo = msColor = msDepth = 0;
             }
@@ -204,7 +211,19 @@ struct Renderer::Gpu {
         glBindTexture(GL_TEXTURE_2D, it->second.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        if (!t->filterNearest) {
+            // Levels made here spare the software rasteriser compiling its own mipmap shader.
+            if (const auto* levels = t->MipLevels()) {
+                int lw = t->Width(), lh = t->Height();
+                for (size_t i = 0; i < levels->size(); ++i) {
+                    lw = std::max(1, lw / 2);
+                    lh = std::max(1, lh / 2);
+                    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, (*levels)[i].data());
+                }
+            } else {
+                glGenerateMipmap(GL_TEXTURE_2D);
+            }
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->filterNearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->filterNearest ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -245,6 +264,8 @@ Renderer::Renderer(Engine& engine) : engine_(engine) {
 }
 
 Renderer::~Renderer() {
+    if (preparing_.joinable()) preparing_.join();
+    if (preparedGpu_) gpu_ = std::move(preparedGpu_);
     if (gpu_) {
         bool current = window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
         if (current) gpu_.reset();
@@ -254,30 +275,24 @@ Renderer::~Renderer() {
 
 bool Renderer::Available() { return EnsureGpu(); }
 
-bool Renderer::EnsureGpu() {
-    if (gpu_) return window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
-    if (triedGpu_) return false;
-    triedGpu_ = true;
-    bool current = window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
-    if (!current) {
-        error_ = window_ ? "cannot use the window's OpenGL context" : GlHeadlessContext::Error();
-        Log::Error("Renderer: " + error_);
-        return false;
-    }
+// The renderer's programs and fixed GL objects, in the current context; null and the reason when
+// the GL cannot make them.
+std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     auto gpu = std::make_unique<Gpu>();
+    Gpu& g = *gpu;
     std::string why;
-    if (!gpu->lit.Build(Shaders::kLitVertex, Shaders::kLitFragment, why) ||
-        !gpu->shadow.Build(Shaders::kShadowVertex, Shaders::kShadowFragment, why) ||
-        !gpu->overlay.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, why)) {
-        error_ = "shader: " + why;
-        Log::Error("Renderer: " + error_);
-        return false;
+    if (!g.lit.Build(Shaders::kLitVertex, Shaders::kLitFragment, why) ||
+        !g.shadow.Build(Shaders::kShadowVertex, Shaders::kShadowFragment, why) ||
+        !g.overlay.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, why) ||
+        !g.resolve.Build(Shaders::kResolveVertex, Shaders::kResolveFragment, why)) {
+        error = "shader: " + why;
+        return nullptr;
     }
     // Streamed world geometry: the same attribute slots as meshes plus a colour.
-    glGenVertexArrays(1, &gpu->streamVao);
-    glBindVertexArray(gpu->streamVao);
-    glGenBuffers(1, &gpu->streamVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu->streamVbo);
+    glGenVertexArrays(1, &g.streamVao);
+    glBindVertexArray(g.streamVao);
+    glGenBuffers(1, &g.streamVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.streamVbo);
     using WV = WorldBatch::Vertex;
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, position)));
@@ -288,10 +303,10 @@ bool Renderer::EnsureGpu() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, color)));
 
-    glGenVertexArrays(1, &gpu->overlayVao);
-    glBindVertexArray(gpu->overlayVao);
-    glGenBuffers(1, &gpu->overlayVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu->overlayVbo);
+    glGenVertexArrays(1, &g.overlayVao);
+    glBindVertexArray(g.overlayVao);
+    glGenBuffers(1, &g.overlayVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.overlayVbo);
     using OV = OverlayPainter::Vertex;
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, position)));
@@ -301,8 +316,10 @@ bool Renderer::EnsureGpu() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, color)));
     glBindVertexArray(0);
 
-    glGenTextures(1, &gpu->shadowTex);
-    glBindTexture(GL_TEXTURE_2D, gpu->shadowTex);
+    glGenVertexArrays(1, &g.emptyVao);
+
+    glGenTextures(1, &g.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -310,20 +327,77 @@ bool Renderer::EnsureGpu() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &gpu->shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, gpu->shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gpu->shadowTex, 0);
+    glGenFramebuffers(1, &g.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        error_ = "the shadow map framebuffer is incomplete";
+        error = "the shadow map framebuffer is incomplete";
+        return nullptr;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    g.description = std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return gpu;
+}
+
+void Renderer::Prepare() {
+    if (gpu_ || triedGpu_ || preparing_.joinable()) return;
+    const int w = std::max(1, engine_.ScreenWidth()), h = std::max(1, engine_.ScreenHeight());
+    const bool headless = window_ == nullptr;
+    if (headless) GlHeadlessContext::Release();  // the worker makes it its own
+    preparing_ = std::thread([this, w, h, headless, samples = samples_] {
+        // The two faces bake beside the context, which is the longest part.
+        std::thread regular([] { FontAtlas::Bake(false); });
+        std::thread bold([] { FontAtlas::Bake(true); });
+        std::unique_ptr<Gpu> gpu;
+        if (headless) {
+            std::string error;  // told again by the first frame, which then tries itself
+            if (GlHeadlessContext::MakeCurrent()) {
+                gpu = Gpu::Build(error);
+                if (gpu && !gpu->EnsureTargets(w, h, samples)) gpu->DeleteTargets();
+            }
+        }
+        regular.join();
+        bold.join();
+        if (gpu) {
+            const Texture* early[] = {gpu->white.get(), gpu->dot.get(), &FontAtlas::Bake(false).AtlasTexture(), &FontAtlas::Bake(true).AtlasTexture()};
+            for (const Texture* t : early) gpu->TextureId(t);
+        }
+        if (headless) GlHeadlessContext::Release();
+        preparedGpu_ = std::move(gpu);
+    });
+}
+
+// Takes over what the worker made; when it could not make it, the caller tries again itself and
+// reports why it cannot.
+void Renderer::AdoptPrepared() {
+    if (!preparing_.joinable()) return;
+    preparing_.join();
+    if (!preparedGpu_) return;
+    triedGpu_ = true;
+    gpu_ = std::move(preparedGpu_);
+    Log::Info("Renderer: " + gpu_->description);
+}
+
+bool Renderer::EnsureGpu() {
+    AdoptPrepared();
+    if (gpu_) return window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
+    if (triedGpu_) return false;
+    triedGpu_ = true;
+    bool current = window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
+    if (!current) {
+        error_ = window_ ? "cannot use the window's OpenGL context" : GlHeadlessContext::Error();
         Log::Error("Renderer: " + error_);
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gpu_ = std::move(gpu);
-    Log::Info(std::string("Renderer: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    gpu_ = Gpu::Build(error_);
+    if (!gpu_) {
+        Log::Error("Renderer: " + error_);
+        return false;
+    }
+    Log::Info("Renderer: " + gpu_->description);
     return true;
 }
 
@@ -378,7 +452,7 @@ void Renderer::RequestScreenshot(std::filesystem::path path) { pendingShots_.pus
 bool Renderer::WritePng(const std::filesystem::path& path, const CapturedFrame& f) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (f.Empty() || !stbi_write_png(path.c_str(), f.width, f.height, 4, f.rgba.data(), f.width * 4)) {
+    if (f.Empty() || !PngWriter::Write(path, f.width, f.height, f.rgba.data())) {
         Log::Error("Renderer: cannot write the screenshot " + path.string());
         return false;
     }
@@ -629,9 +703,20 @@ void Renderer::DrawScene(Scene* scene) {
     glBindVertexArray(0);
 
     if (g.msFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.fbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        g.resolve.Use();
+        g.resolve.Set("uPicture", 0);
+        g.resolve.Set("uSamples", g.samples);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, g.msColor);
+        glBindVertexArray(g.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glEnable(GL_DEPTH_TEST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

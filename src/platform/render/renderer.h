@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -39,6 +40,11 @@ public:
 
     // Whether GL works here; the reason is logged once and kept in LastError() otherwise.
     bool Available();
+    // For a run that is going to render: starts baking the fonts and, headless, making the GL
+    // context and the renderer's GL objects on worker threads, while the game boots. The first
+    // rendered frame takes them over (and waits for them if they are not ready yet); without this
+    // call they are made on that frame.
+    void Prepare();
     const std::string& LastError() const { return error_; }
 
     // Renders the active scene now (outside the frame loop too) and returns its pixels.
@@ -66,6 +72,7 @@ public:
 
 private:
     bool EnsureGpu();
+    void AdoptPrepared();
     void DrawScene(Scene* scene);
     void PresentToWindow();
     CapturedFrame ReadBack();
@@ -74,6 +81,8 @@ private:
     Window* window_ = nullptr;
     std::unique_ptr<Gpu> gpu_;
     bool triedGpu_ = false;
+    std::thread preparing_;
+    std::unique_ptr<Gpu> preparedGpu_;  // handed over by the worker when it ends
     std::string error_;
     std::vector<std::filesystem::path> pendingShots_;
     OverlayPainter overlay_;

@@ -111,4 +111,26 @@ uniform sampler2D uTex;
 void main() { oColor = vColor * texture(uTex, vUv); }
 )";
 
+// Averages the samples of the multisampled picture into the plain one, in the order and with the
+// arithmetic of the GL's own resolving blit (same pixels), but as a program of ours that the
+// driver keeps in its shader cache between runs, unlike the blit's.
+inline constexpr const char* kResolveVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kResolveFragment = R"(#version 330 core
+uniform sampler2DMS uPicture;
+uniform int uSamples;
+out vec4 oColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = texelFetch(uPicture, p, 0);
+    for (int i = 1; i < uSamples; ++i) sum += texelFetch(uPicture, p, i);
+    oColor = sum / float(uSamples);
+}
+)";
+
 }  // namespace Quillway::Platform::Shaders

@@ -1,5 +1,7 @@
 #include "platform/render/texture.h"
 
+#include <algorithm>
+
 #include <stb_image.h>
 
 #include "platform/content/content_database.h"
@@ -16,7 +18,57 @@ const bool kPngLoader = [] {
     });
     return true;
 }();
+// Where destination texel i of a halved side samples the side above (s texels): two texels and the
+// weight of the second in 256ths. Sampling at the centre of the destination texel is exact for
+// an even side (halfway between two texels), a side of 3 (its middle texel) and a side of 1.
+struct Tap {
+    int a, b, weight;
+};
+bool HalvesExactly(int s) { return s % 2 == 0 || s <= 3; }
+Tap TapOf(int i, int s) {
+    if (s == 1) return {0, 0, 0};
+    if (s == 3) return {1, 1, 0};
+    return {2 * i, 2 * i + 1, 128};
+}
+
+// The next level of the mipmap with the arithmetic of the software rasteriser's bilinear filter
+// (8-bit weights, rounded, across then down), so that its own generation and this one agree to
+// the bit and a frame looks the same whichever made the levels.
+std::vector<uint8_t> Halve(const std::vector<uint8_t>& src, int sw, int sh, int dw, int dh) {
+    auto lerp = [](int p, int q, int w) { return p + (((q - p) * w + 128) >> 8); };
+    std::vector<uint8_t> dst(static_cast<size_t>(dw) * dh * 4);
+    for (int y = 0; y < dh; ++y) {
+        const Tap ty = TapOf(y, sh);
+        const uint8_t* rowA = &src[static_cast<size_t>(ty.a) * sw * 4];
+        const uint8_t* rowB = &src[static_cast<size_t>(ty.b) * sw * 4];
+        uint8_t* out = &dst[static_cast<size_t>(y) * dw * 4];
+        for (int x = 0; x < dw; ++x) {
+            const Tap tx = TapOf(x, sw);
+            for (int c = 0; c < 4; ++c) {
+                int top = lerp(rowA[tx.a * 4 + c], rowA[tx.b * 4 + c], tx.weight);
+                int bottom = lerp(rowB[tx.a * 4 + c], rowB[tx.b * 4 + c], tx.weight);
+                out[x * 4 + c] = static_cast<uint8_t>(lerp(top, bottom, ty.weight));
+            }
+        }
+    }
+    return dst;
+}
 }  // namespace
+
+const std::vector<std::vector<uint8_t>>* Texture::MipLevels() const {
+    if (mipsVersion_ == version_ && version_ != 0) return &mips_;
+    for (int w = width_, h = height_; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2))
+        if (!HalvesExactly(w) || !HalvesExactly(h)) return nullptr;
+    mips_.clear();
+    for (int w = width_, h = height_; w > 1 || h > 1;) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        mips_.push_back(Halve(mips_.empty() ? pixels_ : mips_.back(), w, h, nw, nh));
+        w = nw;
+        h = nh;
+    }
+    mipsVersion_ = version_;
+    return &mips_;
+}
 
 Color4 Texture::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};

@@ -27,6 +27,11 @@ public:
     // Nearest-neighbour sampling keeps pixel art crisp; the default is smooth.
     bool filterNearest = false;
 
+    // The smaller levels of the mipmap, each half the one above down to 1x1, made once per version.
+    // Null when some level is not an exact halving (a side that is odd and above 3); the renderer
+    // then leaves them to the GL.
+    const std::vector<std::vector<uint8_t>>* MipLevels() const;
+
     static std::unique_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
     static std::unique_ptr<Texture> SolidColor(Color4 color, int size = 4);
     // Reads a PNG (or any format stb_image knows); nullptr and the reason on failure.
@@ -36,6 +41,8 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     unsigned version_ = 0;
+    mutable std::vector<std::vector<uint8_t>> mips_;
+    mutable unsigned mipsVersion_ = 0;  // version_ the levels were made from; 0 = none yet
 };
 
 }  // namespace Quillway::Platform
