@@ -20,14 +20,20 @@ int LevelLoader::NumScene() const { return Store().GetInt("NumScene"); }
 void LevelLoader::SetNumScene(int value) { Store().SetInt("NumScene", value); }
 
 void LevelLoader::StartGame() {
-    if (NumLevel() == 0) SetNumLevel(1);
-    if (NumScene() == 0) SetNumScene(1);
+    {
+        SettingsStore::Batch both(Store());  // one write for the two counters
+        if (NumLevel() == 0) SetNumLevel(1);
+        if (NumScene() == 0) SetNumScene(1);
+    }
     LoadScene();
 }
 
 void LevelLoader::LoadNextLevel() {
-    SetNumLevel(NumLevel() + 1);
-    SetNumScene(NumScene() + 1);
+    {
+        SettingsStore::Batch both(Store());  // the counters advance together or not at all
+        SetNumLevel(NumLevel() + 1);
+        SetNumScene(NumScene() + 1);
+    }
     LoadScene();
 }
 

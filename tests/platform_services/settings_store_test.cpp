@@ -75,6 +75,48 @@ TEST(SettingsStore, WritesThroughWithoutSave) {
     EXPECT_EQ(doc, nlohmann::json({{"NumLevel", 3}}));
 }
 
+TEST(SettingsStore, BatchWritesItsChangesTogetherWhenTheOutermostBatchEnds) {
+    TempFolder dir;
+    const auto file = dir / "settings.json";
+    SettingsStore store(file);
+    store.SetInt("Money", 5);
+    {
+        SettingsStore::Batch outer(store);
+        store.SetInt("NumLevel", 2);
+        {
+            SettingsStore::Batch inner(store);
+            store.SetInt("NumScene", 2);
+            store.DeleteKey("Money");
+        }
+        EXPECT_EQ(store.GetInt("NumScene"), 2) << "the store itself sees its changes at once";
+        EXPECT_EQ(nlohmann::json::parse(TempFolder::Read(file)), nlohmann::json({{"Money", 5}})) << "the disk only at the end";
+    }
+    EXPECT_EQ(nlohmann::json::parse(TempFolder::Read(file)), nlohmann::json({{"NumLevel", 2}, {"NumScene", 2}}));
+    store.SetInt("NumLevel", 3);  // written through again once no batch is open
+    EXPECT_EQ(SettingsStore(file).GetInt("NumLevel"), 3);
+}
+
+TEST(SettingsStore, BatchWithoutAChangeWritesNothing) {
+    TempFolder dir;
+    const auto file = dir / "settings.json";
+    SettingsStore store(file);
+    {
+        SettingsStore::Batch batch(store);
+        store.DeleteKey("NumLevel");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    store.SetInt("NumLevel", 1);
+    // A folder where the temporary file should go makes any write fail, and fail loudly.
+    std::filesystem::create_directory(AtomicFile::TemporaryFor(file));
+    LogCapture log;
+    {
+        SettingsStore::Batch batch(store);
+        store.SetInt("NumLevel", 1);
+    }
+    EXPECT_FALSE(log.Contains("progress not saved", LogLevel::Error));
+    std::filesystem::remove(AtomicFile::TemporaryFor(file));
+}
+
 TEST(SettingsStore, DeleteAllWipesMemoryAndDisk) {
     TempFolder dir;
     SettingsStore store(dir / "settings.json");

@@ -112,19 +112,32 @@ void SettingsStore::SetInt(const std::string& key, int value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_[key] = value;
-    Save();
+    Changed();
 }
 
 void SettingsStore::DeleteKey(const std::string& key) {
-    if (values_.erase(key)) Save();
+    if (values_.erase(key)) Changed();
 }
 
 void SettingsStore::DeleteAll() {
     values_.clear();
+    Changed();
+}
+
+void SettingsStore::Changed() {
+    if (batchDepth_ > 0) {
+        unsaved_ = true;
+        return;
+    }
     Save();
 }
 
+SettingsStore::Batch::~Batch() {
+    if (--store_.batchDepth_ == 0 && store_.unsaved_) store_.Save();
+}
+
 bool SettingsStore::Save() {
+    unsaved_ = false;
     if (file_.empty()) return true;
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [key, value] : values_) doc[key] = value;

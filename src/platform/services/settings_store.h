@@ -37,6 +37,20 @@ public:
     // Writes the store now (changes are written through anyway). False when the write failed.
     bool Save();
 
+    // Changes made while a batch lives are written once, when the outermost batch ends: keys set
+    // together land on disk together (old store or new one, as for any write), for one write
+    // instead of one each. A batch with no change writes nothing.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store) : store_(store) { ++store_.batchDepth_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& store_;
+    };
+
     const std::map<std::string, int>& Values() const { return values_; }
     const std::filesystem::path& File() const { return file_; }
     // Where the last damaged file was moved to; empty when none was found.
@@ -45,10 +59,13 @@ public:
 private:
     void Load();
     void SetAside(const std::string& reason);
+    void Changed();  // writes through, or later when a batch is open
 
     std::filesystem::path file_;
     std::filesystem::path damagedBackup_;
     std::map<std::string, int> values_;
+    int batchDepth_ = 0;
+    bool unsaved_ = false;  // changed during the open batch
 };
 
 }  // namespace Quillway::Platform
