@@ -2,34 +2,60 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/trigger_overlap.h"
 
 using namespace Quillway::Platform;
 
 namespace Quillway::Bench {
 
+namespace {
+
+// The world's pair rule: layers that meet, and static colliders only with triggers.
+struct PairRule : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const bool aStatic = a->isStaticObject() && !btRigidBody::upcast(a);
+        const bool bStatic = b->isStaticObject() && !btRigidBody::upcast(b);
+        return !(aStatic && bStatic && a->hasContactResponse() && b->hasContactResponse());
+    }
+};
+
+}  // namespace
+
 struct BulletMirror::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairRule rule;
+    btDiscreteDynamicsWorld world;
     std::vector<BuiltShape> shapes;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     int dynamic = 0;
+
+    explicit Impl(bool overlapTriggers)
+        : dispatcher(overlapTriggers ? std::make_unique<TriggerDispatcher>(&config) : std::make_unique<btCollisionDispatcher>(&config)),
+          world(dispatcher.get(), &broadphase, &solver, &config) {
+        world.getPairCache()->setOverlapFilterCallback(&rule);
+    }
 
     ~Impl() {
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) world.removeCollisionObject(it->get());
     }
 };
 
-BulletMirror::BulletMirror(Scene& scene) : impl_(std::make_unique<Impl>()) {
+BulletMirror::BulletMirror(Scene& scene, bool overlapTriggers) : impl_(std::make_unique<Impl>(overlapTriggers)) {
     Impl& m = *impl_;
     m.world.setForceUpdateAllAabbs(false);
     auto* physics = scene.FindModule<PhysicsWorld>();
@@ -75,7 +101,11 @@ BulletMirror::BulletMirror(Scene& scene) : impl_(std::make_unique<Impl>()) {
             object = std::make_unique<btCollisionObject>();
             object->setWorldTransform(pose);
             object->setCollisionShape(shape.shape.get());
+            object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
             if (c->isTrigger) object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            // As in the world: static colliders sleep. Bullet's own dispatcher tests no pair of
+            // two sleepers, so there a trigger stays awake to meet static colliders.
+            object->forceActivationState(c->isTrigger && !overlapTriggers ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
             m.world.addCollisionObject(object.get(), 1 << layer, mask);
         }
         m.objects.push_back(std::move(object));

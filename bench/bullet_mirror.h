@@ -12,9 +12,12 @@ namespace Quillway::Bench {
 // contact response. Stepping it is the cost of Bullet alone for that world, without the engine's
 // bookkeeping (syncing bodies, writing poses back, collecting reports) or any game code.
 // Each collider is its own Bullet object (a body with several colliders becomes several bodies).
+// Pairs follow the world's rules (static colliders meet only triggers) and static colliders sleep,
+// as in the world. Trigger pairs get Bullet's own contact generation, or with `overlapTriggers`
+// the overlap test the world gives them.
 class BulletMirror {
 public:
-    explicit BulletMirror(Platform::Scene& scene);
+    explicit BulletMirror(Platform::Scene& scene, bool overlapTriggers = false);
     ~BulletMirror();
     void Step(float dt);
     int Objects() const;

@@ -104,14 +104,15 @@ std::unique_ptr<LevelSession> SessionInTheDrive(int number, const std::string& s
     return nullptr;
 }
 
-// Bullet alone on a copy of the level's world taken in the middle of the level.
-void RawBulletStep(benchmark::State& state, int number, std::string scene) {
+// Bullet alone on a copy of the level's world taken in the middle of the level: trigger pairs by
+// Bullet's own contact generation, or by the overlap test the world uses.
+void RawBulletStep(benchmark::State& state, int number, std::string scene, bool overlapTriggers) {
     auto session = SessionInTheDrive(number, scene, 400);
     if (!session) {
         state.SkipWithError("the level ended before the snapshot");
         return;
     }
-    Bench::BulletMirror mirror(*session->GetEngine().ActiveScene());
+    Bench::BulletMirror mirror(*session->GetEngine().ActiveScene(), overlapTriggers);
     for (auto _ : state) mirror.Step(0.02f);
     state.counters["objects"] = mirror.Objects();
     state.counters["dynamic"] = mirror.DynamicBodies();
@@ -264,7 +265,8 @@ int main(int argc, char** argv) {
         const int n = static_cast<int>(i) + 1;
         const std::string& s = levels[i];
         benchmark::RegisterBenchmark(("LevelAutoplay/" + s).c_str(), LevelAutoplay, n, s)->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark(("RawBulletStep/" + s).c_str(), RawBulletStep, n, s)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("RawBulletStep/" + s).c_str(), RawBulletStep, n, s, false)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("RawBulletStepOverlapTriggers/" + s).c_str(), RawBulletStep, n, s, true)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("EngineFramesMidLevel/" + s).c_str(), EngineFrameMidLevel, n, s)->Unit(benchmark::kMillisecond)->Iterations(5);
         benchmark::RegisterBenchmark(("SceneLoadCold/" + s).c_str(), SceneLoad, s, false)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SceneLoadWarm/" + s).c_str(), SceneLoad, s, true)->Unit(benchmark::kMillisecond);

@@ -268,9 +268,9 @@ struct PhysicsWorld::Impl {
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o->setCollisionFlags(flags);
-        // Static solids sleep, so that their bounds are not refreshed every step; triggers stay
-        // awake so that they meet static colliders too.
-        o->forceActivationState(c.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        // Stand-alone colliders sleep, so that their bounds are refreshed only when they move;
+        // the dispatcher still tests the pairs of a sleeping trigger.
+        o->forceActivationState(ISLAND_SLEEPING);
         world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
         c.object = std::move(o);
     }

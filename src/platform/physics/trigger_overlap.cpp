@@ -25,6 +25,15 @@ bool TestableCompound(const btCollisionShape* s) {
     return true;
 }
 
+// Whether `other` lies wholly inside a box (a volume holding much of the level holds most of
+// what it meets, and a distance query takes longest to tell that).
+bool InsideBox(const btConvexShape* box, const btTransform& tBox, const btConvexShape* other, const btTransform& tOther) {
+    btVector3 lo, hi;
+    other->getAabb(tBox.inverseTimes(tOther), lo, hi);
+    const btVector3 h = static_cast<const btBoxShape*>(box)->getHalfExtentsWithMargin();
+    return lo.x() >= -h.x() && lo.y() >= -h.y() && lo.z() >= -h.z() && hi.x() <= h.x() && hi.y() <= h.y() && hi.z() <= h.z();
+}
+
 // Whether two convex shapes come within `threshold` of each other, margins included, as
 // Bullet's contact generation would see them: box-box and sphere-sphere pairs touch only when
 // they meet, and a compound's child only when its bounds meet the other's (`childBounds`).
@@ -39,6 +48,7 @@ bool Overlap(const btConvexShape* a, const btTransform& ta, const btConvexShape*
     const btScalar padding = childBounds ? 0 : threshold;
     const btVector3 pad(padding, padding, padding);
     if (!TestAabbAgainstAabb2(minA - pad, maxA + pad, minB, maxB)) return false;
+    if ((ka == BOX_SHAPE_PROXYTYPE && InsideBox(a, ta, b, tb)) || (kb == BOX_SHAPE_PROXYTYPE && InsideBox(b, tb, a, ta))) return true;
     btGjkEpaSolver2::sResults r;
     // Without margins: false when the cores themselves overlap (no penetration depth is sought).
     if (!btGjkEpaSolver2::Distance(a, ta, b, tb, tb.getOrigin() - ta.getOrigin(), r)) return true;
