@@ -232,6 +232,7 @@ void BootToMenu(benchmark::State& state, bool render) {
             config.contentRoot = Bench::ContentDir();
             config.dataDir = data;
             Engine engine(config);
+            if (render) engine.Service<Renderer>().Prepare();  // as the game does when it will render
             engine.LoadSceneNow("Boot");
             bool menu = false;
             for (int i = 0; i < 600 && !menu; ++i) {

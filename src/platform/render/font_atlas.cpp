@@ -11,7 +11,7 @@ namespace Quillway::Platform {
 
 namespace {
 constexpr unsigned kFirst = 32, kLast = 255;  // Latin-1: enough for the game's texts
-constexpr int kAtlasSide = 1024;
+constexpr int kAtlasSide = 1024;  // width; the height is this or half of it
 constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -62,17 +62,28 @@ FontAtlas::FontAtlas(const char* file) {
         problem_ = std::string("Font unreadable: ") + file + "; texts are not drawn";
         return;
     }
-    std::vector<unsigned char> coverage(static_cast<size_t>(kAtlasSide) * kAtlasSide);
+    // The glyphs fill less than half of the square: a half-height atlas holds them at the same
+    // places (the packer fills from the top) with half the pixels to make, filter and upload, and
+    // samples the same, its texture coordinates being exactly twice as tall.
+    std::vector<unsigned char> coverage;
     std::vector<stbtt_packedchar> packed(kLast - kFirst + 1);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, coverage.data(), kAtlasSide, kAtlasSide, 0, 1, nullptr)) {
-        problem_ = std::string("Font atlas cannot be made for ") + file + "; texts are not drawn";
-        return;
+    int height = 0;
+    for (int h : {kAtlasSide / 2, kAtlasSide}) {
+        coverage.assign(static_cast<size_t>(kAtlasSide) * h, 0);
+        stbtt_pack_context pc;
+        if (!stbtt_PackBegin(&pc, coverage.data(), kAtlasSide, h, 0, 1, nullptr)) {
+            problem_ = std::string("Font atlas cannot be made for ") + file + "; texts are not drawn";
+            return;
+        }
+        stbtt_PackSetOversampling(&pc, 2, 1);
+        int ok = stbtt_PackFontRange(&pc, ttf.data(), 0, bakedSize_, static_cast<int>(kFirst), static_cast<int>(packed.size()), packed.data());
+        stbtt_PackEnd(&pc);
+        if (ok) {
+            height = h;
+            break;
+        }
     }
-    stbtt_PackSetOversampling(&pc, 2, 1);
-    int ok = stbtt_PackFontRange(&pc, ttf.data(), 0, bakedSize_, static_cast<int>(kFirst), static_cast<int>(packed.size()), packed.data());
-    stbtt_PackEnd(&pc);
-    if (!ok) {
+    if (height == 0) {
         problem_ = std::string("Font atlas too small for ") + file;
         return;
     }
@@ -87,12 +98,12 @@ FontAtlas::FontAtlas(const char* file) {
     for (size_t i = 0; i < packed.size(); ++i) {
         float x = 0, y = 0;
         stbtt_aligned_quad q;
-        stbtt_GetPackedQuad(packed.data(), kAtlasSide, kAtlasSide, static_cast<int>(i), &x, &y, &q, 0);
+        stbtt_GetPackedQuad(packed.data(), kAtlasSide, height, static_cast<int>(i), &x, &y, &q, 0);
         glyphs_[i] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, x};
     }
     std::vector<uint8_t> rgba(coverage.size() * 4, 255);
     for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
-    texture_ = Texture::FromPixels(kAtlasSide, kAtlasSide, std::move(rgba));
+    texture_ = Texture::FromPixels(kAtlasSide, height, std::move(rgba));
     texture_->MipLevels();  // made here, where the bake may run on a worker, not at upload
     loaded_ = true;
 }
