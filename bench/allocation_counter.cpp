@@ -15,7 +15,7 @@ std::atomic<long long> count{0};
 
 // Call sites recorded while tracing, in fixed storage: recording must not allocate.
 constexpr int kDepth = 32;
-constexpr int kSites = 512;
+constexpr int kSites = 2048;
 struct Site {
     void* frames[kDepth];
     int depth;
@@ -23,6 +23,7 @@ struct Site {
 };
 Site sites[kSites];
 int siteCount = 0;
+long long untraced = 0;  // allocations from further stacks once the table is full
 bool tracing = false;
 bool inTrace = false;
 
@@ -43,6 +44,8 @@ __attribute__((noinline)) void Record() {
         sites[siteCount].depth = depth;
         sites[siteCount].hits = 1;
         ++siteCount;
+    } else if (!found) {
+        ++untraced;
     }
     inTrace = false;
 }
@@ -55,6 +58,7 @@ void* Allocate(std::size_t size) {
 }
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
     count.fetch_add(1, std::memory_order_relaxed);
+    Record();
     auto a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
@@ -67,6 +71,7 @@ void Quillway::Bench::StartAllocationTrace() {
     void* warm[2];
     backtrace(warm, 2);  // loads the unwinder before tracing begins
     siteCount = 0;
+    untraced = 0;
     tracing = true;
 }
 
@@ -77,6 +82,7 @@ void Quillway::Bench::StopAllocationTrace() {
         std::fflush(stderr);
         backtrace_symbols_fd(sites[i].frames + 1, sites[i].depth - 1, STDERR_FILENO);
     }
+    if (untraced) std::fprintf(stderr, "--- %lld allocation(s) from stacks beyond the first %d (not shown)\n", untraced, kSites);
 }
 
 void* operator new(std::size_t size) { return Allocate(size); }
