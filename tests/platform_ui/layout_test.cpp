@@ -101,6 +101,26 @@ TEST(Canvas, DrawListFollowsHierarchyOrderAndSkipsHiddenParts) {
     EXPECT_EQ(Widget::LayoutOf(o1).rect, (Rect{{0, 0}, {540, 960}}));
 }
 
+// The walk visits the children each object had when the walk reached it, whatever a visitor
+// moves on the way, and a visitor may walk the same canvas again.
+TEST(Canvas, WalkKeepsTheChildListsItReachedWhileAVisitorReparentsOrWalksAgain) {
+    UiFixture f;
+    auto& a = f.Box("a", 0, 0, 10, 10);
+    auto& a1 = f.Box("a1", 0, 0, 10, 10, &a);
+    f.Box("a2", 0, 0, 10, 10, &a);
+    auto& b = f.Box("b", 0, 0, 10, 10);
+    Canvas& canvas = *f.canvas.GetComponent<Canvas>();
+    std::vector<std::string> outer, inner;
+    canvas.Walk([&](SceneObject& o, const Widget::Layout&) {
+        outer.push_back(o.Name());
+        if (&o == &a) b.GetTransform().SetParent(&a1.GetTransform());
+        if (o.Name() == "a2") canvas.Walk([&](SceneObject& n, const Widget::Layout&) { inner.push_back(n.Name()); });
+    });
+    // b is met under a1, where it went, and again where the canvas's list had it.
+    EXPECT_EQ(outer, (std::vector<std::string>{"Canvas", "a", "a1", "b", "a2", "b"}));
+    EXPECT_EQ(inner, (std::vector<std::string>{"Canvas", "a", "a1", "b", "a2"}));
+}
+
 TEST(Image, LinearAndRadialFill) {
     Image img;
     const Rect r{{0, 0}, {200, 100}};

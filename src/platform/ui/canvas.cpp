@@ -41,22 +41,32 @@ Widget::Layout Canvas::RootLayout() const {
 }
 
 namespace {
-void WalkFrom(SceneObject& o, const Widget::Layout& layout, const std::function<void(SceneObject&, const Widget::Layout&)>& visit) {
+void WalkFrom(SceneObject& o, const Widget::Layout& layout, const std::function<void(SceneObject&, const Widget::Layout&)>& visit,
+              std::vector<Transform*>& stack) {
     visit(o, layout);
-    // Copy: a visitor may re-parent.
-    std::vector<Transform*> kids = o.GetTransform().Children();
-    for (Transform* c : kids) {
-        SceneObject& child = c->Owner();
+    // Copy: a visitor may re-parent. The copy sits on the walk's stack, read by index because
+    // the levels below push onto it too.
+    const size_t base = stack.size();
+    const std::vector<Transform*>& kids = o.GetTransform().Children();
+    stack.insert(stack.end(), kids.begin(), kids.end());
+    const size_t end = stack.size();
+    for (size_t i = base; i < end; ++i) {
+        SceneObject& child = stack[i]->Owner();
         if (!child.ActiveSelf() || child.IsDestroyed()) continue;
-        WalkFrom(child, Widget::LayoutOfChild(child, layout), visit);
+        WalkFrom(child, Widget::LayoutOfChild(child, layout), visit, stack);
     }
+    stack.resize(base);
 }
 }  // namespace
 
 void Canvas::Walk(const std::function<void(SceneObject&, const Widget::Layout&)>& visit) const {
     SceneObject& root = Object();
     if (!root.ActiveInHierarchy() || root.IsDestroyed()) return;
-    WalkFrom(root, IsRoot() ? RootLayout() : Widget::LayoutOf(root), visit);
+    // Taken for the walk: a visitor that walks this canvas again gets a stack of its own.
+    std::vector<Transform*> stack = std::move(walkStack_);
+    stack.clear();
+    WalkFrom(root, IsRoot() ? RootLayout() : Widget::LayoutOf(root), visit, stack);
+    walkStack_ = std::move(stack);
 }
 
 std::vector<Canvas::Item> Canvas::DrawList() const {
@@ -71,10 +81,11 @@ std::vector<Canvas::Item> Canvas::DrawList() const {
 }
 
 std::vector<Canvas*> Canvas::InDrawOrder(const Scene& scene) {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : scene.FindAll<Canvas>())
-        if (c->IsRoot()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<Canvas*> roots = scene.FindAll<Canvas>();
+    std::erase_if(roots, [](const Canvas* c) { return !c->IsRoot(); });
+    // A stable insertion sort: a scene has a handful of canvases, and it needs no buffer.
+    for (size_t i = 1; i < roots.size(); ++i)
+        for (size_t j = i; j > 0 && roots[j - 1]->sortOrder > roots[j]->sortOrder; --j) std::swap(roots[j - 1], roots[j]);
     return roots;
 }
 

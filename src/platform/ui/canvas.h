@@ -54,6 +54,10 @@ public:
         t.Field("referenceResolution", &Canvas::referenceResolution).Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
         t.Field("sortOrder", &Canvas::sortOrder);
     }
+
+private:
+    // Walk's copies of the child lists on its way down, kept for their room from walk to walk.
+    mutable std::vector<Transform*> walkStack_;
 };
 
 }  // namespace Quillway::Platform
