@@ -2,6 +2,7 @@
 
 #include "allocation_counter.h"
 #include "character/enemy_checker.h"
+#include "platform/core/frame_task.h"
 #include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
 #include "platform/physics/box_collider.h"
@@ -31,6 +32,19 @@ public:
     int drags = 0;
 };
 
+// A task resumed every frame, as a car's drive or a camera's move is.
+class Ticker : public Behaviour {
+public:
+    void Start() override { StartTask(Tick()); }
+    FrameTask Tick() {
+        while (true) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+    }
+    int ticks = 0;
+};
+
 SceneObject& Box(Scene& scene, const char* name, int layer, Vec3 position) {
     SceneObject& o = scene.CreateObject(name);
     o.SetLayer(layer);
@@ -43,7 +57,8 @@ SceneObject& Box(Scene& scene, const char* name, int layer, Vec3 position) {
 
 // What runs in every frame of a level, with nothing created or destroyed: a seated ally's sweep
 // that sees an enemy and raises its hit event to two listeners, a bullet trail started two frames
-// ago (its particles still filling up), and a finger dragging across a touch pad.
+// ago (its particles still filling up), a task resumed every frame, and a finger dragging across a
+// touch pad.
 TEST(SteadyFrame, AllocatesNothing) {
     Testing::TestEngine t;
     Scene& scene = t.NewScene();
@@ -60,6 +75,7 @@ TEST(SteadyFrame, AllocatesNothing) {
     ally.AddComponent<RigidBody>().isKinematic = true;
     auto& checker = ally.AddComponent<Character::EnemyChecker>();
     Box(scene, "Enemy", kEnemyLayer, {0, 0, 5});
+    auto& ticker = ally.AddComponent<Ticker>();
     HitCounter first, second;
     checker.RaycastHit.Subscribe(&first, &HitCounter::OnHit);
     checker.RaycastHit.Subscribe(&second, &HitCounter::OnHit);
@@ -90,6 +106,7 @@ TEST(SteadyFrame, AllocatesNothing) {
     EXPECT_GE(first.hits, 45);  // a physics step is 0.02 s
     EXPECT_EQ(second.hits, first.hits);
     EXPECT_GE(drag.drags, 60);
+    EXPECT_GE(ticker.ticks, 60);
     EXPECT_TRUE(pad.Tracking());
     EXPECT_GE(particles.ParticleCount(), 8);
 }

@@ -225,7 +225,8 @@ int Scene::RunningTaskCount(const Behaviour* owner) const {
 
 void Scene::RunFrameTasks(float dt) {
     // Tasks started during this phase ran their first step already; they resume next frame.
-    std::vector<FrameTask::Handle> due;
+    std::vector<FrameTask::Handle> due = std::move(dueTasks_);
+    due.clear();
     for (auto& t : tasks_) {
         if (t.stopped || t.running) continue;
         auto& p = t.handle.promise();
@@ -240,6 +241,7 @@ void Scene::RunFrameTasks(float dt) {
         if (it == tasks_.end() || it->stopped) continue;
         ResumeTask(static_cast<size_t>(it - tasks_.begin()));
     }
+    dueTasks_ = std::move(due);
     // Delayed calls.
     for (size_t i = 0, n = invokes_.size(); i < n && i < invokes_.size(); ++i) {
         InvokeSlot& s = invokes_[i];

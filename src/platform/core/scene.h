@@ -166,6 +166,7 @@ private:
     int wakeSuspended_ = 0;
     std::vector<TaskSlot> tasks_;
     std::vector<InvokeSlot> invokes_;
+    std::vector<FrameTask::Handle> dueTasks_;  // RunFrameTasks' list, kept for its capacity
     std::vector<SceneObject*> destroyQueue_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneModule>> modules_;
     std::vector<SceneModule*> moduleOrder_;

@@ -99,6 +99,8 @@ struct PhysicsWorld::Impl {
     PairList overlapping;  // trigger overlaps of the last step
     PairList nowTouching, nowOverlapping;
     std::vector<Delivery> deliveries;
+    std::vector<Delivery> dispatching;    // Dispatch's list, kept for its capacity
+    std::vector<Behaviour*> dispatchTargets;
 
     explicit Impl(Scene& s) : scene(s) {
         for (auto& row : matrix) row = 0xffffffffu;
@@ -601,9 +603,10 @@ struct PhysicsWorld::Impl {
     }
 
     void Dispatch() {
-        std::vector<Delivery> list;
+        std::vector<Delivery> list = std::move(dispatching);
+        list.clear();
         list.swap(deliveries);
-        std::vector<Behaviour*> targets;
+        std::vector<Behaviour*> targets = std::move(dispatchTargets);
         for (const Delivery& d : list) {
             // A party destroyed by an earlier report of this step still hears of its own contact:
             // destruction waits for the end of the frame, and both sides of a touch must learn of it.
@@ -625,6 +628,9 @@ struct PhysicsWorld::Impl {
                 }
             }
         }
+        list.clear();
+        dispatching = std::move(list);
+        dispatchTargets = std::move(targets);
     }
 
     // --- queries ----------------------------------------------------------------------------
