@@ -304,6 +304,87 @@ TEST(WorldQueries, RaysMeetWhatBulletsOwnRaysMeetInTheSameOrder) {
     });
 }
 
+// One shape at a time, with answers worked out by hand. `bullet` says whether Bullet's own ray
+// agrees: it reports rays that only touch a shape, or pass within its tolerance of one, as hits.
+TEST(WorldQueries, RayEdgeCasesHaveTheirExactAnswers) {
+    enum Shape { kBox, kThinMarginBox, kThickMarginBox, kLongBoxTurned, kSphere, kCapsuleY, kCapsuleX, kBoxChild };
+    struct Case {
+        const char* name;
+        Shape shape;
+        btVector3 from, to;
+        bool hit;
+        float distance;
+        btVector3 normal;
+        bool bullet;
+    };
+    const Case cases[] = {
+        {"box face", kBox, {-5, 0, 0}, {5, 0, 0}, true, 4, {-1, 0, 0}, true},
+        {"from inside a box", kBox, {0, 0.2f, 0}, {5, 0.2f, 0}, false, 0, {}, true},
+        {"from a box's face, outward", kBox, {-1, 0, 0}, {-5, 0, 0}, false, 0, {}, true},
+        {"from a box's face, inward", kBox, {-1, 0, 0}, {5, 0, 0}, false, 0, {}, true},
+        {"ending just short of a face", kBox, {-5, 0, 0}, {-1.001f, 0, 0}, false, 0, {}, true},
+        {"ending just past a face", kBox, {-5, 0, 0}, {-0.999f, 0, 0}, true, 4, {-1, 0, 0}, true},
+        {"along a face's plane", kBox, {-5, 1, 0.3f}, {5, 1, 0.3f}, false, 0, {}, false},
+        {"a millimetre inside a face's plane", kBox, {-5, 0.999f, 0.3f}, {5, 0.999f, 0.3f}, true, 4, {-1, 0, 0}, true},
+        {"a millimetre outside a face's plane", kBox, {-5, 1.001f, 0.3f}, {5, 1.001f, 0.3f}, false, 0, {}, false},
+        {"through an edge only", kBox, {-3, 1, -1}, {1, 1, 3}, false, 0, {}, false},
+        {"across an edge's corner region", kBox, {-5, 0.99f, 0.99f}, {5, 0.99f, 0.99f}, true, 4, {-1, 0, 0}, true},
+        {"box without margin", kThinMarginBox, {0, -5, 0}, {0, 5, 0}, true, 4, {0, -1, 0}, true},
+        {"box with a thick margin", kThickMarginBox, {0.9f, 0.9f, 5}, {0.9f, 0.9f, -5}, true, 4, {0, 0, 1}, true},
+        {"turned long box, end", kLongBoxTurned, {0, -5, 0}, {0, 5, 0}, true, 3, {0, -1, 0}, true},
+        {"turned long box, side", kLongBoxTurned, {-5, 1.5f, 0}, {5, 1.5f, 0}, true, 4.5f, {-1, 0, 0}, true},
+        {"sphere head on", kSphere, {-5, 0, 0}, {5, 0, 0}, true, 4, {-1, 0, 0}, true},
+        {"sphere, off centre", kSphere, {-5, 0.6f, 0}, {5, 0.6f, 0}, true, 4.2f, {-0.8f, 0.6f, 0}, true},
+        {"from inside a sphere", kSphere, {0.3f, 0, 0}, {5, 0, 0}, false, 0, {}, true},
+        {"sphere passed a few millimetres off", kSphere, {-5, 1.004f, 0}, {5, 1.004f, 0}, false, 0, {}, false},
+        {"capsule side", kCapsuleY, {-5, 0.2f, 0}, {5, 0.2f, 0}, true, 4.5f, {-1, 0, 0}, true},
+        {"capsule cap, head on", kCapsuleY, {0, 5, 0}, {0, -5, 0}, true, 4, {0, 1, 0}, true},
+        {"capsule cap, aslant", kCapsuleY, {-5, 0.9f, 0}, {5, 0.9f, 0}, true, 4.7f, {-0.6f, 0.8f, 0}, true},
+        {"from inside a capsule's cap", kCapsuleY, {0, 0.8f, 0}, {0, 5, 0}, false, 0, {}, true},
+        {"capsule along x", kCapsuleX, {-5, 0, 0}, {5, 0, 0}, true, 4, {-1, 0, 0}, true},
+        {"box child of a turned compound", kBoxChild, {-5, 2, 0}, {5, 2, 0}, true, 4, {-1, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawWorld raw;
+        btTransform pose = btTransform::getIdentity();
+        btCollisionShape* shape = nullptr;
+        switch (c.shape) {
+            case kBox: shape = raw.Shape<btBoxShape>(btVector3(1, 1, 1)); break;
+            case kThinMarginBox: shape = raw.Shape<btBoxShape>(btVector3(1, 1, 1)); shape->setMargin(0); break;
+            case kThickMarginBox: shape = raw.Shape<btBoxShape>(btVector3(1, 1, 1)); shape->setMargin(0.5f); break;
+            case kLongBoxTurned:
+                shape = raw.Shape<btBoxShape>(btVector3(2, 0.5f, 0.25f));
+                pose.setRotation(btQuaternion(btVector3(0, 0, 1), SIMD_HALF_PI));  // its long side along y
+                break;
+            case kSphere: shape = raw.Shape<btSphereShape>(1); break;
+            case kCapsuleY: shape = raw.Shape<btCapsuleShape>(0.5f, 1); break;
+            case kCapsuleX: shape = raw.Shape<btCapsuleShapeX>(0.5f, 1); break;
+            case kBoxChild: {
+                auto* compound = raw.Shape<btCompoundShape>();
+                compound->addChildShape(btTransform::getIdentity(), raw.Shape<btSphereShape>(0.2f));
+                compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(2, 0, 0)), raw.Shape<btBoxShape>(btVector3(1, 1, 1)));
+                shape = compound;
+                pose.setRotation(btQuaternion(btVector3(0, 0, 1), SIMD_HALF_PI));  // the child now at y = 2
+                break;
+            }
+        }
+        const btCollisionObject* object = raw.Add(shape, pose);
+        raw.world.updateAabbs();
+        const auto ours = OurRay(raw, c.from, c.to, true);
+        ASSERT_EQ(ours.size(), c.hit ? 1u : 0u);
+        if (c.hit) {
+            EXPECT_EQ(ours[0].object, object);
+            EXPECT_EQ(ours[0].child, c.shape == kBoxChild ? 1 : -1);
+            EXPECT_NEAR(ours[0].fraction * (c.to - c.from).length(), c.distance, 1e-5f);
+            EXPECT_LT(ours[0].normal.distance(c.normal), 1e-5f);
+        }
+        EXPECT_EQ(BulletRay(raw, c.from, c.to, true).size() == ours.size(), c.bullet);
+        // A ray of no length meets nothing.
+        EXPECT_TRUE(OurRay(raw, c.from, c.from, true).empty());
+    }
+}
+
 // --- sweeps -----------------------------------------------------------------------------------
 
 struct SweepHitRecord {
@@ -430,6 +511,51 @@ TEST(WorldQueries, SpheresOverlapWhatBulletsContactQueryFindsInTheSameOrder) {
                 EXPECT_LT(ours[i].point.distance(theirs[i].point), 1e-2f);
             }
         }
+    }
+}
+
+// One shape at a time: a sphere meets a box as Bullet's contact query sees it, the corners rounded
+// by the margin.
+TEST(WorldQueries, SphereOverlapEdgeCasesHaveTheirExactAnswers) {
+    struct Case {
+        const char* name;
+        int shape;  // 0 box of half 1 (margin 0.04), 1 sphere of radius 1, 2 capsule of radius 0.5 along y
+        btVector3 center;
+        float radius;
+        bool overlap;
+        float distance;
+        btVector3 point;
+    };
+    const float corner = std::sqrt(3.0f) * 0.24f - 0.04f;  // from (1.2, 1.2, 1.2) to the rounded corner
+    const Case cases[] = {
+        {"touching a face", 0, {1.5f, 0, 0}, 0.501f, true, -0.001f, {1, 0, 0}},
+        {"short of a face", 0, {1.5f, 0, 0}, 0.499f, false, 0, {}},
+        {"over the corner, not the rounded corner", 0, {1.2f, 1.2f, 1.2f}, corner - 0.01f, false, 0, {}},
+        {"over the rounded corner", 0, {1.2f, 1.2f, 1.2f}, corner + 0.01f, true, -0.01f, btVector3(0.96f, 0.96f, 0.96f) + btVector3(1, 1, 1).normalized() * 0.04f},
+        {"centre in the margin", 0, {0.98f, 0, 0}, 0.1f, true, -0.12f, {1, 0, 0}},
+        {"centre inside, nearest face up", 0, {0.2f, 0.7f, -0.1f}, 0.1f, true, -0.4f, {0.2f, 1, -0.1f}},
+        {"spheres touching", 1, {0, 2.5f, 0}, 1.501f, true, -0.001f, {0, 1, 0}},
+        {"spheres apart", 1, {0, 2.5f, 0}, 1.499f, false, 0, {}},
+        {"capsule side", 2, {1, 0.3f, 0}, 0.6f, true, -0.1f, {0.5f, 0.3f, 0}},
+        {"capsule cap", 2, {0, 2, 0}, 1.4f, true, -0.4f, {0, 1, 0}},
+        {"capsule beside a cap", 2, {0.6f, 1.3f, 0}, 0.4f, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawWorld raw;
+        btCollisionShape* shape = c.shape == 0   ? static_cast<btCollisionShape*>(raw.Shape<btBoxShape>(btVector3(1, 1, 1)))
+                                  : c.shape == 1 ? static_cast<btCollisionShape*>(raw.Shape<btSphereShape>(1))
+                                                 : static_cast<btCollisionShape*>(raw.Shape<btCapsuleShape>(0.5f, 1));
+        raw.Add(shape, btTransform::getIdentity());
+        raw.world.updateAabbs();
+        const auto ours = Overlaps(raw, c.center, c.radius, false);
+        const auto theirs = Overlaps(raw, c.center, c.radius, true);
+        ASSERT_EQ(ours.size(), c.overlap ? 1u : 0u);
+        ASSERT_EQ(theirs.size(), ours.size());
+        if (!c.overlap) continue;
+        EXPECT_NEAR(ours[0].distance, c.distance, 1e-5f);
+        EXPECT_LT(ours[0].point.distance(c.point), 1e-5f);
+        EXPECT_NEAR(theirs[0].distance, c.distance, 1e-3f);
     }
 }
 
