@@ -29,6 +29,7 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers stand alone
     int childIndex = -1;           // in the body's compound shape
     unsigned version = 0;          // transform version at the last sync
+    uint64_t lineage = 0;          // the chain of parents when the owner was last looked up
     uint64_t key = 0;              // shape parameters at the last build
     Vec3 scale{1, 1, 1};
     int layer = 0;

@@ -70,6 +70,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodySlot>> bodies;
     uint64_t nextId = 1;
     bool dirty = false;
+    bool ownersChanged = false;  // a body came or went: every collider looks its owner up again
     bool filtersDirty = false;
     // Shapes and compounds that Bullet may still point at until the next rebuild.
     std::vector<BuiltShape> graveyard;
@@ -204,6 +205,14 @@ struct PhysicsWorld::Impl {
     }
 
     // --- structure --------------------------------------------------------------------------
+
+    // Between changes to the registered bodies, a collider's owner changes only with its chain
+    // of parents: the lookup (a walk up the hierarchy through every component) runs only then.
+    static uint64_t LineageOf(const Transform& t) {
+        KeyMixer k;
+        for (const Transform* p = t.Parent(); p; p = p->Parent()) k.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)));
+        return k.h;
+    }
 
     BodySlot* FindOwner(const Collider& c) const {
         for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
@@ -387,9 +396,13 @@ struct PhysicsWorld::Impl {
     void Flush() {
         if (!dirty) return;
         dirty = false;
+        const bool allOwners = ownersChanged;
+        ownersChanged = false;
         for (auto& cp : colliders) {
             ColliderSlot& c = *cp;
-            BodySlot* owner = FindOwner(*c.collider);
+            const uint64_t lineage = LineageOf(c.collider->GetTransform());
+            BodySlot* owner = allOwners || !c.built || c.dirty || lineage != c.lineage ? FindOwner(*c.collider) : c.body;
+            c.lineage = lineage;
             if (c.built && !c.dirty && owner == c.body && c.collider->isTrigger == c.trigger) continue;
             Teardown(c);
             BuildCollider(c, owner);
@@ -500,7 +513,12 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             // A moved transform may also have a new parent, and with it a new body.
-            if (!(Abs(t.LossyScale()) == c.scale) || FindOwner(col) != c.body) {
+            bool reowned = false;
+            if (const uint64_t lineage = LineageOf(t); lineage != c.lineage) {
+                c.lineage = lineage;
+                reowned = FindOwner(col) != c.body;
+            }
+            if (!(Abs(t.LossyScale()) == c.scale) || reowned) {
                 c.dirty = true;
                 dirty = true;
                 continue;
@@ -949,7 +967,7 @@ void PhysicsWorld::Add(RigidBody& b) {
     b.slot_ = slot.get();
     b.world_ = this;
     impl_->bodies.push_back(std::move(slot));
-    impl_->dirty = true;
+    impl_->dirty = impl_->ownersChanged = true;
 }
 
 void PhysicsWorld::Remove(RigidBody& b) {
@@ -973,7 +991,7 @@ void PhysicsWorld::Remove(RigidBody& b) {
     w.bodies.erase(it);
     b.slot_ = nullptr;
     b.world_ = nullptr;
-    w.dirty = true;
+    w.dirty = w.ownersChanged = true;
 }
 
 void PhysicsWorld::MarkChanged(Collider& c) {

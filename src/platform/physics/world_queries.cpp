@@ -75,7 +75,7 @@ bool RayBox(const Dv& o, const Dv& d, const Dv& h, double& t, Dv& n) {
     int axis = -1;
     for (int i = 0; i < 3; ++i) {
         if (d[i] == 0) {
-            if (o[i] <= -h[i] || o[i] >= h[i]) return false;  // along a face's plane only touches it
+            if (o[i] < -h[i] || o[i] > h[i]) return false;  // along a face's plane still meets it, as in Bullet
             continue;
         }
         double t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
@@ -86,7 +86,7 @@ bool RayBox(const Dv& o, const Dv& d, const Dv& h, double& t, Dv& n) {
         }
         exit = std::min(exit, t2);
     }
-    if (axis < 0 || enter >= exit || enter <= 0 || enter > 1) return false;
+    if (axis < 0 || enter > exit || enter <= 0 || enter > 1) return false;
     t = enter;
     n = {{0, 0, 0}};
     n[axis] = d[axis] > 0 ? -1 : 1;
