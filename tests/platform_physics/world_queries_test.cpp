@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -53,16 +54,15 @@ public:
         return "?";
     }
 
-private:
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btTriangleMesh>> meshes_;
-    std::vector<std::unique_ptr<btCollisionObject>> objects_;
-
-public:
     btTriangleMesh* Mesh() {
         meshes_.push_back(std::make_unique<btTriangleMesh>());
         return meshes_.back().get();
     }
+
+private:
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btTriangleMesh>> meshes_;
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
 };
 
 // A seeded clutter of every shape the world builds, posed anywhere in a 12 m cube: boxes (margins
