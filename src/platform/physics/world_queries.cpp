@@ -200,23 +200,26 @@ bool RayPrimitive(RayWalk& walk, const btCollisionObject* o, int child, const bt
     return true;
 }
 
-// Bullet's way of naming the child a hit came from.
-struct RayChildInfo final : btCollisionWorld::RayResultCallback {
-    btCollisionWorld::RayResultCallback& user;
+// Bullet's way of naming the child a hit came from, for a ray's or a sweep's callback.
+template <class Callback, class Result>
+struct ChildInfo final : Callback {
+    Callback& user;
     int child;
-    RayChildInfo(int i, btCollisionWorld::RayResultCallback& u) : user(u), child(i) {
-        m_closestHitFraction = u.m_closestHitFraction;
-        m_flags = u.m_flags;
+    ChildInfo(int i, Callback& u) : user(u), child(i) {
+        this->m_closestHitFraction = u.m_closestHitFraction;
+        if constexpr (requires { u.m_flags; }) this->m_flags = u.m_flags;
     }
     bool needsCollision(btBroadphaseProxy* p) const override { return user.needsCollision(p); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(Result& r, bool normalInWorldSpace) override {
         btCollisionWorld::LocalShapeInfo info{-1, child};
         if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
         const btScalar result = user.addSingleResult(r, normalInWorldSpace);
-        m_closestHitFraction = user.m_closestHitFraction;
+        this->m_closestHitFraction = user.m_closestHitFraction;
         return result;
     }
 };
+using RayChildInfo = ChildInfo<btCollisionWorld::RayResultCallback, btCollisionWorld::LocalRayResult>;
+using SweepChildInfo = ChildInfo<btCollisionWorld::ConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
 struct RayChildren final : btDbvt::ICollide {
     RayWalk& walk;
@@ -348,21 +351,6 @@ struct SweepWalk final : btBroadphaseRayCallback {
             }
         // Bullet keeps only a hit nearer than the best so far; its fraction is past `enter`.
         return enter < cb.m_closestHitFraction;
-    }
-};
-
-// Bullet's way of naming the child a hit came from.
-struct SweepChildInfo final : btCollisionWorld::ConvexResultCallback {
-    btCollisionWorld::ConvexResultCallback& user;
-    int child;
-    SweepChildInfo(int i, btCollisionWorld::ConvexResultCallback& u) : user(u), child(i) { m_closestHitFraction = u.m_closestHitFraction; }
-    bool needsCollision(btBroadphaseProxy* p) const override { return user.needsCollision(p); }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btCollisionWorld::LocalShapeInfo info{-1, child};
-        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
-        const btScalar result = user.addSingleResult(r, normalInWorldSpace);
-        m_closestHitFraction = user.m_closestHitFraction;
-        return result;
     }
 };
 
