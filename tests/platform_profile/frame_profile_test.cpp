@@ -97,13 +97,13 @@ TEST(FrameProfile, ProfiledFramesAllocateNoMoreThanUnprofiledOnes) {
     Testing::TestEngine t;
     BuildScene(t);
     t.Frames(10);
-    const long long before = Testing::AllocationCount();
+    const long long before = Bench::Allocations();
     t.Frames(100);
-    const long long unprofiled = Testing::AllocationCount() - before;
+    const long long unprofiled = Bench::Allocations() - before;
     FrameProfile::Enable(true);
     t.Frames(1);
-    const long long start = Testing::AllocationCount();
+    const long long start = Bench::Allocations();
     t.Frames(100);
-    const long long profiled = Testing::AllocationCount() - start;
+    const long long profiled = Bench::Allocations() - start;
     EXPECT_EQ(profiled, unprofiled);
 }

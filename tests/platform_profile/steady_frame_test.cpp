@@ -97,9 +97,9 @@ TEST(SteadyFrame, AllocatesNothing) {
     long long allocations = 0;
     for (int i = 0; i < 60; ++i) {
         input.MoveTo({100.0f + static_cast<float>(i % 7) * 9, 105.0f + static_cast<float>(i) * 5});
-        const long long before = Testing::AllocationCount();
+        const long long before = Bench::Allocations();
         t.Frame();
-        allocations += Testing::AllocationCount() - before;
+        allocations += Bench::Allocations() - before;
     }
     EXPECT_EQ(allocations, 0);
     // Each part did its work in those frames.
