@@ -167,11 +167,13 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
     const RouteGrid open = sampler.Sample(scene, *camera, from, to, groundY);
     // Roomy first; tighter when a level leaves no room (or an attempt was thrown away).
     RouteGrid grid = open;
-    for (float clearance = std::max(0.8f, 1.4f - 0.25f * attempts_);; clearance = std::max(0.8f, clearance - 0.25f)) {
-        grid = open;
+    float clearance = std::max(0.8f, 1.4f - 0.25f * attempts_);
+    while (true) {
         grid.Inflate(clearance);
         route_ = grid.FindRoute(from, to);
         if (!route_.empty() || clearance <= 0.85f) break;
+        clearance = std::max(0.8f, clearance - 0.25f);
+        grid = open;
     }
     if (std::getenv("QUILLWAY_AUTOPLAY_GRID")) {
         for (int z = grid.Height() - 1; z >= 0; --z) {
