@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <future>
-#include <thread>
-
 #include "platform/content/reflect.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -14,6 +9,7 @@
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/services/log.h"
+#include "support/nav_workers.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
 
@@ -65,35 +61,8 @@ bool Inside(Vec3 p, Vec3 center, Vec3 half) {
     return std::fabs(p.x - center.x) < half.x && std::fabs(p.z - center.z) < half.z;
 }
 
-// Holds background builds at their start until released; restores the hook when done.
-class WorkerGate {
-public:
-    WorkerGate() {
-        NavMeshBuildJob::SetWorkerHookForTest([f = open_.get_future().share()] { f.wait(); });
-    }
-    ~WorkerGate() {
-        Release();
-        NavMeshBuildJob::SetWorkerHookForTest(nullptr);
-    }
-    void Release() {
-        if (!released_) open_.set_value();
-        released_ = true;
-    }
-
-private:
-    std::promise<void> open_;
-    bool released_ = false;
-};
-
-// Steps frames until `done` holds, letting the workers run between frames. Frame counts only.
-int FramesUntil(Testing::TestEngine& t, const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (done()) return i;
-        t.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return -1;
-}
+using Testing::FramesUntil;
+using Testing::WorkerGate;
 
 bool WorkersIdle() { return NavMeshBuildJob::RunningWorkers() == 0; }
 

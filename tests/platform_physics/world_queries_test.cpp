@@ -140,6 +140,19 @@ struct RayHitRecord {
     btVector3 normal;
 };
 
+// Keeps every hit (nearest = false) or only the nearest, as the world's own callbacks do; returns
+// the fraction the query goes on with.
+template <class Hit>
+btScalar Keep(std::vector<Hit>& hits, bool nearest, btScalar& closest, const Hit& h) {
+    if (!nearest) {
+        hits.push_back(h);
+        return closest;
+    }
+    hits.assign(1, h);
+    closest = h.fraction;
+    return h.fraction;
+}
+
 // Every hit a ray reports (nearest = false), or only the nearest, as the world's own callback keeps it.
 struct RayRecorder : btCollisionWorld::RayResultCallback {
     bool nearest;
@@ -147,14 +160,8 @@ struct RayRecorder : btCollisionWorld::RayResultCallback {
     explicit RayRecorder(bool n) : nearest(n) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        RayHitRecord h{r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, r.m_hitFraction, n};
-        if (!nearest) {
-            hits.push_back(h);
-            return m_closestHitFraction;
-        }
-        hits.assign(1, h);
-        m_closestHitFraction = r.m_hitFraction;
-        return r.m_hitFraction;
+        return Keep(hits, nearest, m_closestHitFraction,
+                    {r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, r.m_hitFraction, n});
     }
 };
 
@@ -402,15 +409,8 @@ struct SweepRecorder : btCollisionWorld::ConvexResultCallback {
     explicit SweepRecorder(bool n) : nearest(n) {}
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        SweepHitRecord h{r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, r.m_hitFraction,
-                         r.m_hitPointLocal, n};
-        if (!nearest) {
-            hits.push_back(h);
-            return m_closestHitFraction;
-        }
-        hits.assign(1, h);
-        m_closestHitFraction = r.m_hitFraction;
-        return r.m_hitFraction;
+        return Keep(hits, nearest, m_closestHitFraction,
+                    {r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, r.m_hitFraction, r.m_hitPointLocal, n});
     }
 };
 

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include <SDL2/SDL.h>
 
@@ -11,6 +8,7 @@
 #include "platform/render/renderer.h"
 #include "platform/window/window.h"
 #include "render_scene.h"
+#include "support/display.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -34,29 +32,10 @@ TEST(WindowLetterbox, KeepsTheAuthoredAspectCentred) {
     for (const Case& c : cases) EXPECT_EQ(Window::Letterbox(c.dw, c.dh, 540, 960), c.expected) << c.dw << "x" << c.dh;
 }
 
-bool HasDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
-
-std::string SelfPath() {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
+using Testing::HasDisplay;
 
 // The window tests need an X display; without one they run themselves again inside Xvfb.
-TEST(DesktopWindow, RunsWithADisplayOrUnderXvfb) {
-    if (HasDisplay()) GTEST_SKIP() << "a display is present: the DesktopWindowOnDisplay tests run directly";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no display and no xvfb-run (apt package xvfb): window tests skipped";
-    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + SelfPath() +
-                      "' --gtest_filter='DesktopWindowOnDisplay.*' --gtest_brief=1 > /tmp/qw-window-test-" + std::to_string(::getpid()) +
-                      ".log 2>&1";
-    int rc = std::system(cmd.c_str());
-    std::string log = "/tmp/qw-window-test-" + std::to_string(::getpid()) + ".log";
-    EXPECT_EQ(rc, 0) << "window tests under Xvfb failed; see " << log;
-    if (rc == 0) std::filesystem::remove(log);
-}
+TEST(DesktopWindow, RunsWithADisplayOrUnderXvfb) { Testing::RunSuiteUnderXvfb("DesktopWindowOnDisplay"); }
 
 class DesktopWindowOnDisplay : public ::testing::Test {
 protected:

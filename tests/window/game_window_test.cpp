@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 #include <SDL2/SDL.h>
 
@@ -16,6 +13,7 @@
 #include "platform/window/controller_rumble.h"
 #include "platform/window/window.h"
 #include "quillway/window_run.h"
+#include "support/display.h"
 #include "support/test_engine.h"
 #include "ui/canvas_control.h"
 #include "virtual_controller.h"
@@ -25,15 +23,7 @@ using Quillway::Vec2;
 
 namespace {
 
-bool HasDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
-
-std::string SelfPath() {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
+using Quillway::Testing::HasDisplay;
 
 }  // namespace
 
@@ -46,17 +36,7 @@ TEST(ClampFrameTime, KeepsRealTimeButCutsStallsAndClockSteps) {
 }
 
 // The game's window needs an X display; without one this runs the window tests again inside Xvfb.
-TEST(GameWindow, RunsWithADisplayOrUnderXvfb) {
-    if (HasDisplay()) GTEST_SKIP() << "a display is present: the GameWindowOnDisplay tests run directly";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no display and no xvfb-run (apt package xvfb): the game window tests are skipped";
-    std::string log = "/tmp/qw-game-window-test-" + std::to_string(::getpid()) + ".log";
-    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + SelfPath() +
-                      "' --gtest_filter='GameWindowOnDisplay.*' --gtest_brief=1 > " + log + " 2>&1";
-    int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << "the game window tests under Xvfb failed; see " << log;
-    if (rc == 0) std::filesystem::remove(log);
-}
+TEST(GameWindow, RunsWithADisplayOrUnderXvfb) { Quillway::Testing::RunSuiteUnderXvfb("GameWindowOnDisplay"); }
 
 namespace {
 

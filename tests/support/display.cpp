@@ -1,0 +1,30 @@
+#include "support/display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace Quillway::Testing {
+
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+void RunSuiteUnderXvfb(const std::string& suite) {
+    if (HasDisplay()) GTEST_SKIP() << "a display is present: the " << suite << " tests run directly";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no display and no xvfb-run (apt package xvfb): the " << suite << " tests are skipped";
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    const std::string log = "/tmp/qw-" + suite + "-" + std::to_string(::getpid()) + ".log";
+    const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + self + "' --gtest_filter='" + suite +
+                            ".*' --gtest_brief=1 > " + log + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << "the " << suite << " tests under Xvfb failed; see " << log;
+    if (rc == 0) std::filesystem::remove(log);
+}
+
+}  // namespace Quillway::Testing
