@@ -242,18 +242,19 @@ void AutoPlayer::Aim(Scene& scene) {
         return;
     }
     Vec3 carPos = car->GetTransform().Position();
+    // The boss, once it is out, is the one that can end the level at a blow; else the nearest enemy.
     Character::CharacterPresenter* target = nullptr;
-    float best = 1e9f;
-    for (auto* e : OnLayer(scene, static_cast<int>(Layer::Enemy), false)) {
-        if (!Alive(e)) continue;
-        float d = Distance(e->GetTransform().Position(), carPos);
-        if (d < best) {
-            best = d;
-            target = e;
-        }
-    }
-    // The boss, once it is out, is the one that can end the level at a blow.
     if (auto* boss = scene.FindFirst<Character::BossGiantPresenter>(); boss && Alive(boss)) target = boss;
+    float best = 1e9f;
+    if (!target)
+        for (auto* e : OnLayer(scene, static_cast<int>(Layer::Enemy), false)) {
+            if (!Alive(e)) continue;
+            float d = Distance(e->GetTransform().Position(), carPos);
+            if (d < best) {
+                best = d;
+                target = e;
+            }
+        }
     if (!target) return;
     // What the drag turns: the seated allies when there are any, else the camera.
     float aimYaw = camera->GetTransform().EulerAngles().y;
