@@ -47,12 +47,21 @@ public:
                 return static_cast<T*>(m.cast);
         return nullptr;
     }
+    // Calls f with each behaviour FindAll would return, in the same order, without a list: for
+    // per-frame walks. Behaviours f adds are visited too.
+    template <class T, class F>
+    void ForEach(bool includeInactive, F&& f) const {
+        const std::vector<TypeMatch>& found = Matches<T>();
+        for (size_t i = 0; i < found.size(); ++i) {
+            const TypeMatch m = found[i];
+            if (Live(m) && (includeInactive || (m.component->Object().ActiveInHierarchy() && m.component->Enabled())))
+                f(static_cast<T*>(m.cast));
+        }
+    }
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (const TypeMatch& m : Matches<T>())
-            if (Live(m) && (includeInactive || (m.component->Object().ActiveInHierarchy() && m.component->Enabled())))
-                out.push_back(static_cast<T*>(m.cast));
+        ForEach<T>(includeInactive, [&out](T* t) { out.push_back(t); });
         return out;
     }
     template <class T>

@@ -1,9 +1,7 @@
 #include "platform/ui/touch_pad.h"
 
-#include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/pointer_event.h"
-#include "platform/ui/widget_router.h"
 
 namespace Quillway::Platform {
 
@@ -32,11 +30,6 @@ void TouchPad::RefreshAxes(InputDriver& input, int screenWidth, int screenHeight
     axes_ = {moved.x * k * (invertX ? -1.0f : 1.0f), moved.y * k * (invertY ? -1.0f : 1.0f)};
     if (!horizontalAxisName.empty()) input.AddVirtualAxis(horizontalAxisName, axes_.x);
     if (!verticalAxisName.empty()) input.AddVirtualAxis(verticalAxisName, axes_.y);
-}
-
-void TouchPad::Awake() { GetScene().Module<WidgetRouter>().AddPad(*this); }
-void TouchPad::OnDestroy() {
-    if (auto* router = GetScene().FindModule<WidgetRouter>()) router->RemovePad(*this);
 }
 
 }  // namespace Quillway::Platform

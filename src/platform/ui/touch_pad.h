@@ -39,11 +39,6 @@ public:
     // Called by the widget router once per frame, after the frame's pointer event was routed.
     void RefreshAxes(InputDriver& input, int screenWidth, int screenHeight);
 
-    // Pads are known to the scene's router from creation to removal (active or not), so the
-    // router refreshes their axes each frame without looking through the scene.
-    void Awake() override;
-    void OnDestroy() override;
-
     static void Describe(TypeBuilder<TouchPad>& t) {
         t.Field("sensitivity", &TouchPad::sensitivity).Field("invertX", &TouchPad::invertX).Field("invertY", &TouchPad::invertY);
         t.Field("horizontalAxisName", &TouchPad::horizontalAxisName).Field("verticalAxisName", &TouchPad::verticalAxisName);

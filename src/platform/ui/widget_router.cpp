@@ -91,7 +91,7 @@ void WidgetRouter::RouteInput(Scene& scene) {
         if (target && !target->IsDestroyed() && target->ActiveInHierarchy()) Deliver(*target, Hook::Drag, e);
     }
 
-    for (TouchPad* pad : pads_) pad->RefreshAxes(*input, engine.ScreenWidth(), engine.ScreenHeight());
+    scene.ForEach<TouchPad>(true, [&](TouchPad* pad) { pad->RefreshAxes(*input, engine.ScreenWidth(), engine.ScreenHeight()); });
 }
 
 }  // namespace Quillway::Platform

@@ -8,7 +8,6 @@
 namespace Quillway::Platform {
 
 class Behaviour;
-class TouchPad;
 
 class SceneObject;
 
@@ -26,8 +25,6 @@ public:
     explicit WidgetRouter(Scene& scene);
 
     void RouteInput(Scene& scene) override;
-    void AddPad(TouchPad& pad) { pads_.push_back(&pad); }
-    void RemovePad(TouchPad& pad) { std::erase(pads_, &pad); }
 
     // The topmost object under a screen point that wants the pointer, or nullptr.
     SceneObject* HitTest(Vec2 screenPixels) const;
@@ -41,7 +38,6 @@ private:
 
     Scene* scene_;
     Ref<SceneObject> pressed_;
-    std::vector<TouchPad*> pads_;
     std::vector<Behaviour*> spare_;  // the snapshot buffer between deliveries
 };
 
