@@ -62,7 +62,7 @@ private:
 
 int RunAutoplay(Engine& engine, const Options& o) {
     const int wanted = o.levels > 0 ? o.levels : (o.cycle ? CycleLength(engine) : 1);
-    if (!engine.LoadSceneNow(o.scene.empty() ? "Boot" : o.scene)) return 1;
+    if (!engine.LoadSceneNow(o.FirstScene())) return 1;
     Autoplay::AutoPlayer player(engine);
     Photographer camera(engine, o.screenshotsDir);
     int played = 0, won = 0;

@@ -25,7 +25,6 @@ using namespace Quillway::Platform;
 
 namespace {
 
-constexpr const char* kBootScene = "Boot";
 constexpr float kFixedFrameTime = 1.0f / 60.0f;
 
 // Loads every scene, template and asset under the content folder and prints every problem.
@@ -69,8 +68,7 @@ int RunHeadless(Engine& engine, const App::Options& o) {
             return 2;
         }
     }
-    const std::string first = o.scene.empty() ? kBootScene : o.scene;
-    if (!engine.LoadSceneNow(first)) return 1;
+    if (!engine.LoadSceneNow(o.FirstScene())) return 1;
     InputDriver& driver = engine.Service<InputDriver>();
     int frames = o.frames < 0 ? 600 : o.frames;
     std::string panel;

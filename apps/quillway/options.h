@@ -22,6 +22,9 @@ struct Options {
     std::string inputScript;
     std::string screenshotsDir;
     std::string screenshotFile;
+
+    // The scene a run starts with: the one asked for, else the boot scene.
+    std::string FirstScene() const { return scene.empty() ? "Boot" : scene; }
 };
 
 // Parses argv; on a mistake returns nullopt and sets error to a message naming the flag.

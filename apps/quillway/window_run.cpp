@@ -15,7 +15,6 @@ namespace Quillway::App {
 
 namespace {
 
-constexpr const char* kBootScene = "Boot";
 constexpr double kMaxFrameTime = 1.0 / 20.0;
 // Without vertical sync (some drivers, Xvfb) frames would spin; they are paced to about 60 a second.
 constexpr double kMinFrameTime = 1.0 / 60.0;
@@ -41,8 +40,7 @@ int RunWindow(Platform::Engine& engine, const Options& options) {
     engine.Service<Platform::InputDriver>();
     engine.Service<Platform::ControllerRumble>();
 
-    const std::string first = options.scene.empty() ? kBootScene : options.scene;
-    if (!engine.LoadSceneNow(first)) return 1;
+    if (!engine.LoadSceneNow(options.FirstScene())) return 1;
 
     Clock::time_point last = Clock::now();
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
