@@ -4,13 +4,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 
 #include "allocation_counter.h"
 #include "flow/level_loader.h"
 #include "platform/content/content_database.h"
 #include "platform/core/scene.h"
 #include "platform/services/log.h"
+#include "platform/services/settings_store.h"
 
 namespace fs = std::filesystem;
 using namespace Quillway::Platform;
@@ -24,9 +24,7 @@ fs::path ContentDir() {
 
 std::vector<std::string> ShippedLevels() {
     ContentDatabase db(ContentDir());
-    std::vector<LoadError> errors;
-    auto* loader = dynamic_cast<LevelLoader*>(db.LoadAsset("flow/LevelLoader", errors));
-    return loader ? loader->NameScene : std::vector<std::string>{};
+    return LevelLoader::ShippedCycle(db);
 }
 
 LevelSession::LevelSession(int levelNumber) {
@@ -34,8 +32,12 @@ LevelSession::LevelSession(int levelNumber) {
     dataDir_ = fs::temp_directory_path() / ("qw-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(dataDir_);
     fs::create_directories(dataDir_);
-    std::ofstream(dataDir_ / "settings.json")
-        << "{\"NumLevel\": " << levelNumber << ", \"NumScene\": " << levelNumber << "}";
+    {
+        SettingsStore store(dataDir_ / SettingsStore::kFileName);
+        SettingsStore::Batch both(store);
+        store.SetInt("NumLevel", levelNumber);
+        store.SetInt("NumScene", levelNumber);
+    }
     EngineConfig config;
     config.contentRoot = ContentDir();
     config.dataDir = dataDir_;

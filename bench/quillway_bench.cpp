@@ -143,14 +143,13 @@ void EngineFrameMidLevel(benchmark::State& state, int number, std::string scene)
 // The first level in the middle of its drive with every character template placed `factor` times
 // as often (the level's own characters plus copies beyond the finish): frame cost should grow
 // linearly with the count, with nothing quadratic.
-void Scale(benchmark::State& state) {
+void ScaleStress(benchmark::State& state, const std::string& firstLevel) {
     const int factor = static_cast<int>(state.range(0));
-    const auto levels = Bench::ShippedLevels();
-    if (levels.empty()) {
+    if (firstLevel.empty()) {
         state.SkipWithError("no shipped levels");
         return;
     }
-    auto session = SessionInTheDrive(1, levels[0], 400);
+    auto session = SessionInTheDrive(1, firstLevel, 400);
     if (!session) {
         state.SkipWithError("the level ended before the snapshot");
         return;
@@ -261,7 +260,7 @@ void BootToMenu(benchmark::State& state, bool render) {
 
 int main(int argc, char** argv) {
     Log::SetConsole(false);
-    auto levels = Bench::ShippedLevels();
+    const auto levels = Bench::ShippedLevels();
     for (size_t i = 0; i < levels.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         const std::string& s = levels[i];
@@ -272,7 +271,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("SceneLoadCold/" + s).c_str(), SceneLoad, s, false)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SceneLoadWarm/" + s).c_str(), SceneLoad, s, true)->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("Scale", Scale)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(300);
+    benchmark::RegisterBenchmark("Scale", ScaleStress, levels.empty() ? std::string() : levels[0])->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(300);
     benchmark::RegisterBenchmark("BootToMenu/logic", BootToMenu, false)->Unit(benchmark::kMillisecond)->Iterations(10);
     benchmark::RegisterBenchmark("BootToMenu/rendered", BootToMenu, true)->Unit(benchmark::kMillisecond)->Iterations(10);
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,6 @@
 #include "autoplay_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,11 +23,7 @@ namespace {
 
 constexpr float kFixedFrameTime = 1.0f / 60.0f;
 
-int CycleLength(Engine& engine) {
-    std::vector<LoadError> errors;
-    auto* loader = dynamic_cast<LevelLoader*>(engine.Content().LoadAsset("flow/LevelLoader", errors));
-    return loader ? static_cast<int>(loader->NameScene.size()) : 1;
-}
+int CycleLength(Engine& engine) { return std::max(1, static_cast<int>(LevelLoader::ShippedCycle(engine.Content()).size())); }
 
 // Names the moment a picture is taken at, once per level: menu, drawing, driving, boss, end.
 class Photographer {

@@ -1,5 +1,6 @@
 #include "flow/level_loader.h"
 
+#include "platform/content/content_database.h"
 #include "platform/core/engine.h"
 #include "platform/services/log.h"
 #include "platform/services/settings_store.h"
@@ -10,6 +11,12 @@ QW_REGISTER_ASSET(LevelLoader, "LevelLoader");
 
 void LevelLoader::Describe(TypeBuilder<LevelLoader>& t) {
     t.Field("NameScene", &LevelLoader::NameScene).Entry("LevelLoader", "LevelLoader");
+}
+
+std::vector<std::string> LevelLoader::ShippedCycle(ContentDatabase& content) {
+    std::vector<LoadError> errors;
+    auto* loader = dynamic_cast<LevelLoader*>(content.LoadAsset("flow/LevelLoader", errors));
+    return loader ? loader->NameScene : std::vector<std::string>{};
 }
 
 static SettingsStore& Store() { return Engine::Current().Service<SettingsStore>(); }

@@ -21,9 +21,7 @@ namespace {
 
 std::vector<std::string> ShippedLevels() {
     ContentDatabase db(Testing::TestEngine::ContentDir());
-    std::vector<LoadError> errors;
-    auto* loader = dynamic_cast<LevelLoader*>(db.LoadAsset("flow/LevelLoader", errors));
-    return loader ? loader->NameScene : std::vector<std::string>{};
+    return LevelLoader::ShippedCycle(db);
 }
 
 struct PlayedLevel {

@@ -37,14 +37,14 @@ bool InsideBox(const btConvexShape* box, const btTransform& tBox, const btConvex
 // Whether two convex shapes come within `threshold` of each other, margins included, as
 // Bullet's contact generation would see them: box-box and sphere-sphere pairs touch only when
 // they meet, and a compound's child only when its bounds meet the other's (`childBounds`).
-bool Overlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb, btScalar threshold,
-             bool childBounds) {
+// `minB`, `maxB`: b's bounds at tb.
+bool Overlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb, const btVector3& minB,
+             const btVector3& maxB, btScalar threshold, bool childBounds) {
     const int ka = a->getShapeType(), kb = b->getShapeType();
     // Faces that only touch still count: the distance query is good to about a millimetre.
     if (ka == kb && (ka == BOX_SHAPE_PROXYTYPE || ka == SPHERE_SHAPE_PROXYTYPE)) threshold = kTouching;
-    btVector3 minA, maxA, minB, maxB;
+    btVector3 minA, maxA;
     a->getAabb(ta, minA, maxA);
-    b->getAabb(tb, minB, maxB);
     const btScalar padding = childBounds ? 0 : threshold;
     const btVector3 pad(padding, padding, padding);
     if (!TestAabbAgainstAabb2(minA - pad, maxA + pad, minB, maxB)) return false;
@@ -93,19 +93,22 @@ void TriggerOverlap::processCollision(const btCollisionObjectWrapper* w0, const 
     // The threshold Bullet gives the manifold of these two objects.
     const btScalar threshold = std::min(s0->getContactBreakingThreshold(gContactBreakingThreshold),
                                         s1->getContactBreakingThreshold(gContactBreakingThreshold));
+    btVector3 minOther, maxOther;
     if (!compound) {
-        if (Overlap(static_cast<const btConvexShape*>(s0), t0, static_cast<const btConvexShape*>(s1), t1, threshold, false))
+        s1->getAabb(t1, minOther, maxOther);
+        if (Overlap(static_cast<const btConvexShape*>(s0), t0, static_cast<const btConvexShape*>(s1), t1, minOther, maxOther, threshold, false))
             overlapping_ = 1;
         return;
     }
     const btTransform& tc = side == 0 ? t0 : t1;
     const auto* other = static_cast<const btConvexShape*>(side == 0 ? s1 : s0);
     const btTransform& to = side == 0 ? t1 : t0;
+    other->getAabb(to, minOther, maxOther);
     const int n = std::min(compound->getNumChildShapes(), kMaxChildren);
     for (int i = 0; i < n; ++i) {
         const btCollisionShape* child = compound->getChildShape(i);
         if (!child->isConvex()) continue;
-        if (Overlap(static_cast<const btConvexShape*>(child), tc * compound->getChildTransform(i), other, to, threshold, true))
+        if (Overlap(static_cast<const btConvexShape*>(child), tc * compound->getChildTransform(i), other, to, minOther, maxOther, threshold, true))
             overlapping_ |= uint64_t{1} << i;
     }
 }

@@ -128,30 +128,32 @@ bool RayCapsule(const Dv& o, const Dv& d, int axis, double hh, double r, double&
     return hit;
 }
 
+// Aims a broadphase walk along `delta` as Bullet aims its own, so that it visits the same leaves.
+void Aim(btBroadphaseRayCallback& walk, const btVector3& delta) {
+    const btVector3 dir = delta.fuzzyZero() ? btVector3(0, 0, 0) : delta.normalized();
+    for (int i = 0; i < 3; ++i) {
+        walk.m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0;
+    }
+    walk.m_lambda_max = dir.dot(delta);
+}
+
 struct RayWalk;
 void RayObject(RayWalk& walk, const btCollisionObject* o);
 
 struct RayWalk final : btBroadphaseRayCallback {
     btCollisionWorld::RayResultCallback& cb;
-    btVector3 from, to;
     btTransform fromT, toT;
     Dv fromD, deltaD;
 
-    RayWalk(const btVector3& f, const btVector3& e, btCollisionWorld::RayResultCallback& c) : cb(c), from(f), to(e) {
+    RayWalk(const btVector3& f, const btVector3& e, btCollisionWorld::RayResultCallback& c) : cb(c) {
         fromT.setIdentity();
-        fromT.setOrigin(from);
+        fromT.setOrigin(f);
         toT.setIdentity();
-        toT.setOrigin(to);
-        fromD = ToD(from);
-        deltaD = Sub(ToD(to), fromD);
-        // As Bullet sets up its own walk, so that the broadphase visits the same leaves.
-        btVector3 dir = to - from;
-        dir.normalize();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(to - from);
+        toT.setOrigin(e);
+        fromD = ToD(f);
+        deltaD = Sub(ToD(e), fromD);
+        Aim(*this, e - f);
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
@@ -284,22 +286,19 @@ struct SweepWalk final : btBroadphaseRayCallback {
     btScalar allowed;
     bool bounded = false;  // the cast has a box to test shapes against
     btVector3 castHalf;
+    Dv castAxes[3], fromD, moveD;  // of a bounded cast, in double for the box test
     btNodeStack stack;
 
     SweepWalk(const btConvexShape* c, const btTransform& f, const btTransform& e, btCollisionWorld::ConvexResultCallback& r, btScalar a)
         : cast(c), from(f), to(e), cb(r), allowed(a) {
-        // As Bullet sets up its own walk, so that the broadphase visits the same leaves.
-        const btVector3 unnormalized = to.getOrigin() - from.getOrigin();
-        const btVector3 dir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(unnormalized);
+        Aim(*this, to.getOrigin() - from.getOrigin());
         const Kind kind = KindOf(cast);
         if ((kind == Kind::kBox || kind == Kind::kSphere) && from.getBasis() == to.getBasis()) {
             bounded = true;
             castHalf = HalfOf(kind, cast);
+            for (int i = 0; i < 3; ++i) castAxes[i] = ToD(from.getBasis().getColumn(i));
+            fromD = ToD(from.getOrigin());
+            moveD = Sub(ToD(to.getOrigin()), fromD);
         }
     }
 
@@ -317,15 +316,12 @@ struct SweepWalk final : btBroadphaseRayCallback {
         const Kind kind = KindOf(s);
         if (!bounded || kind == Kind::kOther) return true;
         const btVector3 targetHalf = HalfOf(kind, s);
-        const btMatrix3x3& a = from.getBasis();
         const btMatrix3x3& b = pose.getBasis();
-        const Dv start = Sub(ToD(from.getOrigin()), ToD(pose.getOrigin()));
-        const Dv move = Sub(ToD(to.getOrigin()), ToD(from.getOrigin()));
-        Dv ca[3], cb3[3];
-        for (int i = 0; i < 3; ++i) {
-            ca[i] = ToD(a.getColumn(i));
-            cb3[i] = ToD(b.getColumn(i));
-        }
+        const Dv start = Sub(fromD, ToD(pose.getOrigin()));
+        const Dv& move = moveD;
+        const Dv* ca = castAxes;
+        Dv cb3[3];
+        for (int i = 0; i < 3; ++i) cb3[i] = ToD(b.getColumn(i));
         double enter = 0, exit = 1;
         auto separates = [&](const Dv& axis) {
             const double len2 = Dot(axis, axis);
