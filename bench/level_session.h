@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "autoplay/auto_player.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace Quillway::Bench {
 

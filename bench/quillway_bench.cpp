@@ -18,7 +18,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "ui/canvas_control.h"
 
 namespace fs = std::filesystem;

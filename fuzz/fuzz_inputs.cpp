@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/content/content_database.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/input_script.h"

@@ -19,8 +19,8 @@
 
 #include "platform/content/content_database.h"
 #include "platform/content/field_codec.h"
-#include "platform/content/type_registry.h"
-#include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 
 namespace fs = std::filesystem;

@@ -8,11 +8,11 @@
 #include "autoplay/auto_player.h"
 #include "character/boss_giant_presenter.h"
 #include "flow/level_loader.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/frame_profile.h"
 #include "platform/core/scene.h"
 #include "platform/render/renderer.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "ui/canvas_control.h"
 
 namespace Quillway::App {

@@ -9,7 +9,7 @@
 #include "options.h"
 #include "window_run.h"
 #include "platform/content/content_database.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "autoplay/screen_finger.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/input_script.h"
@@ -17,7 +17,7 @@
 #include "platform/services/data_folder.h"
 #include "platform/ui/button.h"
 #include "ui/canvas_control.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace fs = std::filesystem;
 using namespace Quillway;

@@ -7,7 +7,7 @@
 
 #include "platform/input/input_driver.h"
 #include "platform/render/renderer.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/window/controller_rumble.h"
 #include "platform/window/window.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "options.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace Quillway::App {
 

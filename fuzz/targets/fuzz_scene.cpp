@@ -1,5 +1,5 @@
 #include "fuzz_inputs.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Quillway::Platform::Log::SetConsole(false);

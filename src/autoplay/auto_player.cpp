@@ -18,7 +18,7 @@
 #include "path/end_segment_point.h"
 #include "path/path_drawer.h"
 #include "path/start_segment_point.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input_driver.h"

@@ -4,7 +4,7 @@
 
 #include "character/align_family.h"
 #include "character/i_shooter_animation_system.h"
-#include "combat/shooting_system.h"
+#include "character/shooting_system.h"
 #include "input/i_improved_touchpad.h"
 #include "model/character/ally_config_data.h"
 #include "platform/core/time.h"

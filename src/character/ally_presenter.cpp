@@ -6,14 +6,14 @@
 #include "character/shooter_animation_system.h"
 #include "combat/gun.h"
 #include "combat/health_system.h"
-#include "combat/shooting_system.h"
+#include "character/shooting_system.h"
 #include "model/character/ally_config_data.h"
 #include "platform/animation/animator.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/camera.h"
-#include "platform/services/random.h"
+#include "platform/core/random.h"
 
 namespace Quillway::Character {
 

@@ -1,6 +1,6 @@
 #include "character/ally_state_controller.h"
 
-#include "combat/shooting_system.h"
+#include "character/shooting_system.h"
 
 namespace Quillway::Character::PluggableAI {
 

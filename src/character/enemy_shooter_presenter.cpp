@@ -4,12 +4,12 @@
 #include "character/shooter_animation_system.h"
 #include "combat/gun.h"
 #include "combat/health_system.h"
-#include "combat/shooting_system.h"
+#include "character/shooting_system.h"
 #include "model/character/shooter_config_data.h"
 #include "platform/animation/animator.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "platform/services/random.h"
+#include "platform/core/random.h"
 
 namespace Quillway::Character {
 

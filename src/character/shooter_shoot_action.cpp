@@ -2,7 +2,7 @@
 
 #include "character/enemy_shooter_state_controller.h"
 #include "model/character/shooter_config_data.h"
-#include "combat/shooting_system.h"
+#include "character/shooting_system.h"
 
 namespace Quillway::Character::PluggableAI {
 

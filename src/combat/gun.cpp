@@ -1,7 +1,7 @@
 #include "combat/gun.h"
 
 #include "combat/bullet.h"
-#include "platform/content/template.h"
+#include "platform/core/template.h"
 #include "platform/core/scene.h"
 
 namespace Quillway::Character {

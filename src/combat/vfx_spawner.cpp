@@ -1,7 +1,7 @@
 #include "combat/vfx_spawner.h"
 
 #include "combat/i_vfx.h"
-#include "platform/content/template.h"
+#include "platform/core/template.h"
 #include "platform/core/scene.h"
 #include "platform/render/material_asset.h"
 

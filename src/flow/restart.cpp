@@ -1,6 +1,6 @@
 #include "flow/restart.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/settings_store.h"
 
 using namespace Quillway::Platform;

@@ -1,10 +1,10 @@
 #include "flow/start_game.h"
 
 #include "flow/level_loader.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/time.h"
 #include "platform/services/analytics.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/services/social_sdk.h"
 
 using namespace Quillway::Platform;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/content/asset.h"
-#include "platform/content/type_registry.h"
-#include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
+#include "platform/engine/engine.h"
 #include "platform/core/ref.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Model {
 

@@ -1,6 +1,6 @@
 #include "path/camera_raycaster.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/camera.h"

@@ -1,7 +1,7 @@
 #include "path/line_renderer_drawer.h"
 
 #include "platform/render/line_renderer.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Path {
 

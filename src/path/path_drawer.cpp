@@ -5,7 +5,7 @@
 #include "model/require_config.h"
 #include "path/end_segment_point.h"
 #include "path/start_segment_point.h"
-#include "platform/content/template.h"
+#include "platform/core/template.h"
 #include "platform/core/scene.h"
 #include "platform/physics/ray_hit.h"
 #include "platform/render/line_renderer.h"

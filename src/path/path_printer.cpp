@@ -4,7 +4,7 @@
 
 #include "path/path_drawer.h"
 #include "platform/core/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Path {
 

@@ -3,7 +3,7 @@
 #include "platform/content/reflect.h"
 #include "platform/core/time.h"
 #include "platform/nav/nav_mesh_surface.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;

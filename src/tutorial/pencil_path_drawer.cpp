@@ -5,7 +5,7 @@
 #include "path/path_drawer.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
-#include "platform/content/template.h"
+#include "platform/core/template.h"
 #include "platform/core/scene.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"

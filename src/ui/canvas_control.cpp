@@ -1,7 +1,7 @@
 #include "ui/canvas_control.h"
 
 #include "flow/level_manager.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 using namespace Quillway::Platform;
 

@@ -1,7 +1,7 @@
 #include "ui/in_game_ui.h"
 
 #include "platform/animation/animator.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/math/mathf.h"
 #include "platform/render/particle_system.h"
 #include "platform/services/settings_store.h"

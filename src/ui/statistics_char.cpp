@@ -1,6 +1,6 @@
 #include "ui/statistics_char.h"
 
-#include "platform/render/texture.h"
+#include "platform/content/texture.h"
 
 using namespace Quillway::Platform;
 

@@ -1,6 +1,6 @@
 #include "ui/tutorial.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/settings_store.h"
 
 using namespace Quillway::Platform;

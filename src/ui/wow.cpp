@@ -1,7 +1,7 @@
 #include "ui/wow.h"
 
-#include "platform/services/log.h"
-#include "platform/services/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 using namespace Quillway::Platform;
 

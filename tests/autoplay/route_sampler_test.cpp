@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "autoplay/route_sampler.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/camera.h"

@@ -10,7 +10,7 @@
 #include "camera_fixture.h"
 #include "model/camera/camera_config_data_so.h"
 #include "platform/content/content_database.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 using namespace Quillway;
 using namespace Quillway::Camera;

@@ -13,7 +13,7 @@
 #include "model/car/car_config_data.h"
 #include "model/require_config.h"
 #include "path/path_drawer.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
 #include "platform/math/mathf.h"

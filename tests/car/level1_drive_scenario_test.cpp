@@ -15,7 +15,7 @@
 #include "model/require_config.h"
 #include "path/path_drawer.h"
 #include "path/route_finger.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/scene/camera.h"

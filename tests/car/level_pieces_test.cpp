@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/level_exit_barrier.h"
+#include "level/level_exit_barrier.h"
 #include "core/objects_recycler.h"
 #include "platform/content/content_database.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"

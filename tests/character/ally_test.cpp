@@ -5,13 +5,13 @@
 #include "character/ally_state_controller.h"
 #include "character/body_targer.h"
 #include "combat/i_health_system.h"
-#include "combat/shooting_system.h"
+#include "character/shooting_system.h"
 #include "model/car/car_config_data.h"
 #include "model/character/ally_config_data.h"
-#include "platform/content/template.h"
-#include "platform/core/engine.h"
+#include "platform/core/template.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;

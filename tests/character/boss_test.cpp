@@ -8,7 +8,7 @@
 #include "character/runner_shooter_boss_fixture.h"
 #include "character/enemy_runner_presenter.h"
 #include "combat/bat.h"
-#include "core/boss_barrier_close_point.h"
+#include "level/boss_barrier_close_point.h"
 #include "platform/animation/animator.h"
 #include "platform/core/ref.h"
 #include "platform/physics/box_collider.h"

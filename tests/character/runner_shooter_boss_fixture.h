@@ -9,7 +9,7 @@
 #include "model/car/car_config_data.h"
 #include "model/character/character_config_data.h"
 #include "model/require_config.h"
-#include "platform/content/template.h"
+#include "platform/core/template.h"
 #include "platform/core/scene.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"

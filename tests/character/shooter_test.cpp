@@ -6,7 +6,7 @@
 #include "character/enemy_shooter_state_controller.h"
 #include "character/runner_shooter_boss_fixture.h"
 #include "combat/bullet.h"
-#include "combat/shooting_system.h"
+#include "character/shooting_system.h"
 #include "platform/core/ref.h"
 
 using namespace Quillway;

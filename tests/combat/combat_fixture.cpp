@@ -1,6 +1,6 @@
 #include "combat_fixture.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 

@@ -17,7 +17,7 @@
 #include "platform/render/material_asset.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
-#include "platform/render/texture.h"
+#include "platform/content/texture.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;

@@ -8,7 +8,7 @@
 #include "platform/physics/rigid_body.h"
 #include "combat/bullet.h"
 #include "combat/gun.h"
-#include "combat/shooting_system.h"
+#include "character/shooting_system.h"
 #include "combat_fixture.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene.h"

@@ -7,7 +7,7 @@
 #include "flow/level_manager.h"
 #include "platform/core/time.h"
 #include "platform/services/analytics.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/services/settings_store.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"

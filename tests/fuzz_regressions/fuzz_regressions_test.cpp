@@ -12,7 +12,7 @@
 #include "fuzz_inputs.h"
 #include "platform/content/content_database.h"
 #include "platform/core/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace fs = std::filesystem;
 using namespace Quillway;

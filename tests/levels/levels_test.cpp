@@ -12,7 +12,7 @@
 #include "character/boss_giant_presenter.h"
 #include "character/character_presenter.h"
 #include "combat/i_health_system.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "support/test_engine.h"
 

@@ -9,9 +9,9 @@
 
 #include "model/car/car_config_data_so.h"
 #include "platform/content/field_codec.h"
-#include "platform/content/type_registry.h"
-#include "platform/core/engine.h"
-#include "platform/services/log.h"
+#include "platform/core/type_registry.h"
+#include "platform/engine/engine.h"
+#include "platform/core/log.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
 

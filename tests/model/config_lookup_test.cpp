@@ -12,7 +12,7 @@
 #include "model/tutorial/tutorial_config_data_so.h"
 #include "platform/core/scene.h"
 #include "platform/render/line_renderer.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
 

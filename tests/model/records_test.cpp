@@ -11,7 +11,7 @@
 #include "model/character/character_config_data.h"
 #include "model/path/path_config_data.h"
 #include "model/tutorial/tutorial_config_data.h"
-#include "platform/content/type_registry.h"
+#include "platform/core/type_registry.h"
 
 using namespace Quillway;
 using namespace Quillway::Model;

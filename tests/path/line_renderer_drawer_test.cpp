@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "path/line_renderer_drawer.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;

@@ -8,7 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/render/line_renderer.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/reflect.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"

@@ -6,7 +6,7 @@
 #include "platform/animation/animator.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "support/test_engine.h"
 #include "platform_animation/animation_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "platform/nav/nav_mesh_source.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/nav/navigation_system.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "support/nav_workers.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"

@@ -10,7 +10,7 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;

@@ -19,7 +19,7 @@
 #include "platform/render/png_writer.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_shaders.h"
-#include "platform/render/texture.h"
+#include "platform/content/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget.h"

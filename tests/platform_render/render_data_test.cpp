@@ -13,8 +13,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/render/texture.h"
-#include "platform/services/random.h"
+#include "platform/content/texture.h"
+#include "platform/core/random.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;

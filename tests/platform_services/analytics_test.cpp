@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/services/analytics.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "support/test_engine.h"
 #include "temp_folder.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/haptics.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;

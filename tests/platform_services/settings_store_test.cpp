@@ -13,7 +13,7 @@
 #include <set>
 
 #include "platform/services/atomic_file.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/services/settings_store.h"
 #include "support/test_engine.h"
 #include "temp_folder.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/reflect.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

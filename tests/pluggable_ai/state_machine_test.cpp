@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "machine_fixture.h"
-#include "platform/content/type_registry.h"
+#include "platform/core/type_registry.h"
 #include "platform/core/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;

@@ -7,7 +7,7 @@
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
 #include "platform/render/particle_system.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "prototype_fixtures.h"
 #include "prototypes/cam_follower.h"
 #include "support/temp_content.h"

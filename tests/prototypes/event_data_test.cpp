@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
 #include "platform/ui/canvas.h"

@@ -6,7 +6,7 @@
 #include "platform/nav/nav_mesh_source.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/nav/navigation_system.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "prototype_fixtures.h"
 #include "prototypes/nav_mesh_settings.h"
 

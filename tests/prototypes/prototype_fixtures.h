@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/type_registry.h"
+#include "platform/core/type_registry.h"
 #include "support/nav_workers.h"
 #include "support/test_engine.h"
 

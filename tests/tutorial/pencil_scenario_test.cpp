@@ -9,7 +9,7 @@
 #include "path/route_finger.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
-#include "platform/content/template.h"
+#include "platform/core/template.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/render/line_renderer.h"

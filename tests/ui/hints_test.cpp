@@ -4,8 +4,8 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "platform/services/log.h"
-#include "platform/services/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/services/settings_store.h"
 #include "support/test_engine.h"
 #include "ui/leader_board.h"

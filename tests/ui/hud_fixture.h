@@ -5,7 +5,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/render/particle_system.h"
-#include "platform/render/texture.h"
+#include "platform/content/texture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget.h"

@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/services/haptics.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/window/controller_rumble.h"
 #include "support/test_engine.h"
 #include "virtual_controller.h"

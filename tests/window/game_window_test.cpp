@@ -9,7 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/render/renderer.h"
 #include "platform/services/haptics.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/window/controller_rumble.h"
 #include "platform/window/window.h"
 #include "quillway/window_run.h"

@@ -3,7 +3,7 @@
 
 #include "model/i_config_data.h"
 #include "platform/content/reflect.h"
-#include "platform/content/template.h"
+#include "platform/core/template.h"
 
 namespace Quillway::Model::Path {
 

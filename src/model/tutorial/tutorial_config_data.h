@@ -1,7 +1,7 @@
 #pragma once
 #include "model/i_config_data.h"
 #include "model/tutorial/tutorial_animation_states.h"
-#include "platform/content/template.h"
+#include "platform/core/template.h"
 
 namespace Quillway::Model::Tutorial {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/math/mathf.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -6,7 +6,7 @@
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
 #include "platform/core/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -5,7 +5,7 @@
 
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animator.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

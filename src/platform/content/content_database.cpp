@@ -9,7 +9,7 @@
 #include "platform/content/reflect.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/asset.h"
-#include "platform/content/load_context.h"
-#include "platform/content/template.h"
+#include "platform/core/load_context.h"
+#include "platform/core/template.h"
 
 namespace Quillway::Platform {
 

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/asset.h"
-#include "platform/content/load_context.h"
-#include "platform/content/type_registry.h"
+#include "platform/core/load_context.h"
+#include "platform/core/type_registry.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
 #include "platform/math/color4.h"

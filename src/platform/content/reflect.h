@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "platform/content/field_codec.h"
-#include "platform/content/type_registry.h"
+#include "platform/core/type_registry.h"
 #include "platform/core/behaviour.h"
 
 namespace Quillway::Platform {

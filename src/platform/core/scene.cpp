@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/content/template.h"
-#include "platform/content/type_registry.h"
-#include "platform/services/log.h"
+#include "platform/core/template.h"
+#include "platform/core/type_registry.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -1,8 +1,8 @@
 #include "platform/input/input_driver.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "platform/ui/widget_router.h"
 
 namespace Quillway::Platform {
 
@@ -110,6 +110,22 @@ void InputDriver::Apply(const PointerStep& step) {
     }
 }
 
+namespace {
+std::vector<InputDriver::RouterMaker>& Routers() {
+    static std::vector<InputDriver::RouterMaker> makers;
+    return makers;
+}
+
+void MakeRouters(Scene& scene) {
+    for (InputDriver::RouterMaker make : Routers()) make(scene);
+}
+}  // namespace
+
+bool InputDriver::AddRouter(RouterMaker make) {
+    Routers().push_back(make);
+    return true;
+}
+
 void InputDriver::BeginFrame(Engine& engine) {
     down_ = up_ = false;
     previousPosition_ = position_;
@@ -125,9 +141,9 @@ void InputDriver::BeginFrame(Engine& engine) {
         Apply(step);
     }
     // Created here rather than by widgets: modules must not be added while the frame walks them.
-    if (Scene* s = engine.ActiveScene()) s->Module<WidgetRouter>();
+    if (Scene* s = engine.ActiveScene()) MakeRouters(*s);
 }
 
-void InputDriver::OnSceneLoaded(Engine&, Scene& scene) { scene.Module<WidgetRouter>(); }
+void InputDriver::OnSceneLoaded(Engine&, Scene& scene) { MakeRouters(scene); }
 
 }  // namespace Quillway::Platform

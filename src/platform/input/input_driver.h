@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/math/vec2.h"
 
 namespace Quillway::Platform {
@@ -61,6 +61,11 @@ public:
     bool KeyHeld(Key key) const;
     // On-screen widgets add their values here each frame (cleared at the start of every frame).
     void AddVirtualAxis(const std::string& name, float value);
+
+    // The scene modules that route this input to widgets live in a layer above; each registers
+    // here at static initialisation and is made for every scene once a driver exists.
+    using RouterMaker = void (*)(Scene&);
+    static bool AddRouter(RouterMaker make);
 
     void BeginFrame(Engine& engine) override;
     void OnSceneLoaded(Engine& engine, Scene& scene) override;

@@ -7,7 +7,7 @@
 #include "platform/nav/nav_mesh_source.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/physics/collider.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/behaviour.h"
-#include "platform/content/type_registry.h"
+#include "platform/core/type_registry.h"
 #include "platform/math/layer_bits.h"
 #include "platform/nav/nav_mesh_build_job.h"
 #include "platform/nav/nav_mesh_build_settings.h"

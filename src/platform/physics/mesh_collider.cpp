@@ -4,7 +4,7 @@
 
 #include "platform/content/reflect.h"
 #include "platform/physics/physics_slots.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -16,7 +16,7 @@
 #include "platform/physics/physics_slots.h"
 #include "platform/physics/trigger_overlap.h"
 #include "platform/physics/world_queries.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -4,7 +4,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/physics_slots.h"
 #include "platform/physics/physics_world.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

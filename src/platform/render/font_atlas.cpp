@@ -5,7 +5,7 @@
 
 #include <stb_truetype.h>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

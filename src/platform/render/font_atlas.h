@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/math/vec2.h"
-#include "platform/render/texture.h"
+#include "platform/content/texture.h"
 #include "platform/ui/rect.h"
 
 namespace Quillway::Platform {

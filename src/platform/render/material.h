@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/content/reflect.h"
 #include "platform/math/color4.h"
-#include "platform/render/texture.h"
+#include "platform/content/texture.h"
 
 namespace Quillway::Platform {
 

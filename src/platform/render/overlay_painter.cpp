@@ -6,7 +6,7 @@
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
 #include "platform/render/font_atlas.h"
-#include "platform/render/texture.h"
+#include "platform/content/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

@@ -6,7 +6,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
-#include "platform/services/random.h"
+#include "platform/core/random.h"
 
 namespace Quillway::Platform {
 

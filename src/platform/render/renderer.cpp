@@ -20,10 +20,10 @@
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/renderer_shaders.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/render/texture.h"
+#include "platform/content/texture.h"
 #include "platform/render/world_batch.h"
 #include "platform/scene/camera.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/window/window.h"
 
 namespace Quillway::Platform {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/event.h"
 #include "platform/math/color4.h"
 #include "platform/render/overlay_painter.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/content/reflect.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
 

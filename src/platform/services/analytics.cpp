@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services/data_folder.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

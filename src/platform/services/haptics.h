@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace Quillway::Platform {
 

@@ -9,7 +9,7 @@
 
 #include "platform/services/atomic_file.h"
 #include "platform/services/data_folder.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace Quillway::Platform {
 

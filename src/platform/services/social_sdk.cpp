@@ -5,7 +5,7 @@
 
 #include "platform/core/time.h"
 #include "platform/services/analytics.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -2,7 +2,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace Quillway::Platform {
 

@@ -1,7 +1,7 @@
 #include "platform/ui/button.h"
 
-#include "platform/content/type_registry.h"
-#include "platform/services/log.h"
+#include "platform/core/type_registry.h"
+#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -2,7 +2,7 @@
 #include "platform/content/reflect.h"
 #include "platform/core/behaviour.h"
 #include "platform/math/color4.h"
-#include "platform/render/texture.h"
+#include "platform/content/texture.h"
 #include "platform/ui/pointer_target.h"
 #include "platform/ui/rect.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
 #include "platform/ui/canvas.h"
@@ -15,6 +15,8 @@ namespace Quillway::Platform {
 WidgetRouter::WidgetRouter(Scene& scene) : scene_(&scene) {}
 
 namespace {
+[[maybe_unused]] const bool kRouterRegistered = InputDriver::AddRouter([](Scene& scene) { scene.Module<WidgetRouter>(); });
+
 bool WantsPointer(const SceneObject& o) {
     for (auto& c : o.Components())
         if (auto* t = dynamic_cast<const PointerTarget*>(c.get()); t && t->WantsPointer()) return true;

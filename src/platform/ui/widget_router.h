@@ -19,7 +19,7 @@ class SceneObject;
 // OnPointerUp, wherever the pointer is then. Objects that are inactive at that moment get
 // nothing. After routing, every touch pad refreshes its axes.
 //
-// The engine creates the router for every scene once an InputDriver exists.
+// Made for every scene once an InputDriver exists (registered with the driver below).
 class WidgetRouter : public SceneModule {
 public:
     explicit WidgetRouter(Scene& scene);

@@ -6,7 +6,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/window/window.h"
 
 namespace Quillway::Platform {

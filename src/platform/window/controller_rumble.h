@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/haptics.h"
 
 namespace Quillway::Platform {

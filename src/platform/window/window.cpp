@@ -7,7 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/input/input_driver.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/services/social_sdk.h"
 
 namespace Quillway::Platform {

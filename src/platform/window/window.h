@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/event.h"
 #include "platform/math/vec2.h"
 #include "platform/ui/rect.h"

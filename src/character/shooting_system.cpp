@@ -1,4 +1,4 @@
-#include "combat/shooting_system.h"
+#include "character/shooting_system.h"
 
 #include "character/i_shooter_animation_system.h"
 #include "combat/gun.h"

@@ -1,4 +1,4 @@
-#include "core/level_exit_barrier.h"
+#include "level/level_exit_barrier.h"
 
 #include "platform/animation/animator.h"
 

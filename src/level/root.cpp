@@ -1,4 +1,4 @@
-#include "core/root.h"
+#include "level/root.h"
 
 #include "camera/camera_finish_point.h"
 #include "camera/camera_presenter.h"
@@ -12,9 +12,9 @@
 #include "character/boss_giant_presenter.h"
 #include "character/enemy_runner_presenter.h"
 #include "character/enemy_shooter_presenter.h"
-#include "core/boss_barrier_close_point.h"
+#include "level/boss_barrier_close_point.h"
 #include "core/level_complete_vfx.h"
-#include "core/level_exit_barrier.h"
+#include "level/level_exit_barrier.h"
 #include "flow/level_manager.h"
 #include "input/improved_touchpad.h"
 #include "model/car/car_config_data.h"
@@ -26,7 +26,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/scene/camera.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "tutorial/pencil_path_drawer.h"
 
 namespace Quillway {

@@ -1,4 +1,4 @@
-#include "core/boss_barrier_close_point.h"
+#include "level/boss_barrier_close_point.h"
 
 #include "character/boss_giant_presenter.h"
 #include "platform/physics/collider.h"

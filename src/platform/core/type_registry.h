@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/load_context.h"
+#include "platform/core/load_context.h"
 
 namespace Quillway::Platform {
 

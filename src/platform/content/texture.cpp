@@ -1,4 +1,4 @@
-#include "platform/render/texture.h"
+#include "platform/content/texture.h"
 
 #include <algorithm>
 

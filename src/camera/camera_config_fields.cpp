@@ -1,6 +1,7 @@
-#include "model/camera/camera_config_data.h"
-
+// The camera configuration record is read here rather than beside its declaration in the model:
+// its first state is a CameraState, a camera type the model below cannot see.
 #include "camera/camera_state.h"
+#include "model/camera/camera_config_data.h"
 
 namespace Quillway::Model::Camera {
 

@@ -1,4 +1,4 @@
-#include "platform/content/type_registry.h"
+#include "platform/core/type_registry.h"
 
 #include "platform/core/behaviour.h"
 

@@ -1,11 +1,11 @@
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 #include <stdexcept>
 
 #include "platform/core/frame_profile.h"
 #include "platform/core/time.h"
-#include "platform/services/log.h"
-#include "platform/services/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace Quillway::Platform {
 
