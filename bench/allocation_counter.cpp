@@ -35,7 +35,8 @@ __attribute__((noinline)) void Record() {
     int depth = backtrace(frames, kDepth);
     bool found = false;
     for (int i = 0; i < siteCount && !found; ++i)
-        if (sites[i].depth == depth && std::memcmp(sites[i].frames, frames, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
+        if (sites[i].depth == depth &&
+            std::memcmp(sites[i].frames, frames, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
             ++sites[i].hits;
             found = true;
         }
@@ -82,16 +83,25 @@ void Quillway::Bench::StopAllocationTrace() {
         std::fflush(stderr);
         backtrace_symbols_fd(sites[i].frames + 1, sites[i].depth - 1, STDERR_FILENO);
     }
-    if (untraced) std::fprintf(stderr, "--- %lld allocation(s) from stacks beyond the first %d (not shown)\n", untraced, kSites);
+    if (untraced)
+        std::fprintf(stderr, "--- %lld allocation(s) from stacks beyond the first %d (not shown)\n", untraced, kSites);
 }
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try { return Allocate(size); } catch (...) { return nullptr; }
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try { return Allocate(size); } catch (...) { return nullptr; }
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
 void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }

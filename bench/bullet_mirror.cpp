@@ -20,7 +20,8 @@ namespace {
 // The world's pair rule: layers that meet, and static colliders only with triggers.
 struct PairRule : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
         auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -45,7 +46,8 @@ struct BulletMirror::Impl {
     int dynamic = 0;
 
     explicit Impl(bool overlapTriggers)
-        : dispatcher(overlapTriggers ? std::make_unique<TriggerDispatcher>(&config) : std::make_unique<btCollisionDispatcher>(&config)),
+        : dispatcher(overlapTriggers ? std::make_unique<TriggerDispatcher>(&config)
+                                     : std::make_unique<btCollisionDispatcher>(&config)),
           world(dispatcher.get(), &broadphase, &solver, &config) {
         world.getPairCache()->setOverlapFilterCallback(&rule);
     }
@@ -93,7 +95,8 @@ BulletMirror::BulletMirror(Scene& scene, bool overlapTriggers) : impl_(std::make
                 rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
                 rb->setActivationState(DISABLE_DEACTIVATION);
             }
-            if (c->isTrigger) rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            if (c->isTrigger)
+                rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             m.world.addRigidBody(rb.get(), 1 << layer, mask);
             m.motions.push_back(std::move(motion));
             object = std::move(rb);
@@ -102,7 +105,8 @@ BulletMirror::BulletMirror(Scene& scene, bool overlapTriggers) : impl_(std::make
             object->setWorldTransform(pose);
             object->setCollisionShape(shape.shape.get());
             object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            if (c->isTrigger) object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            if (c->isTrigger)
+                object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             // As in the world: static colliders sleep. Bullet's own dispatcher tests no pair of
             // two sleepers, so there a trigger stays awake to meet static colliders.
             object->forceActivationState(c->isTrigger && !overlapTriggers ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);

@@ -8,8 +8,8 @@
 #include "allocation_counter.h"
 #include "flow/level_loader.h"
 #include "platform/content/content_database.h"
-#include "platform/core/scene.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/services/settings_store.h"
 
 namespace fs = std::filesystem;

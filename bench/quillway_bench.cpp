@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,10 +15,10 @@
 #include "level_session.h"
 #include "platform/content/content_database.h"
 #include "platform/core/frame_profile.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
-#include "platform/core/log.h"
 #include "ui/canvas_control.h"
 
 namespace fs = std::filesystem;
@@ -87,8 +87,10 @@ void LevelAutoplay(benchmark::State& state, int number, std::string scene) {
     state.counters["player_share_pct"] = wall > 0 ? 100.0 * playerWall / wall : 0;
     state.counters["allocs_med"] = Median(allocs);
     long long zero = std::count(allocs.begin(), allocs.end(), 0LL);
-    state.counters["zero_alloc_frames_pct"] = allocs.empty() ? 0 : 100.0 * static_cast<double>(zero) / static_cast<double>(allocs.size());
-    state.counters["allocs_max"] = allocs.empty() ? 0 : static_cast<double>(*std::max_element(allocs.begin(), allocs.end()));
+    state.counters["zero_alloc_frames_pct"] =
+        allocs.empty() ? 0 : 100.0 * static_cast<double>(zero) / static_cast<double>(allocs.size());
+    state.counters["allocs_max"] =
+        allocs.empty() ? 0 : static_cast<double>(*std::max_element(allocs.begin(), allocs.end()));
     state.counters["won"] = won ? 1 : 0;
     std::printf("%s", FrameProfile::Table("level " + std::to_string(number) + " " + scene + " (last run)").c_str());
 }
@@ -157,7 +159,8 @@ void ScaleStress(benchmark::State& state, const std::string& firstLevel) {
     Engine& engine = session->GetEngine();
     Scene& scene = *engine.ActiveScene();
     std::vector<LoadError> errors;
-    const char* kTemplates[] = {"templates/characters/runner", "templates/characters/shooter", "templates/characters/ally"};
+    const char* kTemplates[] = {"templates/characters/runner", "templates/characters/shooter",
+                                "templates/characters/ally"};
     const int perTemplate = std::max(0, factor - 1) * 3;  // the level holds about three of each
     int placed = 0;
     for (const char* path : kTemplates) {
@@ -246,7 +249,8 @@ void BootToMenu(benchmark::State& state, bool render) {
             }
             if (render) {
                 engine.Service<Renderer>().RequestScreenshot(shot);
-                for (int i = 0; i < 5 && engine.Service<Renderer>().ScreenshotPending(); ++i) engine.RunFrame(LevelSession::kFrameTime);
+                for (int i = 0; i < 5 && engine.Service<Renderer>().ScreenshotPending(); ++i)
+                    engine.RunFrame(LevelSession::kFrameTime);
             }
             state.PauseTiming();
         }
@@ -264,16 +268,30 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < levels.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         const std::string& s = levels[i];
-        benchmark::RegisterBenchmark(("LevelAutoplay/" + s).c_str(), LevelAutoplay, n, s)->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark(("RawBulletStep/" + s).c_str(), RawBulletStep, n, s, false)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("RawBulletStepOverlapTriggers/" + s).c_str(), RawBulletStep, n, s, true)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("EngineFramesMidLevel/" + s).c_str(), EngineFrameMidLevel, n, s)->Unit(benchmark::kMillisecond)->Iterations(5);
-        benchmark::RegisterBenchmark(("SceneLoadCold/" + s).c_str(), SceneLoad, s, false)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("LevelAutoplay/" + s).c_str(), LevelAutoplay, n, s)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(("RawBulletStep/" + s).c_str(), RawBulletStep, n, s, false)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("RawBulletStepOverlapTriggers/" + s).c_str(), RawBulletStep, n, s, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("EngineFramesMidLevel/" + s).c_str(), EngineFrameMidLevel, n, s)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark(("SceneLoadCold/" + s).c_str(), SceneLoad, s, false)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SceneLoadWarm/" + s).c_str(), SceneLoad, s, true)->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("Scale", ScaleStress, levels.empty() ? std::string() : levels[0])->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(300);
+    benchmark::RegisterBenchmark("Scale", ScaleStress, levels.empty() ? std::string() : levels[0])
+        ->Arg(1)
+        ->Arg(10)
+        ->Arg(100)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(300);
     benchmark::RegisterBenchmark("BootToMenu/logic", BootToMenu, false)->Unit(benchmark::kMillisecond)->Iterations(10);
-    benchmark::RegisterBenchmark("BootToMenu/rendered", BootToMenu, true)->Unit(benchmark::kMillisecond)->Iterations(10);
+    benchmark::RegisterBenchmark("BootToMenu/rendered", BootToMenu, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

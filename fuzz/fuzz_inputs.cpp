@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/content/content_database.h"
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/input_script.h"
 #include "platform/services/settings_store.h"

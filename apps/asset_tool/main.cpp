@@ -19,9 +19,9 @@
 
 #include "platform/content/content_database.h"
 #include "platform/content/field_codec.h"
+#include "platform/core/scene.h"
 #include "platform/core/type_registry.h"
 #include "platform/engine/engine.h"
-#include "platform/core/scene.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -75,7 +75,10 @@ ordered_json InFieldOrder(const json& value, const TypeInfo* info) {
             if (candidate->kind != TypeKind::Record || candidate->fields.size() != value.size()) continue;
             bool all = std::all_of(candidate->fields.begin(), candidate->fields.end(),
                                    [&](const FieldInfo& f) { return value.contains(f.name); });
-            if (all) { info = candidate; break; }
+            if (all) {
+                info = candidate;
+                break;
+            }
         }
     }
     ordered_json o = ordered_json::object();
@@ -120,7 +123,8 @@ void Print(const ordered_json& v, std::string& out, int indent) {
 }
 
 // The file for `new`: inside the content folder, ending in .json. Empty (with the reason) if not.
-std::optional<fs::path> TargetFile(const fs::path& root, const CreationEntry& entry, const char* pathArg, std::string& why) {
+std::optional<fs::path> TargetFile(const fs::path& root, const CreationEntry& entry, const char* pathArg,
+                                   std::string& why) {
     fs::path target;
     if (pathArg) {
         target = pathArg;
@@ -130,7 +134,8 @@ std::optional<fs::path> TargetFile(const fs::path& root, const CreationEntry& en
             return std::nullopt;
         }
     } else {
-        std::string folder = entry.menu.substr(0, entry.menu.rfind('/') == std::string::npos ? 0 : entry.menu.rfind('/'));
+        std::string folder =
+            entry.menu.substr(0, entry.menu.rfind('/') == std::string::npos ? 0 : entry.menu.rfind('/'));
         target = root / folder / (entry.defaultName + ".json");
     }
     std::error_code ec;
@@ -198,13 +203,13 @@ void CheckSingleConfigAssets(ContentDatabase& db, std::vector<std::string>& prob
         for (Asset* a : config)
             if (a->ClassName() == e.typeName) files.push_back(a->AssetPath() + ".json");
         if (files.empty()) {
-            problems.push_back("Config: no asset of class " + e.typeName + " (create one with 'asset_tool new " + e.menu +
-                               "'); a level cannot start without it");
+            problems.push_back("Config: no asset of class " + e.typeName + " (create one with 'asset_tool new " +
+                               e.menu + "'); a level cannot start without it");
         } else if (files.size() > 1) {
             std::string list;
             for (auto& f : files) list += (list.empty() ? "" : ", ") + f;
-            problems.push_back("Config: " + std::to_string(files.size()) + " assets of class " + e.typeName + " (" + list +
-                               "); only the first, " + files.front() + ", is used: keep one");
+            problems.push_back("Config: " + std::to_string(files.size()) + " assets of class " + e.typeName + " (" +
+                               list + "); only the first, " + files.front() + ", is used: keep one");
         }
     }
 }

@@ -8,11 +8,11 @@
 #include "autoplay/auto_player.h"
 #include "character/boss_giant_presenter.h"
 #include "flow/level_loader.h"
-#include "platform/engine/engine.h"
 #include "platform/core/frame_profile.h"
-#include "platform/core/scene.h"
-#include "platform/render/renderer.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/render/renderer.h"
 #include "ui/canvas_control.h"
 
 namespace Quillway::App {
@@ -23,7 +23,9 @@ namespace {
 
 constexpr float kFixedFrameTime = 1.0f / 60.0f;
 
-int CycleLength(Engine& engine) { return std::max(1, static_cast<int>(LevelLoader::ShippedCycle(engine.Content()).size())); }
+int CycleLength(Engine& engine) {
+    return std::max(1, static_cast<int>(LevelLoader::ShippedCycle(engine.Content()).size()));
+}
 
 // Names the moment a picture is taken at, once per level: menu, drawing, driving, boss, end.
 class Photographer {
@@ -43,7 +45,8 @@ public:
         taken_ += "|" + moment + "|";
         Scene* scene = engine_.ActiveScene();
         char name[160];
-        std::snprintf(name, sizeof name, "level%02d_%s_%s.png", index_, scene ? scene->Name().c_str() : "none", moment.c_str());
+        std::snprintf(name, sizeof name, "level%02d_%s_%s.png", index_, scene ? scene->Name().c_str() : "none",
+                      moment.c_str());
         engine_.Service<Renderer>().RequestScreenshot(std::filesystem::path(dir_) / name);
     }
 
@@ -95,11 +98,12 @@ int RunAutoplay(Engine& engine, const Options& o) {
         if (auto result = player.TakeResult()) {
             ++played;
             if (result->Won()) ++won;
-            std::printf("level %d  %-10s  %-40s  %6lld frames  %7.1f s  allies seated %d  enemies killed %d\n", result->number,
-                        result->scene.c_str(), result->outcome.c_str(), result->frames, result->gameSeconds,
-                        result->alliesSeated, result->enemiesKilled);
+            std::printf("level %d  %-10s  %-40s  %6lld frames  %7.1f s  allies seated %d  enemies killed %d\n",
+                        result->number, result->scene.c_str(), result->outcome.c_str(), result->frames,
+                        result->gameSeconds, result->alliesSeated, result->enemiesKilled);
             if (o.profile) {
-                std::printf("%s", FrameProfile::Table("level " + std::to_string(result->number) + " " + result->scene).c_str());
+                std::printf(
+                    "%s", FrameProfile::Table("level " + std::to_string(result->number) + " " + result->scene).c_str());
                 FrameProfile::Reset();
             }
             std::fflush(stdout);

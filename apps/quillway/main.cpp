@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/screen_finger.h"
 #include "autoplay_run.h"
 #include "options.h"
-#include "window_run.h"
 #include "platform/content/content_database.h"
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "autoplay/screen_finger.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/input_script.h"
 #include "platform/render/renderer.h"
 #include "platform/services/data_folder.h"
 #include "platform/ui/button.h"
 #include "ui/canvas_control.h"
-#include "platform/core/log.h"
+#include "window_run.h"
 
 namespace fs = std::filesystem;
 using namespace Quillway;
@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     config.contentRoot = options->contentDir.empty() ? FindContentRoot(argv[0]) : fs::path(options->contentDir);
     config.dataDir = DataFolder::Resolve(options->dataDir);
     if (std::string why; config.dataDir.empty() || !DataFolder::Ensure(config.dataDir, &why)) {
-        std::fprintf(stderr, "quillway: no usable data folder%s%s (use --data-dir)\n", why.empty() ? "" : ": ", why.c_str());
+        std::fprintf(stderr, "quillway: no usable data folder%s%s (use --data-dir)\n", why.empty() ? "" : ": ",
+                     why.c_str());
         return 2;
     }
     config.headless = options->headless || options->validate;

@@ -56,29 +56,49 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             std::string v;
             if (!value(v)) return false;
             if (!ParseInt(v, out) || out < min) {
-                error = std::string(a) + " needs a whole number of at least " + std::to_string(min) + ", got '" + v + "'";
+                error =
+                    std::string(a) + " needs a whole number of at least " + std::to_string(min) + ", got '" + v + "'";
                 return false;
             }
             return true;
         };
         long long n = 0;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--validate") o.validate = true;
-        else if (a == "--start") o.start = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--cycle") o.cycle = true;
-        else if (a == "--profile") o.profile = true;
-        else if (a == "--frames") { if (!number(n, 0)) return std::nullopt; o.frames = static_cast<int>(n); }
-        else if (a == "--levels") { if (!number(n, 1)) return std::nullopt; o.levels = static_cast<int>(n); }
-        else if (a == "--seed") { if (!number(n, 0)) return std::nullopt; o.seed = static_cast<unsigned long long>(n); }
-        else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
-        else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
-        else if (a == "--content-dir") { if (!value(o.contentDir)) return std::nullopt; }
-        else if (a == "--input-script") { if (!value(o.inputScript)) return std::nullopt; }
-        else if (a == "--screenshots") { if (!value(o.screenshotsDir)) return std::nullopt; }
-        else if (a == "--screenshot") { if (!value(o.screenshotFile)) return std::nullopt; }
-        else {
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--validate")
+            o.validate = true;
+        else if (a == "--start")
+            o.start = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--cycle")
+            o.cycle = true;
+        else if (a == "--profile")
+            o.profile = true;
+        else if (a == "--frames") {
+            if (!number(n, 0)) return std::nullopt;
+            o.frames = static_cast<int>(n);
+        } else if (a == "--levels") {
+            if (!number(n, 1)) return std::nullopt;
+            o.levels = static_cast<int>(n);
+        } else if (a == "--seed") {
+            if (!number(n, 0)) return std::nullopt;
+            o.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--content-dir") {
+            if (!value(o.contentDir)) return std::nullopt;
+        } else if (a == "--input-script") {
+            if (!value(o.inputScript)) return std::nullopt;
+        } else if (a == "--screenshots") {
+            if (!value(o.screenshotsDir)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) return std::nullopt;
+        } else {
             error = "unknown flag '" + std::string(a) + "' (see --help)";
             return std::nullopt;
         }

@@ -11,12 +11,12 @@ struct Options {
     bool validate = false;
     bool start = false;
     bool autoplay = false;
-    bool cycle = false;    // autoplay every level of the cycle once
+    bool cycle = false;  // autoplay every level of the cycle once
     bool profile = false;
-    int frames = -1;       // headless: frames to run (-1: until the run ends by itself)
-    int levels = -1;       // autoplay: levels to play
+    int frames = -1;  // headless: frames to run (-1: until the run ends by itself)
+    int levels = -1;  // autoplay: levels to play
     unsigned long long seed = 1;
-    std::string scene;     // start this scene instead of the boot scene
+    std::string scene;  // start this scene instead of the boot scene
     std::string dataDir;
     std::string contentDir;
     std::string inputScript;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/core/log.h"
 #include "platform/input/input_driver.h"
 #include "platform/render/renderer.h"
-#include "platform/core/log.h"
 #include "platform/window/controller_rumble.h"
 #include "platform/window/window.h"
 
@@ -23,9 +23,7 @@ constexpr auto kMinimisedNap = std::chrono::milliseconds(50);
 
 }  // namespace
 
-float ClampFrameTime(double realSeconds) {
-    return static_cast<float>(std::clamp(realSeconds, 0.0, kMaxFrameTime));
-}
+float ClampFrameTime(double realSeconds) { return static_cast<float>(std::clamp(realSeconds, 0.0, kMaxFrameTime)); }
 
 int RunWindow(Platform::Engine& engine, const Options& options) {
     using Clock = std::chrono::steady_clock;

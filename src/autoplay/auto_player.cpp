@@ -18,9 +18,9 @@
 #include "path/end_segment_point.h"
 #include "path/path_drawer.h"
 #include "path/start_segment_point.h"
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
@@ -118,7 +118,8 @@ void AutoPlayer::BeforeFrame() {
             break;
         case Phase::Plan:
             if (panel == "in-game" && ++waitFrames_ > 3) {
-                if (PlanRoute(*scene)) SetPhase(Phase::Draw);
+                if (PlanRoute(*scene))
+                    SetPhase(Phase::Draw);
                 else {
                     current_.outcome = "lost: no route from the start marker to the end marker";
                     result_ = current_;
@@ -126,14 +127,9 @@ void AutoPlayer::BeforeFrame() {
                 }
             }
             break;
-        case Phase::Draw:
-            Draw(*scene);
-            break;
-        case Phase::Drive:
-            Aim(*scene);
-            break;
-        case Phase::Ended:
-            break;
+        case Phase::Draw: Draw(*scene); break;
+        case Phase::Drive: Aim(*scene); break;
+        case Phase::Ended: break;
     }
     if (phase_ != Phase::Ended && Time::GameTime() - startTime_ > timeLimit) {
         current_.outcome = "lost: timed out";
@@ -156,13 +152,15 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
     Vec3 a = start->GetTransform().Position(), b = end->GetTransform().Position();
     RayHit ground;
     float groundY = a.y;
-    if (Physics::Raycast(scene, a + Vec3{0, 20, 0}, Vec3::Down(), 60, LayerBits::Of(static_cast<int>(Layer::Ground)), ground))
+    if (Physics::Raycast(scene, a + Vec3{0, 20, 0}, Vec3::Down(), 60, LayerBits::Of(static_cast<int>(Layer::Ground)),
+                         ground))
         groundY = ground.point.y;
     RouteSampler sampler;
     sampler.walkLayers = LayerBits::Of(static_cast<int>(Layer::Ground));
     sampler.walkLayers.Set(static_cast<int>(Layer::PathSegmentPoint));
     sampler.drawMask = LayerBits::FromList(path->raycastMaskLayers);
-    for (Layer l : {Layer::PlayerCar, Layer::Character, Layer::Ally, Layer::Enemy}) sampler.passLayers.Set(static_cast<int>(l));
+    for (Layer l : {Layer::PlayerCar, Layer::Character, Layer::Ally, Layer::Enemy})
+        sampler.passLayers.Set(static_cast<int>(l));
     const Vec3 from{a.x, groundY, a.z}, to{b.x, groundY, b.z};
     const RouteGrid open = sampler.Sample(scene, *camera, from, to, groundY);
     // Roomy first; tighter when a level leaves no room (or an attempt was thrown away).

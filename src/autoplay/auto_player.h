@@ -17,9 +17,9 @@ namespace Quillway::Autoplay {
 
 // What one played level came to, for the one-line report.
 struct LevelResult {
-    int number = 0;        // the stored level number
+    int number = 0;  // the stored level number
     std::string scene;
-    std::string outcome;   // "won", or "lost: <how>"
+    std::string outcome;  // "won", or "lost: <how>"
     long long frames = 0;
     double gameSeconds = 0;
     int alliesSeated = 0;

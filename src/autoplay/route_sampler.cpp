@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/camera.h"
@@ -17,14 +17,17 @@ bool RouteSampler::CellWalkable(Scene& scene, const Camera& camera, Vec3 p) cons
     RayHit down;
     LayerBits everything = LayerBits::All();
     LayerBits solid(everything.value & ~passLayers.value);
-    if (!Physics::Raycast(scene, p + Vec3{0, 40, 0}, Vec3::Down(), 80, solid, down, QueryTriggers::Ignore)) return false;
-    if (!down.object || !walkLayers.Contains(down.object->Layer()) || std::fabs(down.point.y - p.y) > 0.75f) return false;
+    if (!Physics::Raycast(scene, p + Vec3{0, 40, 0}, Vec3::Down(), 80, solid, down, QueryTriggers::Ignore))
+        return false;
+    if (!down.object || !walkLayers.Contains(down.object->Layer()) || std::fabs(down.point.y - p.y) > 0.75f)
+        return false;
     Engine& e = Engine::Current();
     Vec3 s = camera.WorldToScreenPoint(down.point);
     if (s.z <= 0 || s.x < screenMargin || s.y < screenMargin || s.x > e.ScreenWidth() - screenMargin ||
         s.y > e.ScreenHeight() - screenMargin)
         return false;
-    for (Collider* c : Physics::OverlapSphere(scene, down.point - Vec3{0, 0.4f, 0}, 0.6f, everything, QueryTriggers::Collide))
+    for (Collider* c :
+         Physics::OverlapSphere(scene, down.point - Vec3{0, 0.4f, 0}, 0.6f, everything, QueryTriggers::Collide))
         if (c->Object().Name() == deathTrigger) return false;
     Ray ray = camera.ScreenPointToRay({s.x, s.y});
     RayHit seen;
@@ -56,7 +59,9 @@ RouteGrid RouteSampler::Sample(Scene& scene, const Camera& camera, Vec3 start, V
     }
     if (bounded) {
         // Whole cells off the margin box's lattice, so that the cells that stay are the same cells.
-        auto skip = [&](float from, float seen) { return std::max(0.0f, std::floor((seen - from) / cellSize)) * cellSize; };
+        auto skip = [&](float from, float seen) {
+            return std::max(0.0f, std::floor((seen - from) / cellSize)) * cellSize;
+        };
         Vec3 keptLo{lo.x + skip(lo.x, seenLo.x), groundY, lo.z + skip(lo.z, seenLo.z)};
         hi = {std::min(hi.x, seenHi.x + cellSize), groundY, std::min(hi.z, seenHi.z + cellSize)};
         lo = keptLo;

@@ -16,10 +16,10 @@ namespace Quillway::Autoplay {
 // as often as it likes from one sampling.
 struct RouteSampler {
     float cellSize = 0.5f;
-    float screenMargin = 24;    // pixels kept free at the screen's edges
-    LayerBits walkLayers;       // what counts as ground: Ground and PathSegmentPoint
-    LayerBits passLayers;       // what the car drives through or picks up: itself and the characters
-    LayerBits drawMask;         // the path drawer's ray mask
+    float screenMargin = 24;  // pixels kept free at the screen's edges
+    LayerBits walkLayers;     // what counts as ground: Ground and PathSegmentPoint
+    LayerBits passLayers;     // what the car drives through or picks up: itself and the characters
+    LayerBits drawMask;       // the path drawer's ray mask
     const char* deathTrigger = "BottomDeathTrigger";
 
     RouteGrid Sample(Platform::Scene& scene, const Platform::Camera& camera, Vec3 start, Vec3 end, float groundY) const;

@@ -18,9 +18,7 @@ Button* ScreenFinger::FindButton(const Scene& scene, std::string_view method) {
     return nullptr;
 }
 
-Vec2 ScreenFinger::CenterOf(const Button& button) {
-    return Widget::LayoutOf(button.Object()).rect.Center();
-}
+Vec2 ScreenFinger::CenterOf(const Button& button) { return Widget::LayoutOf(button.Object()).rect.Center(); }
 
 void ScreenFinger::Tap(InputDriver& driver, const Button& button) {
     Vec2 c = CenterOf(button);

@@ -46,8 +46,8 @@ void CameraFollowState::RotateWithTransform(ICameraStateMachine& system) {
     }
     float yaw = y + c;
     Quat rotation = GetRotation(local, {settings.targetRotationX, yaw, local.z}, system);
-    Vec3 position = GetPosition(camera.Position(), target->Position(), settings.positionOffset, rotation,
-                                settings.movementDamping);
+    Vec3 position =
+        GetPosition(camera.Position(), target->Position(), settings.positionOffset, rotation, settings.movementDamping);
     camera.SetPositionAndRotation(position, rotation);
 }
 

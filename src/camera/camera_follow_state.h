@@ -24,7 +24,8 @@ private:
     void RotateWithTransform(ICameraStateMachine& system);
     float GetHorizontalRotationOffset(ICameraStateMachine& system) const;
     Quat GetRotation(Vec3 currentRotation, Vec3 targetRotation, ICameraStateMachine& system) const;
-    Vec3 GetPosition(Vec3 currentPosition, Vec3 targetPosition, Vec3 offset, Quat smoothedRotation, float damping) const;
+    Vec3 GetPosition(Vec3 currentPosition, Vec3 targetPosition, Vec3 offset, Quat smoothedRotation,
+                     float damping) const;
 
     float _deltaY = 0;  // degrees of drag not yet turned into camera rotation
 };

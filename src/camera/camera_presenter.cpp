@@ -16,8 +16,8 @@ void CameraPresenter::Awake() {
     _raycaster = GetComponent<Path::CameraRaycaster>();
 }
 
-void CameraPresenter::Init(Input::IImprovedTouchpad* touchpad, Platform::Transform* followTarget, Platform::Camera* camera,
-                           Platform::Transform* finishAlignmentPoint) {
+void CameraPresenter::Init(Input::IImprovedTouchpad* touchpad, Platform::Transform* followTarget,
+                           Platform::Camera* camera, Platform::Transform* finishAlignmentPoint) {
     _touchpad = touchpad;
     _followTarget = followTarget;
     _camera = camera;

@@ -45,7 +45,8 @@ FrameTask CarEngine::MoveTowardsPathRoutine(std::vector<Vec3> pathPoints, float 
         distance = Distance(_physicsBody->Position(), lastTargetPoint);
         while (distance > _systemData.minimumDistanceToFollow) {
             Platform::RigidBody& body = *_physicsBody;
-            body.MovePosition(Mathf::MoveTowards(body.Position(), lastTargetPoint, speed * Platform::Time::DeltaTime()));
+            body.MovePosition(
+                Mathf::MoveTowards(body.Position(), lastTargetPoint, speed * Platform::Time::DeltaTime()));
             body.MoveRotation(Quat::Euler(GetTargetRotation(lastTargetPoint, _systemData.rotationSmooth)));
             // The move request is already visible in the body's position.
             distance = Distance(body.Position(), lastTargetPoint);

@@ -67,7 +67,9 @@ public:
     void OnContactBegin(const Platform::Collision& collision) override;
     void OnTriggerEnter(Platform::Collider& other) override;
 
-    static void Describe(Platform::TypeBuilder<CarPresenter>& t) { t.Field("deathVFXRoot", &CarPresenter::deathVFXRoot); }
+    static void Describe(Platform::TypeBuilder<CarPresenter>& t) {
+        t.Field("deathVFXRoot", &CarPresenter::deathVFXRoot);
+    }
 
 private:
     void SetupLayerMask(const std::vector<int>& layers);

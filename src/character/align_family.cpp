@@ -11,7 +11,8 @@ Quat EasedYaw(Vec3 currentEuler, float targetYaw, float fraction) {
 }
 
 void TurnToYaw(Platform::Transform& self, float targetYaw, float factorPerSecond) {
-    self.SetEulerAngles(EasedYaw(self.EulerAngles(), targetYaw, factorPerSecond * Platform::Time::DeltaTime()).EulerAngles());
+    self.SetEulerAngles(
+        EasedYaw(self.EulerAngles(), targetYaw, factorPerSecond * Platform::Time::DeltaTime()).EulerAngles());
 }
 
 std::optional<Vec3> TargetAngles(const Platform::Transform& self, Vec3 target) {

@@ -52,8 +52,10 @@ void RotateWithInputAndShootAction::OnBegin(AllyStateController& c) {
 }
 
 void RotateWithInputAndShootAction::Act(AllyStateController& c) {
-    if (!c.BossAttack()) RotateWithCamera(c);
-    else Rotate(c);
+    if (!c.BossAttack())
+        RotateWithCamera(c);
+    else
+        Rotate(c);
 }
 
 void RotateWithInputAndShootAction::OnExit(AllyStateController& c) {
@@ -87,7 +89,7 @@ void RotateWithInputAndShootAction::Rotate(AllyStateController& c) const {
     self.SetRotation(Quat::Euler(GetLearpedAngle(now.x, e.x, c), GetLearpedAngle(now.y, desired, c), 0));
 }
 
-#define QW_ALLY_ACTION(Type)                                                                   \
+#define QW_ALLY_ACTION(Type)                                                                                   \
     void Type::Describe(Platform::TypeBuilder<Type>& t) { t.Entry("PluggableAI/Ally/Actions/" #Type, #Type); } \
     QW_REGISTER_ASSET(Type, "Quillway.Character.PluggableAI." #Type)
 

@@ -21,15 +21,21 @@ bool IsInputActive::Decide(AllyStateController& c) {
     return c.ResponseToInput() && c.Touchpad() && c.Touchpad()->PointerHolding();
 }
 
-void IsBossAttack::Describe(Platform::TypeBuilder<IsBossAttack>& t) { t.Entry("PluggableAI/Ally/Decisions/IsBossAttack", "IsBossAttack"); }
+void IsBossAttack::Describe(Platform::TypeBuilder<IsBossAttack>& t) {
+    t.Entry("PluggableAI/Ally/Decisions/IsBossAttack", "IsBossAttack");
+}
 void IsCarInRunRange::Describe(Platform::TypeBuilder<IsCarInRunRange>& t) {
     t.Entry("PluggableAI/Ally/Decisions/IsCarInRunRange", "IsCarInRunRange");
 }
 void IsCarInSightRange::Describe(Platform::TypeBuilder<IsCarInSightRange>& t) {
     t.Entry("PluggableAI/Ally/Decisions/IsCarInSightRange", "IsCarInSightRange");
 }
-void IsInputActive::Describe(Platform::TypeBuilder<IsInputActive>& t) { t.Entry("PluggableAI/Ally/Decisions/IsInputActive", "IsInputActive"); }
-void IsPickUpped::Describe(Platform::TypeBuilder<IsPickUpped>& t) { t.Entry("PluggableAI/Ally/Decisions/IsPickUpped", "IsPickUpped"); }
+void IsInputActive::Describe(Platform::TypeBuilder<IsInputActive>& t) {
+    t.Entry("PluggableAI/Ally/Decisions/IsInputActive", "IsInputActive");
+}
+void IsPickUpped::Describe(Platform::TypeBuilder<IsPickUpped>& t) {
+    t.Entry("PluggableAI/Ally/Decisions/IsPickUpped", "IsPickUpped");
+}
 
 QW_REGISTER_ASSET(IsBossAttack, "Quillway.Character.PluggableAI.IsBossAttack");
 QW_REGISTER_ASSET(IsCarInRunRange, "Quillway.Character.PluggableAI.IsCarInRunRange");

@@ -4,16 +4,16 @@
 #include "character/ally_state_controller.h"
 #include "character/enemy_checker.h"
 #include "character/shooter_animation_system.h"
+#include "character/shooting_system.h"
 #include "combat/gun.h"
 #include "combat/health_system.h"
-#include "character/shooting_system.h"
 #include "model/character/ally_config_data.h"
 #include "platform/animation/animator.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/camera.h"
-#include "platform/core/random.h"
 
 namespace Quillway::Character {
 
@@ -50,7 +50,8 @@ void AllyPresenter::Init(const Model::Character::AllyConfigData& data, Transform
         _stateControllerAlly->Init(data, _shooterAnimationSystem.get(), carTarget, touchpad, _shootingSystem.get(),
                                    main ? &main->GetTransform() : nullptr, boss);
     if (gun) gun->Init(data.damage, data.friendlyLayers, data.bulletSpeed);
-    _aimingSystem = std::make_unique<AimingSystem>(_enemyChecker.Get(), gun ? &gun->GetTransform() : nullptr, spineBone.Get());
+    _aimingSystem =
+        std::make_unique<AimingSystem>(_enemyChecker.Get(), gun ? &gun->GetTransform() : nullptr, spineBone.Get());
     OnEnable();
     SetEnabled(false);
 }
@@ -79,8 +80,10 @@ void AllyPresenter::Kill() {
 }
 
 void AllyPresenter::TakeDamage(int damage) {
-    if (!_pickUpped) CharacterPresenter::TakeDamage(damage);
-    else _damaged.Raise(damage);
+    if (!_pickUpped)
+        CharacterPresenter::TakeDamage(damage);
+    else
+        _damaged.Raise(damage);
 }
 
 Quat AllyPresenter::Rotation() const { return GetTransform().Rotation(); }

@@ -58,8 +58,8 @@ public:
 
     static void Describe(Platform::TypeBuilder<AllyPresenter>& t);
 
-    Platform::Ref<Gun> gun;                          // authored; its object is inactive until seated
-    Platform::Ref<Platform::Transform> spineBone;    // authored; bent by the aiming system
+    Platform::Ref<Gun> gun;                        // authored; its object is inactive until seated
+    Platform::Ref<Platform::Transform> spineBone;  // authored; bent by the aiming system
 
 protected:
     void OnDied() override;

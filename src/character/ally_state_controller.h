@@ -33,8 +33,10 @@ public:
 
     // The machine waits for Init: its actions and decisions read the record.
     void Start() override {
-        if (_data) CharacterStateController::Start();
-        else _startPending = true;
+        if (_data)
+            CharacterStateController::Start();
+        else
+            _startPending = true;
     }
     void Update() override {
         if (!_data) return;

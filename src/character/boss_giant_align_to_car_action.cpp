@@ -16,8 +16,10 @@ void BossGiantAlignToCarAction::AlignToTarget(BossGiantStateController& controll
         self.SetEulerAngles(GetRotation(self.EulerAngles(), *angles, controller).EulerAngles());
 }
 
-Quat BossGiantAlignToCarAction::GetRotation(Vec3 currentRotation, Vec3 targetRotation, BossGiantStateController& controller) const {
-    return AlignFamily::EasedYaw(currentRotation, targetRotation.y, controller.Data()->rotationSmooth * Platform::Time::DeltaTime());
+Quat BossGiantAlignToCarAction::GetRotation(Vec3 currentRotation, Vec3 targetRotation,
+                                            BossGiantStateController& controller) const {
+    return AlignFamily::EasedYaw(currentRotation, targetRotation.y,
+                                 controller.Data()->rotationSmooth * Platform::Time::DeltaTime());
 }
 
 void BossGiantAlignToCarAction::Describe(Platform::TypeBuilder<BossGiantAlignToCarAction>& t) {

@@ -1,8 +1,8 @@
 #include "character/boss_giant_idle_action.h"
 
 #include "character/boss_giant_state_controller.h"
-#include "model/character/boss_config_data.h"
 #include "character/i_character_animation_system.h"
+#include "model/character/boss_config_data.h"
 
 namespace Quillway::Character::PluggableAI {
 

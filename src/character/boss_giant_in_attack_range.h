@@ -6,8 +6,8 @@ namespace Quillway::Character::PluggableAI {
 
 class BossGiantStateController;
 
-// True when the car is within reach of the boss's club: the straight-line distance from the controller's Eyes to its TargetCar is at
-// most `attackRadius` of its record (equal counts as in range). False before the controller's Init.
+// True when the car is within reach of the boss's club: the straight-line distance from the controller's Eyes to its
+// TargetCar is at most `attackRadius` of its record (equal counts as in range). False before the controller's Init.
 class BossGiantInAttackRange : public ::Quillway::PluggableAI::Decision<BossGiantStateController> {
 public:
     bool Decide(BossGiantStateController& controller) override { return Look(controller); }

@@ -1,11 +1,11 @@
 #include "character/boss_giant_move_to_car_action.h"
 
 #include "character/boss_giant_state_controller.h"
+#include "character/i_character_animation_system.h"
 #include "model/character/boss_config_data.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
-#include "character/i_character_animation_system.h"
 
 namespace Quillway::Character::PluggableAI {
 

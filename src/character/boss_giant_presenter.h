@@ -36,8 +36,8 @@ public:
 
     static void Describe(Platform::TypeBuilder<BossGiantPresenter>& t);
 
-    Platform::Event<> Died;    // after the death handling
-    Platform::Ref<Bat> bat;    // authored: the club
+    Platform::Event<> Died;  // after the death handling
+    Platform::Ref<Bat> bat;  // authored: the club
 
 protected:
     void Awake() override;

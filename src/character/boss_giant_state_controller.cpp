@@ -5,8 +5,8 @@
 
 namespace Quillway::Character::PluggableAI {
 
-void BossGiantStateController::Init(const Model::Character::BossConfigData& data, ICharacterAnimationSystem* animationSystem,
-                                    Platform::Transform* targetCar) {
+void BossGiantStateController::Init(const Model::Character::BossConfigData& data,
+                                    ICharacterAnimationSystem* animationSystem, Platform::Transform* targetCar) {
     CharacterStateController::Init(targetCar);
     _data = &data;
     _animationSystem = animationSystem;

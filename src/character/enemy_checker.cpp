@@ -18,7 +18,8 @@ void EnemyChecker::FixedUpdate() {
     Vec3 direction = rotation * Vec3::Forward();
     Vec3 center = t.Position() + Vec3(0, heightOffset, 0);
     Platform::RayHit hit;
-    if (!Platform::Physics::BoxCast(GetScene(), center, boxRayScale * 0.5f, direction, rotation, sightDistance, _mask, hit))
+    if (!Platform::Physics::BoxCast(GetScene(), center, boxRayScale * 0.5f, direction, rotation, sightDistance, _mask,
+                                    hit))
         return;
     if (RaycastHit.HasSubscribers()) RaycastHit.Raise(hit);
 }

@@ -24,9 +24,9 @@ public:
 
     static void Describe(Platform::TypeBuilder<EnemyChecker>& t);
 
-    float sightDistance = 10;        // length of the sweep
-    float heightOffset = 1;          // start of the sweep above the ally's origin
-    Vec3 boxRayScale{1, 1, 1};       // full size of the swept box
+    float sightDistance = 10;   // length of the sweep
+    float heightOffset = 1;     // start of the sweep above the ally's origin
+    Vec3 boxRayScale{1, 1, 1};  // full size of the swept box
     Platform::Event<const Platform::RayHit&> RaycastHit;
 
 private:

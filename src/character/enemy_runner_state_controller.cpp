@@ -5,8 +5,8 @@
 
 namespace Quillway::Character::PluggableAI {
 
-void EnemyRunnerStateController::Init(const Model::Character::RunnerConfigData& data, ICharacterAnimationSystem* animationSystem,
-               Platform::Transform* targetCar) {
+void EnemyRunnerStateController::Init(const Model::Character::RunnerConfigData& data,
+                                      ICharacterAnimationSystem* animationSystem, Platform::Transform* targetCar) {
     CharacterStateController::Init(targetCar);
     _data = &data;
     _animationSystem = animationSystem;
@@ -19,7 +19,9 @@ bool EnemyRunnerStateController::IsCarWithin(float radius) const {
     return Distance(car->Position(), eyes->Position()) <= radius;
 }
 
-void EnemyRunnerStateController::Describe(Platform::TypeBuilder<EnemyRunnerStateController>& t) { CharacterStateController::Describe(t); }
+void EnemyRunnerStateController::Describe(Platform::TypeBuilder<EnemyRunnerStateController>& t) {
+    CharacterStateController::Describe(t);
+}
 
 QW_REGISTER_BEHAVIOUR(EnemyRunnerStateController, "Quillway.Character.PluggableAI.EnemyRunnerStateController");
 

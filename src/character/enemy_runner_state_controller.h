@@ -10,7 +10,8 @@ namespace Quillway::Character::PluggableAI {
 // the record, the animation and the character's own transform, besides the
 // authored Eyes and the TargetCar given by Init. Until Init its decisions answer false and its
 // actions do nothing.
-class EnemyRunnerStateController : public CharacterStateController<EnemyRunnerStateController>, public IEnemyRunnerStateController {
+class EnemyRunnerStateController : public CharacterStateController<EnemyRunnerStateController>,
+                                   public IEnemyRunnerStateController {
 public:
     const Model::Character::RunnerConfigData* Data() const override { return _data; }
     Platform::Transform& Transform() const override { return GetTransform(); }

@@ -2,14 +2,14 @@
 
 #include "character/i_enemy_shooter_state_controller.h"
 #include "character/shooter_animation_system.h"
+#include "character/shooting_system.h"
 #include "combat/gun.h"
 #include "combat/health_system.h"
-#include "character/shooting_system.h"
 #include "model/character/shooter_config_data.h"
 #include "platform/animation/animator.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "platform/core/random.h"
 
 namespace Quillway::Character {
 

@@ -5,8 +5,9 @@
 
 namespace Quillway::Character::PluggableAI {
 
-void EnemyShooterStateController::Init(const Model::Character::ShooterConfigData& data, IShooterAnimationSystem* animationSystem,
-               Platform::Transform* targetCar, Character::ShootingSystem* shootingSystem) {
+void EnemyShooterStateController::Init(const Model::Character::ShooterConfigData& data,
+                                       IShooterAnimationSystem* animationSystem, Platform::Transform* targetCar,
+                                       Character::ShootingSystem* shootingSystem) {
     CharacterStateController::Init(targetCar);
     _data = &data;
     _animationSystem = animationSystem;
@@ -20,7 +21,9 @@ bool EnemyShooterStateController::IsCarWithin(float radius) const {
     return Distance(car->Position(), eyes->Position()) <= radius;
 }
 
-void EnemyShooterStateController::Describe(Platform::TypeBuilder<EnemyShooterStateController>& t) { CharacterStateController::Describe(t); }
+void EnemyShooterStateController::Describe(Platform::TypeBuilder<EnemyShooterStateController>& t) {
+    CharacterStateController::Describe(t);
+}
 
 QW_REGISTER_BEHAVIOUR(EnemyShooterStateController, "Quillway.Character.PluggableAI.EnemyShooterStateController");
 

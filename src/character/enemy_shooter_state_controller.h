@@ -10,7 +10,8 @@ namespace Quillway::Character::PluggableAI {
 // the record, the animation, the shooting system and the character's own transform, besides the
 // authored Eyes and the TargetCar given by Init. Until Init its decisions answer false and its
 // actions do nothing.
-class EnemyShooterStateController : public CharacterStateController<EnemyShooterStateController>, public IEnemyShooterStateController {
+class EnemyShooterStateController : public CharacterStateController<EnemyShooterStateController>,
+                                    public IEnemyShooterStateController {
 public:
     const Model::Character::ShooterConfigData* Data() const override { return _data; }
     Platform::Transform& Transform() const override { return GetTransform(); }

@@ -37,8 +37,8 @@ public:
     virtual bool BossAttack() const = 0;
     virtual void SetBossAttack(bool value) = 0;
     virtual void Init(const Model::Character::AllyConfigData& data, IShooterAnimationSystem* animationSystem,
-                      Platform::Transform* targetCar, Input::IImprovedTouchpad* touchpad, ShootingSystem* shootingSystem,
-                      Platform::Transform* camera, Platform::Transform* boss) = 0;
+                      Platform::Transform* targetCar, Input::IImprovedTouchpad* touchpad,
+                      ShootingSystem* shootingSystem, Platform::Transform* camera, Platform::Transform* boss) = 0;
     virtual void OnPickUp() = 0;
     virtual void ActivateResponseToInput() = 0;
     virtual void StopShooting() = 0;

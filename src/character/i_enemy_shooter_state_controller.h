@@ -10,7 +10,7 @@ class ShooterConfigData;
 namespace Quillway::Character {
 class IShooterAnimationSystem;
 class ShootingSystem;
-}
+}  // namespace Quillway::Character
 
 namespace Quillway::Character::PluggableAI {
 

@@ -16,8 +16,10 @@ void RunnerAlignToCarAction::AlignToTarget(EnemyRunnerStateController& controlle
         self.SetEulerAngles(GetRotation(self.EulerAngles(), *angles, controller).EulerAngles());
 }
 
-Quat RunnerAlignToCarAction::GetRotation(Vec3 currentRotation, Vec3 targetRotation, EnemyRunnerStateController& controller) const {
-    return AlignFamily::EasedYaw(currentRotation, targetRotation.y, controller.Data()->rotationSmooth * Platform::Time::DeltaTime());
+Quat RunnerAlignToCarAction::GetRotation(Vec3 currentRotation, Vec3 targetRotation,
+                                         EnemyRunnerStateController& controller) const {
+    return AlignFamily::EasedYaw(currentRotation, targetRotation.y,
+                                 controller.Data()->rotationSmooth * Platform::Time::DeltaTime());
 }
 
 void RunnerAlignToCarAction::Describe(Platform::TypeBuilder<RunnerAlignToCarAction>& t) {

@@ -1,8 +1,8 @@
 #include "character/runner_idle_action.h"
 
 #include "character/enemy_runner_state_controller.h"
-#include "model/character/runner_config_data.h"
 #include "character/i_character_animation_system.h"
+#include "model/character/runner_config_data.h"
 
 namespace Quillway::Character::PluggableAI {
 

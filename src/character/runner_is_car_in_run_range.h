@@ -6,8 +6,9 @@ namespace Quillway::Character::PluggableAI {
 
 class EnemyRunnerStateController;
 
-// True when the car is within the runner's run range (it starts running after it): the straight-line distance from the controller's Eyes to its TargetCar is at
-// most `moveTowardsRadius` of its record (equal counts as in range). False before the controller's Init.
+// True when the car is within the runner's run range (it starts running after it): the straight-line distance from the
+// controller's Eyes to its TargetCar is at most `moveTowardsRadius` of its record (equal counts as in range). False
+// before the controller's Init.
 class RunnerIsCarInRunRange : public ::Quillway::PluggableAI::Decision<EnemyRunnerStateController> {
 public:
     bool Decide(EnemyRunnerStateController& controller) override { return Look(controller); }

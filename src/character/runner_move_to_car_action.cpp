@@ -1,11 +1,11 @@
 #include "character/runner_move_to_car_action.h"
 
 #include "character/enemy_runner_state_controller.h"
+#include "character/i_character_animation_system.h"
 #include "model/character/runner_config_data.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
-#include "character/i_character_animation_system.h"
 
 namespace Quillway::Character::PluggableAI {
 

@@ -16,8 +16,10 @@ void ShooterAlignToCarAction::AlignToTarget(EnemyShooterStateController& control
         self.SetEulerAngles(GetRotation(self.EulerAngles(), *angles, controller).EulerAngles());
 }
 
-Quat ShooterAlignToCarAction::GetRotation(Vec3 currentRotation, Vec3 targetRotation, EnemyShooterStateController& controller) const {
-    return AlignFamily::EasedYaw(currentRotation, targetRotation.y, controller.Data()->rotationSmooth * Platform::Time::DeltaTime());
+Quat ShooterAlignToCarAction::GetRotation(Vec3 currentRotation, Vec3 targetRotation,
+                                          EnemyShooterStateController& controller) const {
+    return AlignFamily::EasedYaw(currentRotation, targetRotation.y,
+                                 controller.Data()->rotationSmooth * Platform::Time::DeltaTime());
 }
 
 void ShooterAlignToCarAction::Describe(Platform::TypeBuilder<ShooterAlignToCarAction>& t) {

@@ -1,8 +1,8 @@
 #include "character/shooter_shoot_action.h"
 
 #include "character/enemy_shooter_state_controller.h"
-#include "model/character/shooter_config_data.h"
 #include "character/shooting_system.h"
+#include "model/character/shooter_config_data.h"
 
 namespace Quillway::Character::PluggableAI {
 

@@ -42,7 +42,9 @@ void Bullet::Hit(Platform::SceneObject* party, Platform::Collider* collider) {
     GetScene().Destroy(Object());
 }
 
-void Bullet::Describe(Platform::TypeBuilder<Bullet>& t) { t.Field("heightReductionSpeed", &Bullet::heightReductionSpeed); }
+void Bullet::Describe(Platform::TypeBuilder<Bullet>& t) {
+    t.Field("heightReductionSpeed", &Bullet::heightReductionSpeed);
+}
 
 QW_REGISTER_BEHAVIOUR(Bullet, "Quillway.Character.Bullet");
 

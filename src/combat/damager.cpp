@@ -9,9 +9,8 @@ namespace Quillway::Character {
 Damager::Damager(int damage) : _damageAmount(damage) {}
 
 bool Damager::Remembers(const IDamageable* damageable) const {
-    return std::any_of(damageables.begin(), damageables.end(), [damageable](const Entry& e) {
-        return e.target == damageable && (!e.life || e.life->alive);
-    });
+    return std::any_of(damageables.begin(), damageables.end(),
+                       [damageable](const Entry& e) { return e.target == damageable && (!e.life || e.life->alive); });
 }
 
 bool Damager::Remember(IDamageable* damageable) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/core/template.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/core/template.h"
 #include "platform/physics/physics.h"
 #include "platform/render/renderable.h"
-#include "platform/core/random.h"
 
 namespace Quillway::Component {
 

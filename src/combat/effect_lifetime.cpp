@@ -11,7 +11,9 @@ void EffectLifetime::Update() {
     if (_age >= lifetime) GetScene().Destroy(Object());
 }
 
-void EffectLifetime::Describe(Platform::TypeBuilder<EffectLifetime>& t) { t.Field("lifetime", &EffectLifetime::lifetime); }
+void EffectLifetime::Describe(Platform::TypeBuilder<EffectLifetime>& t) {
+    t.Field("lifetime", &EffectLifetime::lifetime);
+}
 
 QW_REGISTER_BEHAVIOUR(EffectLifetime, "Quillway.Component.EffectLifetime");
 

@@ -1,8 +1,8 @@
 #include "combat/gun.h"
 
 #include "combat/bullet.h"
-#include "platform/core/template.h"
 #include "platform/core/scene.h"
+#include "platform/core/template.h"
 
 namespace Quillway::Character {
 
@@ -18,8 +18,7 @@ void Gun::SetupLayerMask(std::span<const int> friendlyLayers) {
 
 void Gun::Shoot() {
     if (!bullet || !barrelPoint) return;
-    Platform::SceneObject* copy =
-        GetScene().Instantiate(*bullet, barrelPoint->Position(), barrelPoint->Rotation());
+    Platform::SceneObject* copy = GetScene().Instantiate(*bullet, barrelPoint->Position(), barrelPoint->Rotation());
     if (!copy) return;
     if (auto* b = copy->GetComponent<Bullet>()) b->Init(_damageAmount, _friendlyMask, _speedMax);
 }

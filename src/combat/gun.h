@@ -31,7 +31,7 @@ public:
 
     static void Describe(Platform::TypeBuilder<Gun>& t);
 
-    const Platform::Template* bullet = nullptr;     // authored: the Bullet template
+    const Platform::Template* bullet = nullptr;      // authored: the Bullet template
     Platform::Ref<Platform::Transform> barrelPoint;  // authored: the muzzle
 
 private:

@@ -1,8 +1,8 @@
 #include "combat/vfx_spawner.h"
 
 #include "combat/i_vfx.h"
-#include "platform/core/template.h"
 #include "platform/core/scene.h"
+#include "platform/core/template.h"
 #include "platform/render/material_asset.h"
 
 namespace Quillway::Component {

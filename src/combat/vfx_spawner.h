@@ -22,8 +22,8 @@ public:
 
     static void Describe(Platform::TypeBuilder<VFXSpawner>& t);
 
-    const Platform::Template* vfxTemplate = nullptr;  // authored; its root carries a VFX
-    Platform::Ref<Platform::Transform> spawnPoint;    // authored
+    const Platform::Template* vfxTemplate = nullptr;    // authored; its root carries a VFX
+    Platform::Ref<Platform::Transform> spawnPoint;      // authored
     const Platform::MaterialAsset* material = nullptr;  // authored
     float scaleMultiplier = 1.0f;
 };

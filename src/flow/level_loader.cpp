@@ -1,8 +1,8 @@
 #include "flow/level_loader.h"
 
 #include "platform/content/content_database.h"
-#include "platform/engine/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/services/settings_store.h"
 
 using namespace Quillway::Platform;

@@ -1,11 +1,11 @@
 #include "flow/level_manager.h"
 
 #include "flow/level_loader.h"
-#include "platform/engine/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/services/analytics.h"
 #include "platform/services/haptics.h"
-#include "platform/core/log.h"
 #include "platform/services/settings_store.h"
 
 using namespace Quillway::Platform;

@@ -11,7 +11,9 @@ const int kOpen = Platform::Animator::StringToHash("Open");
 const int kClose = Platform::Animator::StringToHash("Close");
 }  // namespace
 
-void LevelExitBarrier::Describe(Platform::TypeBuilder<LevelExitBarrier>& t) { t.Field("_animator", &LevelExitBarrier::_animator); }
+void LevelExitBarrier::Describe(Platform::TypeBuilder<LevelExitBarrier>& t) {
+    t.Field("_animator", &LevelExitBarrier::_animator);
+}
 
 void LevelExitBarrier::Open() {
     if (Platform::Animator* a = _animator.Get()) a->SetTrigger(kOpen);

@@ -12,21 +12,21 @@
 #include "character/boss_giant_presenter.h"
 #include "character/enemy_runner_presenter.h"
 #include "character/enemy_shooter_presenter.h"
-#include "level/boss_barrier_close_point.h"
 #include "core/level_complete_vfx.h"
-#include "level/level_exit_barrier.h"
 #include "flow/level_manager.h"
 #include "input/improved_touchpad.h"
+#include "level/boss_barrier_close_point.h"
+#include "level/level_exit_barrier.h"
 #include "model/car/car_config_data.h"
 #include "model/character/character_config_data.h"
 #include "model/require_config.h"
 #include "model/tutorial/tutorial_config_data.h"
 #include "path/path_drawer.h"
 #include "path/segment_point.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/scene/camera.h"
-#include "platform/core/log.h"
 #include "tutorial/pencil_path_drawer.h"
 
 namespace Quillway {
@@ -104,14 +104,17 @@ bool Root::FindParticipants(Transform*& bodyTarget, Transform*& trunkTarget) {
     if (!LevelManager::Instance()) missing.push_back("a LevelManager");
     const char* configs[][2] = {
         {"Quillway.Model.Car.CarConfigDataSO", RequireConfig<Model::Car::CarConfigData>() ? "" : "x"},
-        {"Quillway.Model.Character.CharacterConfigDataSO", RequireConfig<Model::Character::CharacterConfigData>() ? "" : "x"},
-        {"Quillway.Model.Tutorial.TutorialConfigDataSO", RequireConfig<Model::Tutorial::TutorialConfigData>() ? "" : "x"},
+        {"Quillway.Model.Character.CharacterConfigDataSO",
+         RequireConfig<Model::Character::CharacterConfigData>() ? "" : "x"},
+        {"Quillway.Model.Tutorial.TutorialConfigDataSO",
+         RequireConfig<Model::Tutorial::TutorialConfigData>() ? "" : "x"},
     };
     for (auto& c : configs)
         if (*c[1]) missing.push_back(std::string("a ") + c[0] + " asset in content/Config");
     if (missing.empty()) return true;
     std::string what = "the scene has no ";
-    for (size_t i = 0; i < missing.size(); ++i) what += (i ? (i + 1 == missing.size() ? " and no " : ", no ") : "") + missing[i];
+    for (size_t i = 0; i < missing.size(); ++i)
+        what += (i ? (i + 1 == missing.size() ? " and no " : ", no ") : "") + missing[i];
     Stop(what + ".");
     return false;
 }

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/content/asset.h"
+#include "platform/core/log.h"
+#include "platform/core/ref.h"
 #include "platform/core/type_registry.h"
 #include "platform/engine/engine.h"
-#include "platform/core/ref.h"
-#include "platform/core/log.h"
 
 namespace Quillway::Model {
 
@@ -69,7 +69,8 @@ T* SingletonAsset<T>::Instance() {
         return nullptr;
     }
     if (assets.size() > 1)
-        Platform::Log::Warning(AssetClassName() + ": Multiple instances is found in the Recources. Returned first found.");
+        Platform::Log::Warning(AssetClassName() +
+                               ": Multiple instances is found in the Recources. Returned first found.");
     _instance = assets.front();
     return assets.front();
 }

@@ -26,7 +26,8 @@ void CameraRaycaster::Cast() {
     Vec2 pointer = Platform::Engine::Current().Service<Platform::InputDriver>().PointerPosition();
     Platform::Ray ray = camera->ScreenPointToRay(pointer);
     Platform::RayHit hit;
-    if (!Platform::Physics::Raycast(GetScene(), ray.origin, ray.direction, Platform::Physics::kInfinity, _mask, hit)) return;
+    if (!Platform::Physics::Raycast(GetScene(), ray.origin, ray.direction, Platform::Physics::kInfinity, _mask, hit))
+        return;
     _raycastHit.Raise(hit);
 }
 

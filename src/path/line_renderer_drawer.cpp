@@ -1,7 +1,7 @@
 #include "path/line_renderer_drawer.h"
 
-#include "platform/render/line_renderer.h"
 #include "platform/core/log.h"
+#include "platform/render/line_renderer.h"
 
 namespace Quillway::Path {
 
@@ -11,7 +11,8 @@ LineRendererDrawer::LineRendererDrawer(Platform::LineRenderer* lineRenderer, flo
 Vec3 LineRendererDrawer::PreviousPoint() const {
     if (_points.size() < 2) {
         Platform::Log::Error(
-            "Quillway.Path.LineRendererDrawer: Points count is less than zero or equals one. Must have two or more points");
+            "Quillway.Path.LineRendererDrawer: Points count is less than zero or equals one. Must have two or more "
+            "points");
         return Vec3::Zero();
     }
     return _points[_points.size() - 2];

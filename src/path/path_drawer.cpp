@@ -5,8 +5,8 @@
 #include "model/require_config.h"
 #include "path/end_segment_point.h"
 #include "path/start_segment_point.h"
-#include "platform/core/template.h"
 #include "platform/core/scene.h"
+#include "platform/core/template.h"
 #include "platform/physics/ray_hit.h"
 #include "platform/render/line_renderer.h"
 
@@ -39,7 +39,8 @@ void PathDrawer::SpawnLineSample() {
 
 // The subscriptions are made once in the drawer's life; the disable step removes them.
 void PathDrawer::DoOnEnable() {
-    if (ICameraRaycaster* caster = cameraRaycaster.Get()) caster->RaycastHit().Subscribe(this, &PathDrawer::OnCameraRaycastHitReact);
+    if (ICameraRaycaster* caster = cameraRaycaster.Get())
+        caster->RaycastHit().Subscribe(this, &PathDrawer::OnCameraRaycastHitReact);
     if (Input::ImprovedTouchpad* pad = touchpad.Get()) {
         pad->PointerDown().Subscribe(_lineDrawer.get(), &LineRendererDrawer::Reset);
         pad->PointerUp().Subscribe(this, &PathDrawer::OnTouchpadPointerUp);
@@ -47,7 +48,8 @@ void PathDrawer::DoOnEnable() {
 }
 
 void PathDrawer::OnDisable() {
-    if (ICameraRaycaster* caster = cameraRaycaster.Get()) caster->RaycastHit().Unsubscribe(this, &PathDrawer::OnCameraRaycastHitReact);
+    if (ICameraRaycaster* caster = cameraRaycaster.Get())
+        caster->RaycastHit().Unsubscribe(this, &PathDrawer::OnCameraRaycastHitReact);
     if (Input::ImprovedTouchpad* pad = touchpad.Get()) {
         if (_lineDrawer) pad->PointerDown().Unsubscribe(_lineDrawer.get(), &LineRendererDrawer::Reset);
         pad->PointerUp().Unsubscribe(this, &PathDrawer::OnTouchpadPointerUp);

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "path/path_drawer.h"
-#include "platform/core/scene.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 namespace Quillway::Path {
 

@@ -11,7 +11,8 @@ namespace Quillway::Character::PluggableAI {
 // stays current and no OnExit or OnBegin is called either way. The interface is a virtual base
 // so that a character's own controller interface may extend it and lookups stay unambiguous.
 template <class T>
-class CharacterStateController : public ::Quillway::PluggableAI::AStateController<T>, public virtual ICharacterStateController {
+class CharacterStateController : public ::Quillway::PluggableAI::AStateController<T>,
+                                 public virtual ICharacterStateController {
 public:
     Platform::Ref<Platform::Transform> Eyes;       // authored
     Platform::Ref<Platform::Transform> TargetCar;  // set by the concrete controller's Init

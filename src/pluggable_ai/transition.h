@@ -29,16 +29,19 @@ namespace Quillway::Platform {
 // once as a named record.
 template <class T>
 struct FieldCodec<PluggableAI::Transition<T>> {
-    static void Read(const nlohmann::json& j, PluggableAI::Transition<T>& out, LoadContext& ctx, const std::string& path) {
+    static void Read(const nlohmann::json& j, PluggableAI::Transition<T>& out, LoadContext& ctx,
+                     const std::string& path) {
         if (!j.is_object()) {
-            ctx.Error(path, "expected a transition {\"decision\", \"succeedState\", \"failState\"}, got " + JsonTypeName(j));
+            ctx.Error(path,
+                      "expected a transition {\"decision\", \"succeedState\", \"failState\"}, got " + JsonTypeName(j));
             return;
         }
         for (auto& [key, value] : j.items())
             if (key != "decision" && key != "succeedState" && key != "failState" && key != "comment")
                 ctx.Error(path + "/" + key, "unknown field of a transition (decision, succeedState, failState)");
         if (!j.contains("decision") || j["decision"].is_null())
-            ctx.Error(path + "/decision", "a transition needs a decision: the path of a decision asset made for this state's character");
+            ctx.Error(path + "/decision",
+                      "a transition needs a decision: the path of a decision asset made for this state's character");
         else
             FieldCodec<PluggableAI::Decision<T>*>::Read(j["decision"], out.decision, ctx, path + "/decision");
         if (j.contains("succeedState"))

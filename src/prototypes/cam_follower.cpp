@@ -21,7 +21,8 @@ void CamFollower::Describe(TypeBuilder<CamFollower>& t) {
     t.Field("_vectorY", &CamFollower::_vectorY).Field("_vectorZ", &CamFollower::_vectorZ);
     t.Field("_vectorX", &CamFollower::_vectorX).Field("_vectorXFrom0", &CamFollower::_vectorXFrom0);
     t.Field("_lookAtTarget", &CamFollower::_lookAtTarget);
-    t.Field("_speedMovePoint", &CamFollower::_speedMovePoint).Field("_speedRotatePoint", &CamFollower::_speedRotatePoint);
+    t.Field("_speedMovePoint", &CamFollower::_speedMovePoint)
+        .Field("_speedRotatePoint", &CamFollower::_speedRotatePoint);
     t.Field("_dropTarget", &CamFollower::_dropTarget).Field("_particleWin", &CamFollower::_particleWin);
     t.Method("SetStop", &CamFollower::SetStop);
 }
@@ -52,17 +53,10 @@ void CamFollower::SetStop() {
 void CamFollower::Update() {
     if (!Target) return;
     switch (_typeCam) {
-        case ::TypeCam::NotWork:
-            break;
-        case ::TypeCam::Follower:
-            MoveFollow();
-            break;
-        case ::TypeCam::Vector:
-            MoveVector();
-            break;
-        case ::TypeCam::MovePoint:
-            MovePoint();
-            break;
+        case ::TypeCam::NotWork: break;
+        case ::TypeCam::Follower: MoveFollow(); break;
+        case ::TypeCam::Vector: MoveVector(); break;
+        case ::TypeCam::MovePoint: MovePoint(); break;
         default:
             throw std::out_of_range("CamFollower: TypeCam value " + std::to_string(static_cast<int>(_typeCam)) +
                                     " has no mode");

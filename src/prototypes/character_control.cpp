@@ -2,12 +2,12 @@
 
 #include "platform/animation/animator.h"
 #include "platform/content/reflect.h"
-#include "platform/engine/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/core/log.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;

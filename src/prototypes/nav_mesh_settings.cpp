@@ -1,9 +1,9 @@
 #include "prototypes/nav_mesh_settings.h"
 
 #include "platform/content/reflect.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/nav/nav_mesh_surface.h"
-#include "platform/core/log.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;

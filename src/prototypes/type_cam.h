@@ -17,11 +17,12 @@ enum class TypeCam : std::int32_t {
 template <>
 struct Quillway::Platform::FieldCodec<TypeCam> {
     static void Read(const nlohmann::json& j, TypeCam& out, LoadContext& ctx, const std::string& path) {
-        if (!j.is_number_integer()) return ctx.Error(path, "expected an integer (TypeCam 0 to 3), got " + JsonTypeName(j));
+        if (!j.is_number_integer())
+            return ctx.Error(path, "expected an integer (TypeCam 0 to 3), got " + JsonTypeName(j));
         long long v = j.get<long long>();
         if (v < 0 || v > 3)
-            return ctx.Error(path, "TypeCam " + std::to_string(v) +
-                                       " is not a mode: 0 NotWork, 1 Follower, 2 Vector, 3 MovePoint");
+            return ctx.Error(
+                path, "TypeCam " + std::to_string(v) + " is not a mode: 0 NotWork, 1 Follower, 2 Vector, 3 MovePoint");
         out = static_cast<TypeCam>(v);
     }
     static nlohmann::json Write(const TypeCam& v) { return nlohmann::json(static_cast<long long>(v)); }

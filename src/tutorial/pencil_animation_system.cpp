@@ -6,7 +6,8 @@ namespace Quillway::Tutorial {
 
 QW_REGISTER_BEHAVIOUR(PencilAnimationSystem, "Quillway.Tutorial.PencilAnimationSystem");
 
-void PencilAnimationSystem::Init(Platform::Animator* animator, const Model::Tutorial::TutorialAnimationStates& statesData) {
+void PencilAnimationSystem::Init(Platform::Animator* animator,
+                                 const Model::Tutorial::TutorialAnimationStates& statesData) {
     _animator = animator;
     _statesData = statesData;
 }
@@ -35,7 +36,8 @@ void PencilAnimationSystem::Update() {
     if (animator->GetCurrentStateInfo(0).normalizedTime < 1) return;
     if (animator->GetCurrentStateInfo(0).IsName(_statesData.drawName)) _drawFinished.Raise();
     // Read again: a DrawFinished handler may have changed the controller.
-    if (Platform::Animator* again = _animator.Get(); again && again->GetCurrentStateInfo(0).IsName(_statesData.disappearName))
+    if (Platform::Animator* again = _animator.Get();
+        again && again->GetCurrentStateInfo(0).IsName(_statesData.disappearName))
         _disappearFinished.Raise();
 }
 

@@ -5,8 +5,8 @@
 #include "path/path_drawer.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
-#include "platform/core/template.h"
 #include "platform/core/scene.h"
+#include "platform/core/template.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "tutorial/pencil_animation_system.h"
@@ -48,7 +48,8 @@ void PencilPathDrawer::Init(const Model::Tutorial::TutorialConfigData& data, Tim
     _data = &data;
     _timers = &timers;
     Setup();
-    if (IPencilAnimationSystem* animation = _animationSystem.Get()) animation->Init(animator.Get(), data.animationStates);
+    if (IPencilAnimationSystem* animation = _animationSystem.Get())
+        animation->Init(animator.Get(), data.animationStates);
     StartTimer();
 }
 

@@ -29,15 +29,19 @@ void InGameUI::Describe(TypeBuilder<InGameUI>& t) {
     t.Field("_regionRadialBarArrow", &InGameUI::_regionRadialBarArrow).Field("_fillBarArrow", &InGameUI::_fillBarArrow);
     t.Field("_heightArrowe2", &InGameUI::_heightArrowe2).Field("_distanArrowtage2", &InGameUI::_distanArrowtage2);
     // RadialBarSimple
-    t.Field("_regionRadialBarSimple", &InGameUI::_regionRadialBarSimple).Field("_fillBarSimple", &InGameUI::_fillBarSimple);
+    t.Field("_regionRadialBarSimple", &InGameUI::_regionRadialBarSimple)
+        .Field("_fillBarSimple", &InGameUI::_fillBarSimple);
     t.Field("_smileySimple", &InGameUI::_smileySimple).Field("_smileySimpleDefault", &InGameUI::_smileySimpleDefault);
     t.Field("_smileySimpleHappy", &InGameUI::_smileySimpleHappy);
     t.Field("_colorSimpleStart", &InGameUI::_colorSimpleStart).Field("_colorSimpleDone", &InGameUI::_colorSimpleDone);
     // RadialBarLosing
-    t.Field("_regionRadialBarLosing", &InGameUI::_regionRadialBarLosing).Field("_fillBarLosing", &InGameUI::_fillBarLosing);
+    t.Field("_regionRadialBarLosing", &InGameUI::_regionRadialBarLosing)
+        .Field("_fillBarLosing", &InGameUI::_fillBarLosing);
     t.Field("_smileyLosing", &InGameUI::_smileyLosing).Field("_smileyLosingLosing", &InGameUI::_smileyLosingLosing);
-    t.Field("_smileyLosingBead", &InGameUI::_smileyLosingBead).Field("_smileyLosingStart", &InGameUI::_smileyLosingStart);
-    t.Field("_smileyLosingGood", &InGameUI::_smileyLosingGood).Field("_smileyLosingHappy", &InGameUI::_smileyLosingHappy);
+    t.Field("_smileyLosingBead", &InGameUI::_smileyLosingBead)
+        .Field("_smileyLosingStart", &InGameUI::_smileyLosingStart);
+    t.Field("_smileyLosingGood", &InGameUI::_smileyLosingGood)
+        .Field("_smileyLosingHappy", &InGameUI::_smileyLosingHappy);
     t.Field("_colorLosingStart", &InGameUI::_colorLosingStart).Field("_colorLosingDone", &InGameUI::_colorLosingDone);
     t.Field("_colorLosingLost", &InGameUI::_colorLosingLost);
     t.Field("_particleGood", &InGameUI::_particleGood).Field("_particleBead", &InGameUI::_particleBead);

@@ -38,7 +38,7 @@ public:
 
     // StageBar
     Ref<SceneObject> _regionStageBar;
-    float DefaultWh = 0, CurWh = 0;  // authored, unused
+    float DefaultWh = 0, CurWh = 0;                            // authored, unused
     Ref<Quillway::Platform::Widget> _rectStage1, _rectStage2;  // authored, unused
     Ref<SceneObject> _stageComplete1, _stageComplete2, _stageComplete3;
 
@@ -56,7 +56,8 @@ public:
     // RadialBarLosing
     Ref<SceneObject> _regionRadialBarLosing;
     Ref<Image> _fillBarLosing;
-    Ref<Image> _smileyLosing, _smileyLosingLosing, _smileyLosingBead, _smileyLosingStart, _smileyLosingGood, _smileyLosingHappy;
+    Ref<Image> _smileyLosing, _smileyLosingLosing, _smileyLosingBead, _smileyLosingStart, _smileyLosingGood,
+        _smileyLosingHappy;
     Color4 _colorLosingStart{1, 1, 1, 1}, _colorLosingDone{1, 1, 1, 1}, _colorLosingLost{1, 1, 1, 1};
 
     Ref<Quillway::Platform::ParticleSystem> _particleGood, _particleBead;

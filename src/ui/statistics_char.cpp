@@ -7,5 +7,7 @@ using namespace Quillway::Platform;
 QW_REGISTER_RECORD(StatisticsChar, "StatisticsChar");
 
 void StatisticsChar::Describe(TypeBuilder<StatisticsChar>& t) {
-    t.Field("Name", &StatisticsChar::Name).Field("Power", &StatisticsChar::Power).Field("Sprite", &StatisticsChar::Sprite);
+    t.Field("Name", &StatisticsChar::Name)
+        .Field("Power", &StatisticsChar::Power)
+        .Field("Sprite", &StatisticsChar::Sprite);
 }

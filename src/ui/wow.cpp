@@ -30,9 +30,12 @@ void Wow::ShoveWow(const std::string& type) {
         StopAllTasks();
         CurWow->SetActive(false);
     }
-    if (type == "big") CurWow = Pick(ListBigWow, CurWow, "ListBigWow");
-    else if (type == "small") CurWow = Pick(ListSmallWow, CurWow, "ListSmallWow");
-    else if (type == "obj") CurWow = ObjWow;
+    if (type == "big")
+        CurWow = Pick(ListBigWow, CurWow, "ListBigWow");
+    else if (type == "small")
+        CurWow = Pick(ListSmallWow, CurWow, "ListSmallWow");
+    else if (type == "obj")
+        CurWow = ObjWow;
     StartTask(Shove());
 }
 

@@ -13,8 +13,8 @@
 #include "model/car/car_config_data.h"
 #include "model/require_config.h"
 #include "path/path_drawer.h"
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/rigid_body.h"
@@ -114,7 +114,8 @@ TEST(CarDriveScenario, TheDrawnRouteIsDrivenToItsEndWithTheCameraFollowing) {
     Vec3 target = d.followTarget->Position();
     EXPECT_GT(Distance(cam, cameraStart), 15);
     EXPECT_LT(cam.z, target.z);
-    EXPECT_NEAR(Distance(Vec3{cam.x, 0, cam.z}, Vec3{target.x, 0, target.z}), 11 * std::cos(35 * Mathf::kDeg2Rad), 1.5f);
+    EXPECT_NEAR(Distance(Vec3{cam.x, 0, cam.z}, Vec3{target.x, 0, target.z}), 11 * std::cos(35 * Mathf::kDeg2Rad),
+                1.5f);
 }
 
 TEST(CarDriveScenario, ARouteThroughTheWaterDrownsTheCar) {

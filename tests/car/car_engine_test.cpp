@@ -40,7 +40,9 @@ struct EngineFixture {
         engine->LastPointReached.Subscribe(this, 0, [this] { ++lastPointReached; });
         engine->AlignedToFinishPoint.Subscribe(this, 1, [this] { ++aligned; });
     }
-    void Drive(std::vector<Vec3> points, float speed) { host.StartTask(engine->MoveTowardsPathRoutine(std::move(points), speed)); }
+    void Drive(std::vector<Vec3> points, float speed) {
+        host.StartTask(engine->MoveTowardsPathRoutine(std::move(points), speed));
+    }
     int FramesUntilTheEnd(int limit) {
         int n = 0;
         while (lastPointReached == 0 && n < limit) {
@@ -64,7 +66,7 @@ TEST(CarEngine, DrivesThroughThePathAtItsSpeedAndReportsTheLastPointOnce) {
     EXPECT_LT(frames, 60 * 3);
     EXPECT_LE(Distance(f.body.Position(), {6, 0, 20}), 1.0f);
     EXPECT_GT(Distance(f.body.Position(), {6, 0, 20}), 0.8f);  // it never drives onto the point
-    EXPECT_GT(f.Yaw(), 5);  // heading turned toward the second point
+    EXPECT_GT(f.Yaw(), 5);                                     // heading turned toward the second point
     f.t.Frames(10);
     EXPECT_EQ(f.lastPointReached, 1);
     EXPECT_EQ(f.scene.RunningTaskCount(&f.host), 0);

@@ -97,8 +97,10 @@ struct CarFixture {
             rb.isKinematic = true;
         }
         o.AddComponent<Platform::BoxCollider>().size = {1, 1, 1};
-        if constexpr (std::is_same_v<B, Probe>) return o.AddComponent<Probe>(&log);
-        else return o.AddComponent<B>();
+        if constexpr (std::is_same_v<B, Probe>)
+            return o.AddComponent<Probe>(&log);
+        else
+            return o.AddComponent<B>();
     }
     Platform::SceneObject& DeathTrigger(Vec3 position, Vec3 size, const std::string& name = "BottomDeathTrigger") {
         auto& o = scene.CreateObject(name);

@@ -15,9 +15,9 @@
 #include "model/require_config.h"
 #include "path/path_drawer.h"
 #include "path/route_finger.h"
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/camera.h"
 #include "support/test_engine.h"
 

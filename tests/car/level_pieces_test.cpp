@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "level/level_exit_barrier.h"
 #include "core/objects_recycler.h"
+#include "level/level_exit_barrier.h"
 #include "platform/content/content_database.h"
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "support/test_engine.h"

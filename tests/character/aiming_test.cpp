@@ -79,7 +79,7 @@ TEST(EnemyChecker, MaskIsBlockingInteractiveAndEnemy) {
 struct SightCase {
     const char* name;
     Vec3 enemy;
-    bool wall;        // a blocking wall between the ally and the enemy
+    bool wall;  // a blocking wall between the ally and the enemy
     bool seen;
 };
 
@@ -106,14 +106,13 @@ TEST_P(Sight, SweepReportsTheFirstThingAhead) {
     for (SceneObject* o : log.objects) EXPECT_EQ(o, c.wall ? wall : &enemy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EnemyChecker, Sight,
-    testing::Values(SightCase{"EnemyAhead", {8, 0, 1}, false, true},
-                    SightCase{"EnemyBehindAWallIsHidden", {8, 0, 1}, true, false},
-                    SightCase{"EnemyBehindTheAlly", {-4, 0, 1}, false, false},
-                    SightCase{"EnemyBeyondSightDistance", {14, 0, 1}, false, false},
-                    SightCase{"EnemyOffToTheSide", {8, 0, 4}, false, false}),
-    [](const testing::TestParamInfo<SightCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(EnemyChecker, Sight,
+                         testing::Values(SightCase{"EnemyAhead", {8, 0, 1}, false, true},
+                                         SightCase{"EnemyBehindAWallIsHidden", {8, 0, 1}, true, false},
+                                         SightCase{"EnemyBehindTheAlly", {-4, 0, 1}, false, false},
+                                         SightCase{"EnemyBeyondSightDistance", {14, 0, 1}, false, false},
+                                         SightCase{"EnemyOffToTheSide", {8, 0, 4}, false, false}),
+                         [](const testing::TestParamInfo<SightCase>& i) { return i.param.name; });
 
 TEST(EnemyChecker, DisabledCheckerAndNoSubscriberRaiseNothing) {
     Testing::TestEngine t;
@@ -163,7 +162,9 @@ TEST(AimingSystem, BendsSpineAndGunTowardTheEnemyThenReleases) {
     EXPECT_EQ(ally.gun->LocalRotation(), gunStart);
 
     // A wall between them: the wall has no aim point and releases the aim.
-    Box(scene, "Wall", kBlocking, ahead * 3 + Vec3(0, 1, 0), {3, 3, 0.5f}).GetTransform().SetRotation(Quat::Euler(0, 30, 0));
+    Box(scene, "Wall", kBlocking, ahead * 3 + Vec3(0, 1, 0), {3, 3, 0.5f})
+        .GetTransform()
+        .SetRotation(Quat::Euler(0, 30, 0));
     t.Frame(kFrame);
     aiming.LocalLateUpdate(kFrame);
     EXPECT_EQ(ally.spine->LocalRotation(), spineStart);

@@ -4,14 +4,14 @@
 #include "character/ally_presenter.h"
 #include "character/ally_state_controller.h"
 #include "character/body_targer.h"
-#include "combat/i_health_system.h"
 #include "character/shooting_system.h"
+#include "combat/i_health_system.h"
 #include "model/car/car_config_data.h"
 #include "model/character/ally_config_data.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/template.h"
 #include "platform/engine/engine.h"
-#include "platform/core/scene.h"
-#include "platform/core/log.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -44,7 +44,8 @@ struct AllyScene {
         return tpl ? scene.Instantiate(*tpl, at, rot) : nullptr;
     }
     AllyPresenter* Ally(Vec3 at) {
-        auto* ally = Instantiate("templates/characters/ally", at, Quat::Euler(0, 180, 0))->GetComponent<AllyPresenter>();
+        auto* ally =
+            Instantiate("templates/characters/ally", at, Quat::Euler(0, 180, 0))->GetComponent<AllyPresenter>();
         ally->Init(allyData, bodyTarget, nullptr, nullptr);
         ally->PauseAI();
         return ally;

@@ -27,7 +27,8 @@ struct Rig {
 
     Rig() {
         std::vector<LoadError> errors;
-        auto* controller = dynamic_cast<AnimatorController*>(t.engine().Content().LoadAsset("animation/Character", errors));
+        auto* controller =
+            dynamic_cast<AnimatorController*>(t.engine().Content().LoadAsset("animation/Character", errors));
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].ToString());
         SceneObject& body = scene.CreateObject("Body", &root.GetTransform());
         body.GetTransform().SetLocalPosition({0, 1, 0});

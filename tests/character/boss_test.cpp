@@ -5,8 +5,8 @@
 
 #include "character/boss_giant_presenter.h"
 #include "character/boss_giant_state_controller.h"
-#include "character/runner_shooter_boss_fixture.h"
 #include "character/enemy_runner_presenter.h"
+#include "character/runner_shooter_boss_fixture.h"
 #include "combat/bat.h"
 #include "level/boss_barrier_close_point.h"
 #include "platform/animation/animator.h"
@@ -21,7 +21,9 @@ using Platform::SceneObject;
 
 namespace {
 
-std::string StateOf(const BossGiantStateController& c) { return c.CurrentState() ? c.CurrentState()->AssetName() : "none"; }
+std::string StateOf(const BossGiantStateController& c) {
+    return c.CurrentState() ? c.CurrentState()->AssetName() : "none";
+}
 
 struct Boss {
     SceneObject* object;
@@ -60,11 +62,14 @@ TEST(BossGiant, WokenItTurnsRunsAndClubsTheStandingCarWhichIsDestroyed) {
 
     Wake(b);
     std::vector<std::string> seen;
-    ASSERT_TRUE(a.StepUntil([&] {
-        std::string s = StateOf(*b.controller);
-        if (seen.empty() || seen.back() != s) seen.push_back(s);
-        return a.carPresenter().Dead();
-    }, 12)) << "the club never reached the car";
+    ASSERT_TRUE(a.StepUntil(
+        [&] {
+            std::string s = StateOf(*b.controller);
+            if (seen.empty() || seen.back() != s) seen.push_back(s);
+            return a.carPresenter().Dead();
+        },
+        12))
+        << "the club never reached the car";
     EXPECT_EQ(seen, (std::vector<std::string>{"BossIdle", "BossAlign", "BossRun", "BossAttack"}));
     EXPECT_EQ(a.carDestroyed, 1);
     EXPECT_TRUE(b.object->GetComponent<Platform::Animator>()->GetBool("Attack"));

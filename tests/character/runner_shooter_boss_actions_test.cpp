@@ -38,14 +38,17 @@ struct Controllers {
     SceneObject& eyes = a.scene().CreateObject("Eyes");
     SceneObject& target = a.scene().CreateObject("Target");
     EnemyRunnerStateController* runner = Setup<EnemyRunnerStateController>("templates/characters/runner", runnerData);
-    EnemyShooterStateController* shooter = Setup<EnemyShooterStateController>("templates/characters/shooter", shooterData);
+    EnemyShooterStateController* shooter =
+        Setup<EnemyShooterStateController>("templates/characters/shooter", shooterData);
     BossGiantStateController* boss = Setup<BossGiantStateController>("templates/characters/boss_giant", bossData);
 
     template <class C, class D>
     C* Setup(const std::string& path, const D& data) {
         C* c = a.Spawn(path, {0, 0, 0}).template GetComponent<C>();
-        if constexpr (std::is_same_v<C, EnemyShooterStateController>) c->Init(data, nullptr, &target.GetTransform(), nullptr);
-        else c->Init(data, nullptr, &target.GetTransform());
+        if constexpr (std::is_same_v<C, EnemyShooterStateController>)
+            c->Init(data, nullptr, &target.GetTransform(), nullptr);
+        else
+            c->Init(data, nullptr, &target.GetTransform());
         c->Eyes = &eyes.GetTransform();
         return c;
     }
@@ -129,8 +132,9 @@ TEST(EnemyActions, MoveStepsStraightAtTheCarHeightIncludedAndLandsOnIt) {
         std::function<void()> act;
         float speed;
     };
-    for (auto [self, act, speed] : {Mover{&c.runner->Transform(), [&] { runnerMove.Act(*c.runner); }, c.runner->Data()->movementSpeedMax},
-                                    Mover{&c.boss->Transform(), [&] { bossMove.Act(*c.boss); }, c.boss->Data()->movementSpeedMax}}) {
+    for (auto [self, act, speed] :
+         {Mover{&c.runner->Transform(), [&] { runnerMove.Act(*c.runner); }, c.runner->Data()->movementSpeedMax},
+          Mover{&c.boss->Transform(), [&] { bossMove.Act(*c.boss); }, c.boss->Data()->movementSpeedMax}}) {
         self->SetPosition({0, 0, 0});
         act();  // movementSpeedMax per second, along the 3-4-5 slope
         EXPECT_EQ(self->Position(), Vec3(0, 0.8f * speed, 0.6f * speed));

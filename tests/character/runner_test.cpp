@@ -5,12 +5,12 @@
 
 #include "character/enemy_runner_presenter.h"
 #include "character/enemy_runner_state_controller.h"
+#include "character/runner_shooter_boss_fixture.h"
 #include "combat/i_damageable.h"
 #include "platform/animation/animator.h"
 #include "platform/core/ref.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
-#include "character/runner_shooter_boss_fixture.h"
 
 using namespace Quillway;
 using Character::EnemyRunnerPresenter;
@@ -20,7 +20,9 @@ using Platform::SceneObject;
 
 namespace {
 
-std::string StateOf(const EnemyRunnerStateController& c) { return c.CurrentState() ? c.CurrentState()->AssetName() : "none"; }
+std::string StateOf(const EnemyRunnerStateController& c) {
+    return c.CurrentState() ? c.CurrentState()->AssetName() : "none";
+}
 
 // A runner from the shipped template, set up as the level root does it, AI released.
 struct Runner {
@@ -48,7 +50,7 @@ void Track(std::vector<std::string>& seen, const EnemyRunnerStateController& c) 
 TEST(EnemyRunner, WaitsPausedThenTurnsRunsAndRamsTheCarOnceAndIsKnockedOnce) {
     Testing::EnemyArena a;
     auto data = a.characters.enemy.runner;
-    data.health = 10;  // survives the car's knocks, so that it can ram again
+    data.health = 10;                               // survives the car's knocks, so that it can ram again
     Runner r = SpawnRunner(a, {6, 0, 8}, 0, data);  // facing away from the car, 10 away
 
     a.Frames(30);  // paused: it neither moves nor turns
@@ -57,10 +59,12 @@ TEST(EnemyRunner, WaitsPausedThenTurnsRunsAndRamsTheCarOnceAndIsKnockedOnce) {
 
     r.presenter->UnpauseAI();
     std::vector<std::string> seen;
-    ASSERT_TRUE(a.StepUntil([&] {
-        Track(seen, *r.controller);
-        return a.carPresenter().Health() < a.carData.health;
-    }, 8));
+    ASSERT_TRUE(a.StepUntil(
+        [&] {
+            Track(seen, *r.controller);
+            return a.carPresenter().Health() < a.carData.health;
+        },
+        8));
     EXPECT_EQ(seen, (std::vector<std::string>{"RunnerIdle", "RunnerAlign", "RunnerRun"}));
     EXPECT_EQ(a.carPresenter().Health(), a.carData.health - data.damage);
     EXPECT_EQ(r.presenter->GetHealthSystem()->Health(), data.health - a.carData.knockDamage);

@@ -5,8 +5,8 @@
 #include "character/enemy_shooter_presenter.h"
 #include "character/enemy_shooter_state_controller.h"
 #include "character/runner_shooter_boss_fixture.h"
-#include "combat/bullet.h"
 #include "character/shooting_system.h"
+#include "combat/bullet.h"
 #include "platform/core/ref.h"
 
 using namespace Quillway;
@@ -17,7 +17,9 @@ using Platform::SceneObject;
 
 namespace {
 
-std::string StateOf(const EnemyShooterStateController& c) { return c.CurrentState() ? c.CurrentState()->AssetName() : "none"; }
+std::string StateOf(const EnemyShooterStateController& c) {
+    return c.CurrentState() ? c.CurrentState()->AssetName() : "none";
+}
 
 struct Shooter {
     SceneObject* object;
@@ -26,7 +28,8 @@ struct Shooter {
 };
 
 // A shooter from the shipped template, aimed at the car's body target point as the level does it.
-Shooter SpawnShooter(Testing::EnemyArena& a, Vec3 position, float yaw, const Model::Character::ShooterConfigData& data) {
+Shooter SpawnShooter(Testing::EnemyArena& a, Vec3 position, float yaw,
+                     const Model::Character::ShooterConfigData& data) {
     SceneObject& o = a.Spawn("templates/characters/shooter", position, yaw);
     Shooter s{&o, o.GetComponent<EnemyShooterPresenter>(), o.GetComponent<EnemyShooterStateController>()};
     s.presenter->Init(data, &a.carBodyTarget());

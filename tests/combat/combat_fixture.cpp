@@ -9,7 +9,8 @@ using namespace Quillway::Platform;
 
 namespace QuillwayTest {
 
-SceneObject& MakeBox(Scene& scene, const std::string& name, int layer, Vec3 position, Vec3 size, const std::string& body) {
+SceneObject& MakeBox(Scene& scene, const std::string& name, int layer, Vec3 position, Vec3 size,
+                     const std::string& body) {
     SceneObject& o = scene.CreateObject(name);
     o.SetLayer(layer);
     o.GetTransform().SetPosition(position);

@@ -6,9 +6,9 @@
 
 #include "character/i_shooter_animation_system.h"
 #include "combat/i_damageable.h"
-#include "platform/core/template.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/scene.h"
+#include "platform/core/template.h"
 #include "platform/math/vec3.h"
 
 namespace QuillwayTest {

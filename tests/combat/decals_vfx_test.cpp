@@ -12,12 +12,12 @@
 #include "combat/vfx.h"
 #include "combat/vfx_spawner.h"
 #include "combat_fixture.h"
+#include "platform/content/texture.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene.h"
 #include "platform/render/material_asset.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
-#include "platform/content/texture.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -127,7 +127,7 @@ TEST(DeathMarks, DyingOnTheGroundLeavesATintedFlatDecalAndAnEffectAtTheChest) {
 
 TEST(DeathMarks, NoGroundWithinReachMeansNoDecalButStillTheEffect) {
     Fixture f;
-    Dummy& high = f.MakeCharacter({0, 1.5f, 0}, {f.red.get()});  // 1.5 above, distanceMax 1
+    Dummy& high = f.MakeCharacter({0, 1.5f, 0}, {f.red.get()});      // 1.5 above, distanceMax 1
     Dummy& overGap = f.MakeCharacter({30, 0.3f, 0}, {f.red.get()});  // beyond the ground's edge
     high.Kill();
     overGap.Kill();
@@ -155,7 +155,8 @@ TEST(DeathMarks, DecalsAtOneSpotAreTurnedAndTexturedAtRandom) {
 TEST(DeathMarks, OneTextureIsAlwaysShown) {
     Fixture f;
     for (int i = 0; i < 5; ++i) f.MakeCharacter({1, 0.3f, 1}, {f.blue.get()}).Kill();
-    for (SceneObject* d : f.Named("Decal")) EXPECT_EQ(d->GetComponent<MeshRenderer>()->GetMaterial().mainTexture, f.blue.get());
+    for (SceneObject* d : f.Named("Decal"))
+        EXPECT_EQ(d->GetComponent<MeshRenderer>()->GetMaterial().mainTexture, f.blue.get());
 }
 
 TEST(VFX, ScaleMultipliersCompoundAndOneLeavesTheAuthoredSize) {

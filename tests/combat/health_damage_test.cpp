@@ -54,10 +54,30 @@ INSTANTIATE_TEST_SUITE_P(
         HealthCase{"NegativeDamageHurtsToo", 5, [](HealthSystem& h) { h.TakeDamage(-3); }, 2, 0},
         HealthCase{"DamageToExactlyZeroDies", 5, [](HealthSystem& h) { h.TakeDamage(5); }, 0, 1},
         HealthCase{"DamageLeavingOneLives", 5, [](HealthSystem& h) { h.TakeDamage(4); }, 1, 0},
-        HealthCase{"DamageBelowZeroRaisesAgain", 5, [](HealthSystem& h) { h.TakeDamage(6); h.TakeDamage(2); }, -3, 2},
-        HealthCase{"ZeroDamageOnDeadRaisesAgain", 1, [](HealthSystem& h) { h.TakeDamage(1); h.TakeDamage(0); }, 0, 2},
-        HealthCase{"KillFromFullThenAgain", 7, [](HealthSystem& h) { h.Kill(); h.Kill(); }, 0, 2},
-        HealthCase{"KillAfterOverkillSetsZero", 3, [](HealthSystem& h) { h.TakeDamage(10); h.Kill(); }, 0, 2},
+        HealthCase{"DamageBelowZeroRaisesAgain", 5,
+                   [](HealthSystem& h) {
+                       h.TakeDamage(6);
+                       h.TakeDamage(2);
+                   },
+                   -3, 2},
+        HealthCase{"ZeroDamageOnDeadRaisesAgain", 1,
+                   [](HealthSystem& h) {
+                       h.TakeDamage(1);
+                       h.TakeDamage(0);
+                   },
+                   0, 2},
+        HealthCase{"KillFromFullThenAgain", 7,
+                   [](HealthSystem& h) {
+                       h.Kill();
+                       h.Kill();
+                   },
+                   0, 2},
+        HealthCase{"KillAfterOverkillSetsZero", 3,
+                   [](HealthSystem& h) {
+                       h.TakeDamage(10);
+                       h.Kill();
+                   },
+                   0, 2},
         HealthCase{"ConstructedAtZeroRaisesNothing", 0, [](HealthSystem&) {}, 0, 0},
         HealthCase{"SetHealthAboveMax", 5, [](HealthSystem& h) { h.SetHealth(9); }, 9, 0},
         HealthCase{"SetHealthZeroDies", 5, [](HealthSystem& h) { h.SetHealth(0); }, 0, 1},
@@ -122,20 +142,49 @@ TEST_P(DamagerCases, EachTargetAtMostOncePerMemory) {
 }
 
 using Calls = std::vector<std::string>;
-INSTANTIATE_TEST_SUITE_P(
-    Damager, DamagerCases,
-    testing::Values(
-        DamagerCase{"DamageTwiceHurtsOnce", [](Damager& d, Target& a, Target&) { d.Damage(&a); d.Damage(&a); }, Calls{"damage 4"}, Calls{}},
-        DamagerCase{"EachTargetOnce", [](Damager& d, Target& a, Target& b) { d.Damage(&a); d.Damage(&b); d.Damage(&a); },
-                    Calls{"damage 4"}, Calls{"damage 4"}},
-        DamagerCase{"DamagedIsNeverKilled", [](Damager& d, Target& a, Target&) { d.Damage(&a); d.Kill(&a); }, Calls{"damage 4"}, Calls{}},
-        DamagerCase{"KilledIsNeverDamaged", [](Damager& d, Target& a, Target&) { d.Kill(&a); d.Damage(&a); d.Kill(&a); }, Calls{"kill"}, Calls{}},
-        DamagerCase{"ResetAllowsOneMore",
-                    [](Damager& d, Target& a, Target&) { d.Damage(&a); d.ResetDamageables(); d.Damage(&a); d.Damage(&a); },
-                    Calls{"damage 4", "damage 4"}, Calls{}},
-        DamagerCase{"EmptyTargetChangesNothing", [](Damager& d, Target& a, Target&) { d.Damage(nullptr); d.Kill(nullptr); d.Damage(&a); },
-                    Calls{"damage 4"}, Calls{}}),
-    [](const testing::TestParamInfo<DamagerCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Damager, DamagerCases,
+                         testing::Values(DamagerCase{"DamageTwiceHurtsOnce",
+                                                     [](Damager& d, Target& a, Target&) {
+                                                         d.Damage(&a);
+                                                         d.Damage(&a);
+                                                     },
+                                                     Calls{"damage 4"}, Calls{}},
+                                         DamagerCase{"EachTargetOnce",
+                                                     [](Damager& d, Target& a, Target& b) {
+                                                         d.Damage(&a);
+                                                         d.Damage(&b);
+                                                         d.Damage(&a);
+                                                     },
+                                                     Calls{"damage 4"}, Calls{"damage 4"}},
+                                         DamagerCase{"DamagedIsNeverKilled",
+                                                     [](Damager& d, Target& a, Target&) {
+                                                         d.Damage(&a);
+                                                         d.Kill(&a);
+                                                     },
+                                                     Calls{"damage 4"}, Calls{}},
+                                         DamagerCase{"KilledIsNeverDamaged",
+                                                     [](Damager& d, Target& a, Target&) {
+                                                         d.Kill(&a);
+                                                         d.Damage(&a);
+                                                         d.Kill(&a);
+                                                     },
+                                                     Calls{"kill"}, Calls{}},
+                                         DamagerCase{"ResetAllowsOneMore",
+                                                     [](Damager& d, Target& a, Target&) {
+                                                         d.Damage(&a);
+                                                         d.ResetDamageables();
+                                                         d.Damage(&a);
+                                                         d.Damage(&a);
+                                                     },
+                                                     Calls{"damage 4", "damage 4"}, Calls{}},
+                                         DamagerCase{"EmptyTargetChangesNothing",
+                                                     [](Damager& d, Target& a, Target&) {
+                                                         d.Damage(nullptr);
+                                                         d.Kill(nullptr);
+                                                         d.Damage(&a);
+                                                     },
+                                                     Calls{"damage 4"}, Calls{}}),
+                         [](const testing::TestParamInfo<DamagerCase>& i) { return std::string(i.param.name); });
 
 TEST(Damager, EmptyTargetIsNotRemembered) {
     Damager damager(1);

@@ -3,18 +3,18 @@
 #include <memory>
 #include <vector>
 
+#include "character/shooting_system.h"
 #include "combat/bat.h"
-#include "core/objects_recycler.h"
-#include "platform/physics/rigid_body.h"
 #include "combat/bullet.h"
 #include "combat/gun.h"
-#include "character/shooting_system.h"
 #include "combat_fixture.h"
+#include "core/objects_recycler.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/rigid_body.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -101,14 +101,13 @@ TEST_P(Pacing, ShotsFallOnTheExpectedCalls) {
 
 INSTANTIATE_TEST_SUITE_P(
     ShootingSystem, Pacing,
-    testing::Values(
-        PacingCase{"RateZeroFiresEveryCall", 0, {{true, 0.016f, 4}}, {0, 1, 2, 3}},
-        PacingCase{"NothingWhileNotAllowed", 0.5f, {{false, 0.25f, 20}}, {}},
-        // 3 s off, then allowed: the first shot comes at once, then one per second.
-        PacingCase{"FirstShotAtOnceAfterAPause", 1, {{false, 0.25f, 12}, {true, 0.25f, 9}}, {12, 16, 20}},
-        // 0.3 s frames: the interval rounds up to 1.2 s; the excess is dropped, not carried.
-        PacingCase{"IntervalRoundsUpToWholeFrames", 1, {{true, 0.3f, 9}}, {3, 7}},
-        PacingCase{"TurningOffStopsAtOnce", 0.5f, {{true, 0.25f, 2}, {false, 0.25f, 4}}, {1}}),
+    testing::Values(PacingCase{"RateZeroFiresEveryCall", 0, {{true, 0.016f, 4}}, {0, 1, 2, 3}},
+                    PacingCase{"NothingWhileNotAllowed", 0.5f, {{false, 0.25f, 20}}, {}},
+                    // 3 s off, then allowed: the first shot comes at once, then one per second.
+                    PacingCase{"FirstShotAtOnceAfterAPause", 1, {{false, 0.25f, 12}, {true, 0.25f, 9}}, {12, 16, 20}},
+                    // 0.3 s frames: the interval rounds up to 1.2 s; the excess is dropped, not carried.
+                    PacingCase{"IntervalRoundsUpToWholeFrames", 1, {{true, 0.3f, 9}}, {3, 7}},
+                    PacingCase{"TurningOffStopsAtOnce", 0.5f, {{true, 0.25f, 2}, {false, 0.25f, 4}}, {1}}),
     [](const testing::TestParamInfo<PacingCase>& i) { return i.param.name; });
 
 TEST(ShootingSystem, FiresOnGameTimeAndNotAtTimeScaleZero) {
@@ -260,7 +259,7 @@ TEST(Bullet, RecycleRemovesIt) {
 
 struct BatCase {
     const char* name;
-    int bodyLayer;      // the other party's object (its body's)
+    int bodyLayer;  // the other party's object (its body's)
     bool damageable;
     int kills;
 };

@@ -38,8 +38,10 @@ TEST_P(TimerEnd, CallbackRunsOnceOnTheTickThatReachesTheDuration) {
         ++tick;
         timers.UpdateLocal(dt);
     }
-    if (c.endsOnTick == 0) EXPECT_TRUE(endedOn.empty());
-    else EXPECT_EQ(endedOn, std::vector<int>{c.endsOnTick});
+    if (c.endsOnTick == 0)
+        EXPECT_TRUE(endedOn.empty());
+    else
+        EXPECT_EQ(endedOn, std::vector<int>{c.endsOnTick});
 }
 
 INSTANTIATE_TEST_SUITE_P(Timers, TimerEnd,

@@ -5,9 +5,9 @@
 #include "flow/economics.h"
 #include "flow/level_loader.h"
 #include "flow/level_manager.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/services/analytics.h"
-#include "platform/core/log.h"
 #include "platform/services/settings_store.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
@@ -32,9 +32,13 @@ struct Flow : ::testing::Test {
     Testing::TempContent content;
     std::unique_ptr<Testing::TestEngine> t;
     void SetUp() override {
-        for (const char* n : {"L1", "L2", "L3", "L4", "L5"}) content.Write(std::string("scenes/") + n + ".json", kLevel);
-        content.Write("scenes/Boot.json", R"({"objects": [{"id": 1, "components": [{"type": "StartGame", "fields": {"LevelLoader": {"asset": "LevelLoader"}}}]}]})");
-        content.Write("LevelLoader.json", R"({"class": "LevelLoader", "fields": {"NameScene": ["L1", "L2", "L3", "L4", "L5"]}})");
+        for (const char* n : {"L1", "L2", "L3", "L4", "L5"})
+            content.Write(std::string("scenes/") + n + ".json", kLevel);
+        content.Write(
+            "scenes/Boot.json",
+            R"({"objects": [{"id": 1, "components": [{"type": "StartGame", "fields": {"LevelLoader": {"asset": "LevelLoader"}}}]}]})");
+        content.Write("LevelLoader.json",
+                      R"({"class": "LevelLoader", "fields": {"NameScene": ["L1", "L2", "L3", "L4", "L5"]}})");
         t = std::make_unique<Testing::TestEngine>(content.Root());
         t->engine().Service<Analytics>().Initialize();
     }
@@ -68,7 +72,9 @@ TEST_F(Flow, FirstLaunchStoresOneAndLoadsTheFirstScene) {
 }
 
 TEST(LevelLoaderIndex, CyclesThroughTheList) {
-    struct Case { int numScene, count, index; } cases[] = {{1, 5, 0}, {5, 5, 4}, {6, 5, 0}, {12, 5, 1}, {7, 1, 0}};
+    struct Case {
+        int numScene, count, index;
+    } cases[] = {{1, 5, 0}, {5, 5, 4}, {6, 5, 0}, {12, 5, 1}, {7, 1, 0}};
     for (auto& c : cases) EXPECT_EQ(LevelLoader::SceneIndex(c.numScene, c.count), c.index) << c.numScene;
 }
 

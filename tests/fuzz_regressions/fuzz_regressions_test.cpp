@@ -11,8 +11,8 @@
 
 #include "fuzz_inputs.h"
 #include "platform/content/content_database.h"
-#include "platform/core/scene.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 namespace fs = std::filesystem;
 using namespace Quillway;
@@ -76,8 +76,8 @@ TEST(FuzzRegressions, NumberBeyondRangeIsAMalformedFile) {
     const fs::path dir = fs::temp_directory_path() / ("qw-fuzz-range-" + std::to_string(::getpid()));
     fs::create_directories(dir / "Config");
     fs::create_directories(dir / "scenes");
-    fs::copy_file(fs::path(QW_SOURCE_DIR) / "fuzz/regressions/asset/number_beyond_64_bits.json", dir / "Config/Big.json",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QW_SOURCE_DIR) / "fuzz/regressions/asset/number_beyond_64_bits.json",
+                  dir / "Config/Big.json", fs::copy_options::overwrite_existing);
     std::ofstream(dir / "scenes/Big.json") << "{\"objects\": [], \"comment\": 1e999}";
     Platform::ContentDatabase db(dir);
     std::vector<Platform::LoadError> errors;

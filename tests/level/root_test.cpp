@@ -6,27 +6,27 @@
 
 #include "car/car_presenter.h"
 #include "character/boss_giant_presenter.h"
-#include "level/boss_barrier_close_point.h"
-#include "level/root.h"
 #include "core/timers.h"
+#include "flow/level_manager.h"
+#include "level/boss_barrier_close_point.h"
+#include "level/level_exit_barrier.h"
+#include "level/root.h"
 #include "path/end_segment_point.h"
 #include "path/path_drawer.h"
-#include "path/start_segment_point.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/physics.h"
 #include "path/route_finger.h"
+#include "path/start_segment_point.h"
 #include "platform/animation/animator.h"
-#include "platform/engine/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/services/analytics.h"
-#include "platform/core/log.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
 #include "tutorial/pencil_path_drawer.h"
 #include "ui/canvas_control.h"
-#include "level/level_exit_barrier.h"
-#include "flow/level_manager.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -39,7 +39,8 @@ namespace {
 struct ContentCopy {
     Testing::TempContent temp;
     ContentCopy() {
-        fs::copy(Testing::TestEngine::ContentDir(), temp.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(Testing::TestEngine::ContentDir(), temp.Root(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     json Read(const std::string& file) const { return json::parse(std::ifstream(temp.Root() / file)); }
     void Write(const std::string& file, const json& j) const { std::ofstream(temp.Root() / file) << j.dump(1); }
@@ -252,7 +253,8 @@ TEST(Root, AStraightRouteThroughThePondDrownsTheCar) {
     bool drowned = false;
     for (int i = 0; i < 60 * 30 && !car->Dead(); ++i) {
         t.Frame();
-        for (Collider* c : Physics::OverlapSphere(s, car->GetTransform().Position(), 0.5f, LayerBits::All(), QueryTriggers::Collide))
+        for (Collider* c :
+             Physics::OverlapSphere(s, car->GetTransform().Position(), 0.5f, LayerBits::All(), QueryTriggers::Collide))
             drowned |= c->Object().Name() == "BottomDeathTrigger";
     }
     EXPECT_TRUE(car->Dead());

@@ -12,8 +12,8 @@
 #include "character/boss_giant_presenter.h"
 #include "character/character_presenter.h"
 #include "combat/i_health_system.h"
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -48,14 +48,15 @@ TEST_P(ShippedLevel, AutoplayWinsItFromAFreshStore) {
         if (std::getenv("QW_LEVEL_TRACE") && frame % 15 == 0) {
             auto* car = t.scene().FindFirstIncludingInactive<Car::CarPresenter>();
             auto* boss = t.scene().FindFirst<Character::BossGiantPresenter>();
-            std::printf("%5d %-9s car %d at (%.1f, %.1f)  boss %s %.1f hp %d\n", frame, player.PhaseName(), car ? car->Health() : -1,
-                        car ? car->GetTransform().Position().x : 0, car ? car->GetTransform().Position().z : 0,
-                        boss ? "on" : "off",
+            std::printf("%5d %-9s car %d at (%.1f, %.1f)  boss %s %.1f hp %d\n", frame, player.PhaseName(),
+                        car ? car->Health() : -1, car ? car->GetTransform().Position().x : 0,
+                        car ? car->GetTransform().Position().z : 0, boss ? "on" : "off",
                         boss && car ? Distance(boss->GetTransform().Position(), car->GetTransform().Position()) : 0.0f,
                         boss && boss->GetHealthSystem() ? boss->GetHealthSystem()->Health() : -1);
             for (auto* c : t.scene().FindAll<Character::CharacterPresenter>())
                 if (car && c->GetHealthSystem() && !c->GetHealthSystem()->Dead())
-                    std::printf("      %s %d %.1f\n", c->Object().Name().c_str(), c->Object().Layer(), Distance(c->GetTransform().Position(), car->GetTransform().Position()));
+                    std::printf("      %s %d %.1f\n", c->Object().Name().c_str(), c->Object().Layer(),
+                                Distance(c->GetTransform().Position(), car->GetTransform().Position()));
         }
     }
     ASSERT_TRUE(result.has_value()) << GetParam() << " did not end";

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "model/car/car_config_data_so.h"
 #include "platform/content/field_codec.h"
+#include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/engine/engine.h"
-#include "platform/core/log.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
 
@@ -97,10 +97,9 @@ TEST(AssetTool, NewNeverOverwritesAndStaysInsideTheContentFolder) {
     EXPECT_EQ(ReadFile(file), "{\"class\": \"Quillway.Model.Car.CarConfigDataSO\"}");
 
     fs::path outside = content.Root().parent_path() / (content.Root().filename().string() + "-outside.json");
-    const std::string refused[] = {"'" + outside.string() + "'",
-                                   "'" + (content.Root() / ".." / outside.filename()).string() + "'",
-                                   "'" + (content.Root() / "Config/Car.txt").string() + "'",
-                                   "'" + (content.Root() / "Config").string() + "/'"};
+    const std::string refused[] = {
+        "'" + outside.string() + "'", "'" + (content.Root() / ".." / outside.filename()).string() + "'",
+        "'" + (content.Root() / "Config/Car.txt").string() + "'", "'" + (content.Root() / "Config").string() + "/'"};
     for (auto& path : refused) {
         ToolRun r = AssetTool(content.Root(), "new Config/CarData " + path);
         EXPECT_NE(r.code, 0) << path;
@@ -127,8 +126,9 @@ TEST(AssetTool, ValidatePrintsEveryProblemAndFailsOnAny) {
     ToolRun clean = AssetTool(content.Root(), "validate");
     EXPECT_EQ(clean.code, 0) << clean.out;
 
-    content.Write("Config/CarData.json",
-                  R"({"class": "Quillway.Model.Car.CarConfigDataSO", "fields": {"_data": {"speedMax": "fast", "healt": 3}}})");
+    content.Write(
+        "Config/CarData.json",
+        R"({"class": "Quillway.Model.Car.CarConfigDataSO", "fields": {"_data": {"speedMax": "fast", "healt": 3}}})");
     content.Write("Config/SecondPath.json", R"({"class": "Quillway.Model.Path.PathConfigDataSO"})");
     fs::remove(content.Root() / "Config/TutorialConfigData.json");
     ToolRun broken = AssetTool(content.Root(), "validate");

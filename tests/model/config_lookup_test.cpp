@@ -10,9 +10,9 @@
 #include "model/path/path_config_data_so.h"
 #include "model/require_config.h"
 #include "model/tutorial/tutorial_config_data_so.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/line_renderer.h"
-#include "platform/core/log.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
 
@@ -140,8 +140,9 @@ TEST_F(ConfigLookup, AnAssetUnloadedWithItsEngineIsSearchedAgain) {
 }
 
 TEST_F(ConfigLookup, ProblemsInConfigFilesAreLoggedWithFileAndPath) {
-    content_.Write("Config/CarData.json",
-                   R"({"class": "Quillway.Model.Car.CarConfigDataSO", "fields": {"_data": {"speedMax": "fast", "health": 20}}})");
+    content_.Write(
+        "Config/CarData.json",
+        R"({"class": "Quillway.Model.Car.CarConfigDataSO", "fields": {"_data": {"speedMax": "fast", "health": 20}}})");
     content_.Write("Config/Broken.json", R"({"class": "Quillway.Model.NoSuchSO"})");
     Engine();
     LogCapture log;
@@ -150,16 +151,20 @@ TEST_F(ConfigLookup, ProblemsInConfigFilesAreLoggedWithFileAndPath) {
     EXPECT_EQ(car->Data().health, 20);
     EXPECT_FLOAT_EQ(car->Data().speedMax, 0);  // the constructor default stands
     EXPECT_TRUE(log.Contains("Config/CarData.json: /fields/_data/speedMax: expected a number", LogLevel::Error));
-    EXPECT_TRUE(log.Contains("Config/Broken.json: /class: unknown asset class 'Quillway.Model.NoSuchSO'", LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains("Config/Broken.json: /class: unknown asset class 'Quillway.Model.NoSuchSO'", LogLevel::Error));
 }
 
 TEST_F(ConfigLookup, CameraStartStateAndLineTemplatesAreReferencesToContent) {
-    content_.Write("camera/Still.json", R"({"class": "Test.Camera.StillState", "fields": {"_nextState": "camera/Still"}})");
-    content_.Write("Config/CameraData.json",
-                   R"({"class": "Quillway.Model.Camera.CameraConfigDataSO", "fields": {"_data": {"initState": {"asset": "camera/Still"}}}})");
+    content_.Write("camera/Still.json",
+                   R"({"class": "Test.Camera.StillState", "fields": {"_nextState": "camera/Still"}})");
+    content_.Write(
+        "Config/CameraData.json",
+        R"({"class": "Quillway.Model.Camera.CameraConfigDataSO", "fields": {"_data": {"initState": {"asset": "camera/Still"}}}})");
     content_.Write("templates/line.json", R"({"objects": [{"id": 1, "name": "Line"}]})");
-    content_.Write("Config/PathData.json",
-                   R"({"class": "Quillway.Model.Path.PathConfigDataSO", "fields": {"_data": {"lineSample": {"template": "templates/line"}}}})");
+    content_.Write(
+        "Config/PathData.json",
+        R"({"class": "Quillway.Model.Path.PathConfigDataSO", "fields": {"_data": {"lineSample": {"template": "templates/line"}}}})");
     Engine();
     LogCapture log;
     const auto* camera = RequireConfig<Model::Camera::CameraConfigData>();
@@ -174,15 +179,17 @@ TEST_F(ConfigLookup, CameraStartStateAndLineTemplatesAreReferencesToContent) {
 }
 
 TEST_F(ConfigLookup, AStartStateThatIsNotACameraStateIsRefused) {
-    content_.Write("Config/CameraData.json",
-                   R"({"class": "Quillway.Model.Camera.CameraConfigDataSO", "fields": {"_data": {"initState": "Config/PathData"}}})");
+    content_.Write(
+        "Config/CameraData.json",
+        R"({"class": "Quillway.Model.Camera.CameraConfigDataSO", "fields": {"_data": {"initState": "Config/PathData"}}})");
     content_.Write("Config/PathData.json", kPathAssetJson);
     Engine();
     LogCapture log;
     const auto* camera = RequireConfig<Model::Camera::CameraConfigData>();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->initState, nullptr);
-    EXPECT_TRUE(log.Contains("Config/CameraData.json: /fields/_data/initState: asset 'Config/PathData'", LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains("Config/CameraData.json: /fields/_data/initState: asset 'Config/PathData'", LogLevel::Error));
 }
 
 // The shipped assets: each class is found once, silently, with the values a level needs.

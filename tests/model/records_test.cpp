@@ -22,14 +22,16 @@ namespace {
 
 // The designer notes, byte for byte (UTF-8).
 const std::string kSpeedToExit = "Скорость передвижения к точке на сцене 'CarLevelExitPoint'";
-const std::string kMinDistance = "Минимальная дистанция точки пути для перемещения. В основном, чтобы уменьшить дрожание";
+const std::string kMinDistance =
+    "Минимальная дистанция точки пути для перемещения. В основном, чтобы уменьшить дрожание";
 const std::string kKnock = "урон при столкновении";
 const std::string kFinishAlign = "плавный поворот к финишной точке, размещенной в сцене 'CarFinishPointToAlign'";
 const std::string kLake = "время до смерти при прикосновении к триггеру в воде";
 const std::string kTargetX = "ось X камеры всегда стремится в этот угол";
 const std::string kFinishInfo = "камера двигается к точке размещенной на сцене ''";
 const std::string kDamage = "урон от пули или при прикосновении к машине (если враг бегун)";
-const std::string kDetecting = "Радиус обнаружения машины \xE2\x80\x93 начинается выравнивание к машине лицом";  // en dash
+const std::string kDetecting =
+    "Радиус обнаружения машины \xE2\x80\x93 начинается выравнивание к машине лицом";  // en dash
 const std::string kShootRadius = "Радиус в котором начинает стрелять в машину";
 const std::string kRunAfterCar = "Радиус в котором начинает бежать за машиной";
 const std::string kAttackRadius = "Радиус в котором атакует машину дубиной";
@@ -39,8 +41,12 @@ const std::string kInputRotation =
 using Fields = std::vector<std::pair<std::string, json>>;
 
 Fields CharacterBase() {
-    return {{"movementSpeedMax", 3.0},  {"rotationSmooth", 5.0},        {"damageDescription", kDamage},
-            {"damage", 1},              {"detectingRadiusDescription", kDetecting}, {"detectingRadius", 25.0},
+    return {{"movementSpeedMax", 3.0},
+            {"rotationSmooth", 5.0},
+            {"damageDescription", kDamage},
+            {"damage", 1},
+            {"detectingRadiusDescription", kDetecting},
+            {"detectingRadius", 25.0},
             {"health", 1}};
 }
 Fields Plus(Fields a, const Fields& b) {
@@ -56,36 +62,60 @@ struct RecordCase {
 std::vector<RecordCase> Cases() {
     return {
         {"Quillway.Model.Car.CarConfigData",
-         {{"speedMax", 0.0}, {"speedMaxToLevelExitPointDescription", kSpeedToExit}, {"speedMaxToLevelExitPoint", 0.0},
-          {"minimumDistanceToFollowDescription", kMinDistance}, {"minimumDistanceToFollow", 1.0}, {"rotationSmooth", 3.0},
-          {"health", 15}, {"knockDamageDescription", kKnock}, {"knockDamage", 2},
-          {"finishPointSmoothAlignmentDescription", kFinishAlign}, {"finishPointSmoothAlignment", 1.0},
-          {"timeToDeathInLakeDescription", kLake}, {"timeToDeathInLake", 1.0}, {"damageLayers", {13, 11}}}},
+         {{"speedMax", 0.0},
+          {"speedMaxToLevelExitPointDescription", kSpeedToExit},
+          {"speedMaxToLevelExitPoint", 0.0},
+          {"minimumDistanceToFollowDescription", kMinDistance},
+          {"minimumDistanceToFollow", 1.0},
+          {"rotationSmooth", 3.0},
+          {"health", 15},
+          {"knockDamageDescription", kKnock},
+          {"knockDamage", 2},
+          {"finishPointSmoothAlignmentDescription", kFinishAlign},
+          {"finishPointSmoothAlignment", 1.0},
+          {"timeToDeathInLakeDescription", kLake},
+          {"timeToDeathInLake", 1.0},
+          {"damageLayers", {13, 11}}}},
         {"Quillway.Model.Camera.FollowStateData",
-         {{"positionOffset", {0.0, 0.0, 0.0}}, {"movementDamping", 0.0}, {"rotationDamping", 2.0},
-          {"targetRotationXDescription", kTargetX}, {"targetRotationX", 0.0}, {"inputSensivity", 0.0}}},
+         {{"positionOffset", {0.0, 0.0, 0.0}},
+          {"movementDamping", 0.0},
+          {"rotationDamping", 2.0},
+          {"targetRotationXDescription", kTargetX},
+          {"targetRotationX", 0.0},
+          {"inputSensivity", 0.0}}},
         {"Quillway.Model.Camera.FinishStateData",
-         {{"Info", kFinishInfo}, {"rotationOffset", {0.0, 0.0, 0.0}}, {"movementDamping", 0.0}, {"rotationDamping", 0.0}}},
+         {{"Info", kFinishInfo},
+          {"rotationOffset", {0.0, 0.0, 0.0}},
+          {"movementDamping", 0.0},
+          {"rotationDamping", 0.0}}},
         {"Quillway.Model.Camera.PathDrawingStateData", {}},
         {"Quillway.Model.Camera.LevelCompeleteStateData", {}},
         {"Quillway.Model.Path.PathConfigData",
          {{"pointMinDistance", 0.5}, {"lineSample", nullptr}, {"raycastMaskLayers", {7, 8, 6}}}},
         {"Quillway.Model.Tutorial.TutorialAnimationStates",
          {{"idleName", "Idle"}, {"drawName", "Draw"}, {"disappearName", "Disappear"}}},
-        {"Quillway.Model.Character.ShooterConfigData",
-         Plus(CharacterBase(), {{"randomFireRate", {0.0, 0.0}}, {"shootRadiusDescription", kShootRadius},
-                                {"shootRadius", 0.0}, {"bulletSpeed", 12.5}, {"friendlyMask", {13}}})},
+        {"Quillway.Model.Character.ShooterConfigData", Plus(CharacterBase(), {{"randomFireRate", {0.0, 0.0}},
+                                                                              {"shootRadiusDescription", kShootRadius},
+                                                                              {"shootRadius", 0.0},
+                                                                              {"bulletSpeed", 12.5},
+                                                                              {"friendlyMask", {13}}})},
         {"Quillway.Model.Character.RunnerConfigData",
          Plus(CharacterBase(),
               {{"moveTowardsRadiusDescription", kRunAfterCar}, {"moveTowardsRadius", 15.0}, {"friendlyMask", {13}}})},
-        {"Quillway.Model.Character.BossConfigData",
-         Plus(CharacterBase(), {{"runToCarRadiusDescription", kRunAfterCar}, {"runToCarRadius", 15.0},
-                                {"attackRadiusDescription", kAttackRadius}, {"attackRadius", 5.0}, {"friendlyMask", {13}}})},
+        {"Quillway.Model.Character.BossConfigData", Plus(CharacterBase(), {{"runToCarRadiusDescription", kRunAfterCar},
+                                                                           {"runToCarRadius", 15.0},
+                                                                           {"attackRadiusDescription", kAttackRadius},
+                                                                           {"attackRadius", 5.0},
+                                                                           {"friendlyMask", {13}}})},
         {"Quillway.Model.Character.AllyConfigData",
-         Plus(CharacterBase(), {{"randomFireRate", {0.0, 0.0}}, {"inputRotationDampingDescription", kInputRotation},
-                                {"inputRotationDamping", 2.0}, {"inputSensivity", 10.0},
-                                {"moveTowardsRadiusDescription", kRunAfterCar}, {"moveTowardsRadius", 15.0},
-                                {"bulletSpeed", 25.0}, {"friendlyLayers", {9, 12}}})},
+         Plus(CharacterBase(), {{"randomFireRate", {0.0, 0.0}},
+                                {"inputRotationDampingDescription", kInputRotation},
+                                {"inputRotationDamping", 2.0},
+                                {"inputSensivity", 10.0},
+                                {"moveTowardsRadiusDescription", kRunAfterCar},
+                                {"moveTowardsRadius", 15.0},
+                                {"bulletSpeed", 25.0},
+                                {"friendlyLayers", {9, 12}}})},
         {"Quillway.Model.Character.BarrelConfigData",
          {{"damage", 5}, {"damageRadius", 3.0}, {"responseLayers", {9, 10, 11}}}},
     };
@@ -109,8 +139,10 @@ TEST(ConfigRecords, FreshRecordsHoldTheirDefaultsInAuthoredOrder) {
             const Platform::FieldInfo* f = info->Field(name);
             ASSERT_NE(f, nullptr) << name;
             json written = f->write(record);
-            if (expected.is_string()) EXPECT_EQ(written.get<std::string>(), expected.get<std::string>()) << name;
-            else EXPECT_EQ(written, expected) << name;
+            if (expected.is_string())
+                EXPECT_EQ(written.get<std::string>(), expected.get<std::string>()) << name;
+            else
+                EXPECT_EQ(written, expected) << name;
         }
         info->destroyRecord(record);
     }
@@ -127,7 +159,8 @@ TEST(ConfigRecords, TopLevelRecordsNestTheirSettingsRecordsInOrder) {
         {"Quillway.Model.Character.CharacterConfigData", {"enemy", "ally", "interactiveObjects"}},
         {"Quillway.Model.Character.EnemyConfigData", {"shooter", "runner", "giantBoss"}},
         {"Quillway.Model.Character.InteractiveObjectsConfigData", {"barrel"}},
-        {"Quillway.Model.Tutorial.TutorialConfigData", {"pointMinDistance", "lineSample", "appearanceTimer", "animationStates"}},
+        {"Quillway.Model.Tutorial.TutorialConfigData",
+         {"pointMinDistance", "lineSample", "appearanceTimer", "animationStates"}},
     };
     for (auto& c : cases) {
         const Platform::TypeInfo* info = TypeRegistry::Get().Find(c.type);

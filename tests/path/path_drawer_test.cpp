@@ -39,8 +39,8 @@ public:
 
 std::string PathConfig(const std::string& layers, float spacing = 0.5f) {
     return R"({"class": "Quillway.Model.Path.PathConfigDataSO", "fields": {"_data": {"pointMinDistance": )" +
-           std::to_string(spacing) + R"(, "lineSample": {"template": "templates/line"}, "raycastMaskLayers": )" + layers +
-           "}}}";
+           std::to_string(spacing) + R"(, "lineSample": {"template": "templates/line"}, "raycastMaskLayers": )" +
+           layers + "}}}";
 }
 
 // Ground, a start marker at z = -2, an end marker at z = 10 and a rock, all on their layers.
@@ -58,7 +58,8 @@ struct DrawerFixture {
 
     explicit DrawerFixture(const std::string& layers = "[7, 8, 6]", float spacing = 0.5f) {
         content.Write("Config/PathData.json", PathConfig(layers, spacing));
-        content.Write("templates/line.json", R"({"objects": [{"id": 1, "name": "Line", "components": [{"type": "Platform.LineRenderer"}]}]})");
+        content.Write("templates/line.json",
+                      R"({"objects": [{"id": 1, "name": "Line", "components": [{"type": "Platform.LineRenderer"}]}]})");
         t = std::make_unique<Testing::TestEngine>(content.Root());
         scene = &t->NewScene("Drawing");
         caster = &scene->CreateObject("Caster").AddComponent<FakeCaster>();
@@ -109,7 +110,8 @@ TEST(PathDrawer, SetUpGivesTheRayCasterThePathLayers) {
         const char* layers;
         uint32_t mask;
     };
-    for (const Case& c : {Case{"[7, 8, 6]", (1u << 6) | (1u << 7) | (1u << 8)}, Case{"[]", 0u}, Case{"[39]", 1u << 7}}) {
+    for (const Case& c :
+         {Case{"[7, 8, 6]", (1u << 6) | (1u << 7) | (1u << 8)}, Case{"[]", 0u}, Case{"[39]", 1u << 7}}) {
         DrawerFixture f(c.layers);
         EXPECT_EQ(f.caster->mask.value, c.mask) << c.layers;
         EXPECT_EQ(f.drawer->CurrentPhase(), Phase::WaitForStartPoint);
@@ -189,7 +191,10 @@ TEST(PathDrawer, ThrownAwayAttempts) {
     };
     const Case cases[] = {
         {"lifting the finger", [](DrawerFixture& f) { f.Release(); }},
-        {"touching a blocking object", [](DrawerFixture& f) { f.caster->Hit(*f.rock, {3, 1, 4}); }},
+        {"touching a blocking object",
+         [](DrawerFixture& f) {
+             f.caster->Hit(*f.rock, {3, 1, 4});
+         }},
     };
     for (const Case& c : cases) {
         DrawerFixture f;
@@ -214,7 +219,8 @@ TEST(PathDrawer, AfterABlockingHitSlidingBackOntoTheStartBeginsAgainWithoutLifti
     f.StartAndDrag(3);
     f.caster->Hit(*f.rock, {3, 1, 4});
     f.caster->Hit(*f.start, {0, 0.5f, -2});
-    EXPECT_EQ(f.events, (std::vector<std::string>{"PathCreationStarted", "PathCreationWaiting", "PathCreationStarted"}));
+    EXPECT_EQ(f.events,
+              (std::vector<std::string>{"PathCreationStarted", "PathCreationWaiting", "PathCreationStarted"}));
     EXPECT_EQ(f.Count(), 1u);
     EXPECT_EQ(f.drawer->CurrentPhase(), Phase::Drawing);
 }

@@ -5,10 +5,10 @@
 
 #include "path/path_drawer.h"
 #include "path/route_finger.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/render/line_renderer.h"
-#include "platform/core/log.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -70,8 +70,7 @@ TEST(PathDrawingScenario, DrawingTheRouteToTheEndMarkerCreatesThePathOnceAndLogs
     EXPECT_NEAR(points.front().z, -2, 1.6f);  // on the start pad
     EXPECT_NEAR(points.front().y, 0.1f, 1e-3f);
     EXPECT_TRUE(points.back() == Vec3(0, 0, 20));  // the end pad's own position
-    for (size_t i = 2; i + 1 < points.size(); ++i)
-        EXPECT_GE(Distance(points[i], points[i - 2]), 0.5f - 1e-4f) << i;
+    for (size_t i = 2; i + 1 < points.size(); ++i) EXPECT_GE(Distance(points[i], points[i - 2]), 0.5f - 1e-4f) << i;
     // The line stays on screen with the drawer switched off.
     EXPECT_FALSE(s.drawer->Object().ActiveSelf());
     EXPECT_EQ(s.drawer->Line()->GetPositions(), points);
@@ -84,9 +83,16 @@ TEST(PathDrawingScenario, ThrownAwayAttempts) {
         void (*spoil)(Testing::RouteFinger&);
     };
     const Case cases[] = {
-        {"straight through the boulder", [](Testing::RouteFinger& f) { f.DragTo({0, 0, 12}); }},
-        {"into the fence", [](Testing::RouteFinger& f) { f.DragTo({-5, 0, 7}); }},
-        {"lifting the finger half way", [](Testing::RouteFinger& f) {
+        {"straight through the boulder",
+         [](Testing::RouteFinger& f) {
+             f.DragTo({0, 0, 12});
+         }},
+        {"into the fence",
+         [](Testing::RouteFinger& f) {
+             f.DragTo({-5, 0, 7});
+         }},
+        {"lifting the finger half way",
+         [](Testing::RouteFinger& f) {
              f.DragAlong({{1.5f, 0, 1}, {3.8f, 0, 4}});
              f.Release();
          }},

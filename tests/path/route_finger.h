@@ -53,7 +53,7 @@ private:
 // The first level's route (and the sample scene's): from the start pad round the right of the
 // boulder and left of the crate to the end pad.
 inline const Vec3 kLevel1Start{0, 0.1f, -2};
-inline const std::vector<Vec3> kLevel1Route = {{1.5f, 0, 1},  {3.8f, 0, 4},   {4.2f, 0, 7.5f}, {2.2f, 0, 11},
+inline const std::vector<Vec3> kLevel1Route = {{1.5f, 0, 1},  {3.8f, 0, 4},  {4.2f, 0, 7.5f}, {2.2f, 0, 11},
                                                {1.5f, 0, 14}, {0.8f, 0, 17}, {0, 0.1f, 20}};
 
 }  // namespace Quillway::Testing

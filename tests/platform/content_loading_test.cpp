@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/reflect.h"
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
 
@@ -22,7 +22,9 @@ class TuningAsset : public Asset {
 public:
     Tuning data;
     TuningAsset* next = nullptr;
-    static void Describe(TypeBuilder<TuningAsset>& t) { t.Field("data", &TuningAsset::data).Field("next", &TuningAsset::next); }
+    static void Describe(TypeBuilder<TuningAsset>& t) {
+        t.Field("data", &TuningAsset::data).Field("next", &TuningAsset::next);
+    }
 };
 QW_REGISTER_ASSET(TuningAsset, "Test.TuningAsset");
 
@@ -59,8 +61,10 @@ const char* kThing = R"({"objects": [
 void WriteGood(Testing::TempContent& c) {
     c.Write("scenes/good.json", kGoodScene);
     c.Write("templates/thing.json", kThing);
-    c.Write("Config/Fast.json", R"({"class": "Test.TuningAsset", "fields": {"data": {"speed": 4}, "next": {"asset": "Config/Slow"}}})");
-    c.Write("Config/Slow.json", R"({"class": "Test.TuningAsset", "fields": {"data": {"speed": 0.5}, "next": {"asset": "Config/Fast"}}})");
+    c.Write("Config/Fast.json",
+            R"({"class": "Test.TuningAsset", "fields": {"data": {"speed": 4}, "next": {"asset": "Config/Slow"}}})");
+    c.Write("Config/Slow.json",
+            R"({"class": "Test.TuningAsset", "fields": {"data": {"speed": 0.5}, "next": {"asset": "Config/Fast"}}})");
 }
 
 }  // namespace
@@ -104,23 +108,30 @@ TEST(ContentLoading, BrokenFilesGiveOneClearErrorNamingFileAndPath) {
         {"malformed JSON", R"({"objects": [ {"id": 1,, ]})", "scenes/bad.json", "", "malformed JSON at line 1"},
         {"unknown type", R"({"objects": [{"id": 1, "components": [{"type": "Test.Nope"}]}]})", "scenes/bad.json",
          "/objects/0/components/0/type", "unknown component type 'Test.Nope'"},
-        {"unknown field", R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"cuont": 1}}]}]})",
+        {"unknown field",
+         R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"cuont": 1}}]}]})",
          "scenes/bad.json", "/objects/0/components/0/fields/cuont", "unknown field"},
-        {"wrong value type", R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"count": "three"}}]}]})",
+        {"wrong value type",
+         R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"count": "three"}}]}]})",
          "scenes/bad.json", "/objects/0/components/0/fields/count", "expected an integer, got a string"},
         {"integer out of range", R"({"objects": [{"id": 1, "layer": 2.5e99}]})", "scenes/bad.json", "/objects/0/layer",
          "expected an integer from -2147483648 to 2147483647, got 2.5e+99"},
-        {"integer beyond 64 bits", R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"count": 18446744073709551615}}]}]})",
+        {"integer beyond 64 bits",
+         R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"count": 18446744073709551615}}]}]})",
          "scenes/bad.json", "/objects/0/components/0/fields/count", "expected an integer from"},
-        {"dangling reference", R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"target": {"ref": 42}}}]}]})",
+        {"dangling reference",
+         R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"target": {"ref": 42}}}]}]})",
          "scenes/bad.json", "/objects/0/components/0/fields/target", "no object with id 42"},
         {"missing template", R"({"objects": [{"id": 1, "template": "templates/gone"}]})", "scenes/bad.json",
          "/objects/0/template", "cannot load template 'templates/gone'"},
-        {"broken asset", R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"tuning": {"asset": "Config/Broken"}}}]}]})",
+        {"broken asset",
+         R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"tuning": {"asset": "Config/Broken"}}}]}]})",
          "Config/Broken.json", "/fields/data/speed", "expected a number"},
-        {"asset path escape", R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"tuning": {"asset": "../secret"}}}]}]})",
+        {"asset path escape",
+         R"({"objects": [{"id": 1, "components": [{"type": "Test.Holder", "fields": {"tuning": {"asset": "../secret"}}}]}]})",
          "scenes/bad.json", "/objects/0/components/0/fields/tuning", "cannot load asset '../secret'"},
-        {"unknown key", R"({"objects": [{"id": 1, "positon": [0, 0, 0]}]})", "scenes/bad.json", "/objects/0/positon", "unknown key"},
+        {"unknown key", R"({"objects": [{"id": 1, "positon": [0, 0, 0]}]})", "scenes/bad.json", "/objects/0/positon",
+         "unknown key"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -64,9 +64,10 @@ TEST(FrameLoop, CreationEnableStartUpdateOrderWithExecutionOrder) {
     scene->CreateObject("b").AddComponent<Tracer>().tag = "B";
     t.engine().AdoptScene(std::move(scene));
     t.Frame();
-    std::vector<std::string> expected = {"A.Awake", "B.Awake", "A.OnEnable", "B.OnEnable", "Root.Awake", "Root.OnEnable",
-                                         "A.Start", "B.Start", "Root.Start", "A.Update", "B.Update", "Root.Update",
-                                         "A.LateUpdate", "B.LateUpdate", "Root.LateUpdate"};
+    std::vector<std::string> expected = {"A.Awake",      "B.Awake",       "A.OnEnable",     "B.OnEnable",
+                                         "Root.Awake",   "Root.OnEnable", "A.Start",        "B.Start",
+                                         "Root.Start",   "A.Update",      "B.Update",       "Root.Update",
+                                         "A.LateUpdate", "B.LateUpdate",  "Root.LateUpdate"};
     EXPECT_EQ(trace, expected);
 }
 

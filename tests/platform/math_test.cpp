@@ -19,12 +19,11 @@ TEST(Euler, AppliesZThenXThenYAndReadsBackIn0To360) {
     ExpectNear(Quat::Euler(0, 90, 90) * Vec3::Right(), Vec3::Up());
     // x then y: pitch 90 turns forward into down, yaw cannot move down.
     ExpectNear(Quat::Euler(90, 45, 0) * Vec3::Forward(), Vec3::Down());
-    struct Case { Vec3 in, out; } cases[] = {
-        {{10, 20, 30}, {10, 20, 30}},
-        {{-10, -20, -30}, {350, 340, 330}},
-        {{0, 370, 0}, {0, 10, 0}},
-        {{45, 180, 0}, {45, 180, 0}},
-        {{0, -90, 0}, {0, 270, 0}},
+    struct Case {
+        Vec3 in, out;
+    } cases[] = {
+        {{10, 20, 30}, {10, 20, 30}}, {{-10, -20, -30}, {350, 340, 330}}, {{0, 370, 0}, {0, 10, 0}},
+        {{45, 180, 0}, {45, 180, 0}}, {{0, -90, 0}, {0, 270, 0}},
     };
     for (auto& c : cases) {
         Vec3 e = Quat::Euler(c.in).EulerAngles();

@@ -9,8 +9,8 @@
 namespace Quillway::Testing {
 
 // Clips and controllers built in code for the animation tests.
-inline std::unique_ptr<Platform::AnimationClip> MakeClip(float length, bool loop, std::string path = "",
-                                                         Vec3 from = {}, Vec3 to = {}) {
+inline std::unique_ptr<Platform::AnimationClip> MakeClip(float length, bool loop, std::string path = "", Vec3 from = {},
+                                                         Vec3 to = {}) {
     auto clip = std::make_unique<Platform::AnimationClip>();
     clip->length = length;
     clip->loop = loop;

@@ -4,11 +4,11 @@
 
 #include "platform/animation/animation_system.h"
 #include "platform/animation/animator.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "platform/core/log.h"
-#include "support/test_engine.h"
 #include "platform_animation/animation_fixture.h"
+#include "support/test_engine.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -31,8 +31,11 @@ struct Character {
         for (const char* p : {"Idle", "Run", "Attack", "IdleAim"}) controller.parameters.push_back({p, "Bool", false});
         controller.parameters.push_back({"Shoot", "Trigger", false});
         controller.parameters[0].defaultValue = true;
-        controller.states = {{"Idle", idle.get()}, {"Run", run.get()}, {"Attack", attack.get()},
-                             {"IdleAim", idle.get()}, {"Shoot", shoot.get()}};
+        controller.states = {{"Idle", idle.get()},
+                             {"Run", run.get()},
+                             {"Attack", attack.get()},
+                             {"IdleAim", idle.get()},
+                             {"Shoot", shoot.get()}};
         controller.transitions = {
             When("*", "Idle", {{"Idle", true}}),
             When("*", "Run", {{"Run", true}}),
@@ -183,7 +186,7 @@ TEST(Animator, NormalisedTimeReachesOneAtTheClipsEndAndGrowsOn) {
     }
 
     Select(*r.animator, "Idle");
-    t.Frame(0.25f);  // the new state starts from 0
+    t.Frame(0.25f);      // the new state starts from 0
     t.Frames(6, 0.25f);  // looping: one and a half plays
     EXPECT_FLOAT_EQ(r.animator->GetCurrentStateInfo(0).normalizedTime, 1.5f);
     EXPECT_NEAR(r.body->LocalPosition().y, 0.5f, 1e-4f);

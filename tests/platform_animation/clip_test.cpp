@@ -4,10 +4,10 @@
 
 #include "platform/animation/animation.h"
 #include "platform/animation/animation_clip.h"
-#include "platform/core/scene.h"
-#include "platform/render/sprite_renderer.h"
-#include "platform/core/time.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/render/sprite_renderer.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -81,7 +81,8 @@ TEST(AnimationClip, PosesAChildByPathAtStartMiddleAndEnd) {
         float scale;
         bool flagActive;
     };
-    for (Case c : {Case{2, {1, 2, -3}, 45, 2, false}, Case{2, {2, 4, -6}, 90, 3, false}, Case{2, {2, 4, -6}, 90, 3, false}}) {
+    for (Case c :
+         {Case{2, {1, 2, -3}, 45, 2, false}, Case{2, {2, 4, -6}, 90, 3, false}, Case{2, {2, 4, -6}, 90, 3, false}}) {
         t.Frames(c.frames, 0.5f);
         SCOPED_TRACE(Time::GameTime());
         ExpectNear(r.arm->LocalPosition(), c.position);

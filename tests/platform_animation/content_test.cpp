@@ -7,9 +7,9 @@
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
-#include "platform/engine/engine.h"
-#include "platform/core/scene.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
 

@@ -170,14 +170,10 @@ TEST(NavMeshBuilder, RefusesBadInputWithAReason) {
     NavMeshInput narrow;  // a ledge narrower than the agent
     narrow.walkable.AddQuad({-5, 0, -0.3f}, {5, 0, 0.3f});
     Case cases[] = {
-        {"empty", {}, {}, "no walkable geometry"},
-        {"not finite", notFinite, {}, "not a finite number"},
-        {"index", badIndex, {}, "out of range"},
-        {"obstacle indices", badObstacle, {}, "multiple of 3"},
-        {"cell size", Ground(), zeroCell, "cellSize"},
-        {"slope", Ground(), steep, "maxSlope"},
-        {"huge", Ground(5000), {}, "too large"},
-        {"wall only", wallOnly, {}, "no walkable floor"},
+        {"empty", {}, {}, "no walkable geometry"},     {"not finite", notFinite, {}, "not a finite number"},
+        {"index", badIndex, {}, "out of range"},       {"obstacle indices", badObstacle, {}, "multiple of 3"},
+        {"cell size", Ground(), zeroCell, "cellSize"}, {"slope", Ground(), steep, "maxSlope"},
+        {"huge", Ground(5000), {}, "too large"},       {"wall only", wallOnly, {}, "no walkable floor"},
         {"narrow", narrow, {}, "no walkable floor"},
     };
     for (auto& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/reflect.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -8,7 +9,6 @@
 #include "platform/nav/nav_mesh_source.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/nav/navigation_system.h"
-#include "platform/core/log.h"
 #include "support/nav_workers.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
@@ -76,7 +76,7 @@ TEST(NavMeshSurface, CollectsFloorAndObstaclesByLayerAndSkipsTheRest) {
     Scene& scene = t.NewScene();
     AddGround(scene);
     AddBox(scene, "Wall", kObstacle, kWallCenter, kWallHalf);
-    AddBox(scene, "Elsewhere", kOther, {0, 1, 6}, {1, 1, 1});       // on no selected layer
+    AddBox(scene, "Elsewhere", kOther, {0, 1, 6}, {1, 1, 1});  // on no selected layer
     AddBox(scene, "Hidden", kObstacle, {-3, 1, 0}, {0.5f, 1, 10}).SetActive(false);
     AddBox(scene, "DeathTrigger", kWater, {3, 0, 0}, {0.5f, 0.5f, 10}, true);
     NavMeshSurface& surface = AddSurface(scene);
@@ -111,8 +111,9 @@ TEST(NavMeshSurface, FailedBuildKeepsThePreviousMeshAndSaysWhy) {
     ground.SetActive(false);
     EXPECT_FALSE(surface.BuildNavMesh());
     EXPECT_EQ(surface.LastError(), "no walkable geometry");
-    EXPECT_TRUE(log.Contains("NavMeshSurface on 'Navigation': navigation mesh not built: no walkable geometry (the previous mesh stays)",
-                             LogLevel::Warning));
+    EXPECT_TRUE(log.Contains(
+        "NavMeshSurface on 'Navigation': navigation mesh not built: no walkable geometry (the previous mesh stays)",
+        LogLevel::Warning));
     EXPECT_FALSE(scene.Module<NavigationSystem>().FindPath(kStart, kEnd).empty());
 }
 
@@ -167,10 +168,11 @@ TEST(NavMeshSurface, UpdatesRequestedWhileBuildingRunOneAtATimeAndTheNewestWins)
         EXPECT_FALSE(surface.HasData());
         gate.Release();
         int maxRunning = 0;
-        ASSERT_GE(FramesUntil(t, [&] {
-                      maxRunning = std::max(maxRunning, NavMeshBuildJob::RunningWorkers());
-                      return !surface.IsUpdating();
-                  }),
+        ASSERT_GE(FramesUntil(t,
+                              [&] {
+                                  maxRunning = std::max(maxRunning, NavMeshBuildJob::RunningWorkers());
+                                  return !surface.IsUpdating();
+                              }),
                   0);
         EXPECT_LE(maxRunning, 1);
     }

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "physics_fixture.h"
+#include "platform/core/log.h"
 #include "platform/core/ref.h"
 #include "platform/core/time.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
-#include "platform/core/log.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -224,7 +224,8 @@ TEST(TriggerReports, EnterAndLeaveOnceToBothSides) {
     EXPECT_EQ(CountReports("contact", "volume", "mover"), 0);
     // Enter comes before leave.
     auto at = [](const char* kind) {
-        return std::find_if(Reports().begin(), Reports().end(), [kind](auto& r) { return r.kind == kind && r.self == "volume"; });
+        return std::find_if(Reports().begin(), Reports().end(),
+                            [kind](auto& r) { return r.kind == kind && r.self == "volume"; });
     };
     EXPECT_LT(at("enter"), at("exit"));
 }
@@ -240,7 +241,7 @@ TEST(TriggerReports, DynamicBodyFallsThroughATriggerAndStaticCollidersInsideOneA
     EXPECT_EQ(CountReports("enter", "box", "water"), 1);
     EXPECT_EQ(CountReports("enter", "water", "box"), 1);
     EXPECT_EQ(CountReports("enter", "water", "ground"), 1);  // a trigger meets any collider
-    EXPECT_EQ(CountReports("contact", "box", "ground"), 1);   // the trigger did not stop it
+    EXPECT_EQ(CountReports("contact", "box", "ground"), 1);  // the trigger did not stop it
 }
 
 namespace {
@@ -440,8 +441,10 @@ std::vector<float> RunStack() {
     f.Ground();
     std::vector<SceneObject*> boxes;
     for (int i = 0; i < 6; ++i) {
-        auto& b = f.Box("b" + std::to_string(i), {0.1f * static_cast<float>(i), 0.6f + 1.1f * static_cast<float>(i), 0.05f * static_cast<float>(i)},
-                        {1, 1, 1});
+        auto& b =
+            f.Box("b" + std::to_string(i),
+                  {0.1f * static_cast<float>(i), 0.6f + 1.1f * static_cast<float>(i), 0.05f * static_cast<float>(i)},
+                  {1, 1, 1});
         f.Body(b);
         boxes.push_back(&b);
     }

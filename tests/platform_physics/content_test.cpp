@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
-#include "platform/core/log.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;

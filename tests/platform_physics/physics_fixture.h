@@ -37,7 +37,8 @@ inline int CountReports(const std::string& kind, const std::string& self, const 
 class Recorder : public Platform::Behaviour {
 public:
     void OnContactBegin(const Platform::Collision& c) override {
-        Reports().push_back({"contact", Object().Name(), c.collider->Object().Name(), c.object ? c.object->Name() : "", c.normal});
+        Reports().push_back(
+            {"contact", Object().Name(), c.collider->Object().Name(), c.object ? c.object->Name() : "", c.normal});
     }
     void OnTriggerEnter(Platform::Collider& other) override {
         Reports().push_back({"enter", Object().Name(), other.Object().Name(), "", {}});

@@ -40,13 +40,18 @@ const std::vector<Cast>& Casts() {
         {"BoxCast",
          [](Scene& s, LayerBits m, QueryTriggers q) {
              RayHit h;
-             bool hit = Physics::BoxCast(s, {-5, 0.5f, 0}, {0.3f, 0.3f, 0.3f}, {1, 0, 0}, Quat::Euler(0, 30, 0), 20, m, h, q);
+             bool hit =
+                 Physics::BoxCast(s, {-5, 0.5f, 0}, {0.3f, 0.3f, 0.3f}, {1, 0, 0}, Quat::Euler(0, 30, 0), 20, m, h, q);
              return One(hit, h);
          }},
         {"SphereCastAll",
-         [](Scene& s, LayerBits m, QueryTriggers q) { return Physics::SphereCastAll(s, {-5, 0.5f, 0}, 0.3f, {1, 0, 0}, 20, m, q); }},
+         [](Scene& s, LayerBits m, QueryTriggers q) {
+             return Physics::SphereCastAll(s, {-5, 0.5f, 0}, 0.3f, {1, 0, 0}, 20, m, q);
+         }},
         {"SphereCastAll of length 0",
-         [](Scene& s, LayerBits m, QueryTriggers q) { return Physics::SphereCastAll(s, {0, 0.5f, 0}, 1.0f, Vec3::Up(), 0, m, q); }},
+         [](Scene& s, LayerBits m, QueryTriggers q) {
+             return Physics::SphereCastAll(s, {0, 0.5f, 0}, 1.0f, Vec3::Up(), 0, m, q);
+         }},
     };
     return casts;
 }
@@ -68,7 +73,7 @@ TEST(Casts, EveryCastHonoursItsMaskSkipsLayerTwoAndTriggersByDefault) {
         {5, false, LayerBits(), QueryTriggers::Global, false},
         {2, false, LayerBits::All(), QueryTriggers::Global, false},  // layer 2 is never cast against
         {2, false, LayerBits::Of(2), QueryTriggers::Collide, false},
-        {5, true, LayerBits::All(), QueryTriggers::Global, false},   // triggers are skipped by default
+        {5, true, LayerBits::All(), QueryTriggers::Global, false},  // triggers are skipped by default
         {5, true, LayerBits::All(), QueryTriggers::Collide, true},
         {5, false, LayerBits::All(), QueryTriggers::Ignore, true},
     };
@@ -78,7 +83,8 @@ TEST(Casts, EveryCastHonoursItsMaskSkipsLayerTwoAndTriggersByDefault) {
             auto& target = f.Box("target", {0, 0.5f, 0}, {1, 1, 1}, c.layer);
             f.ColliderOf(target).isTrigger = c.trigger;
             auto hits = cast.run(f.scene(), c.mask, c.triggers);
-            SCOPED_TRACE(std::string(cast.name) + " layer " + std::to_string(c.layer) + " mask " + std::to_string(c.mask.value));
+            SCOPED_TRACE(std::string(cast.name) + " layer " + std::to_string(c.layer) + " mask " +
+                         std::to_string(c.mask.value));
             ASSERT_EQ(hits.size(), c.hits ? 1u : 0u);
             if (c.hits) {
                 EXPECT_EQ(hits[0].collider, &f.ColliderOf(target));

@@ -50,7 +50,8 @@ public:
     const btCollisionObject* Object(size_t i) const { return objects_[i].get(); }
     std::string Name(const btCollisionObject* o) const {
         for (size_t i = 0; i < objects_.size(); ++i)
-            if (objects_[i].get() == o) return "object " + std::to_string(i) + " (shape " + o->getCollisionShape()->getName() + ")";
+            if (objects_[i].get() == o)
+                return "object " + std::to_string(i) + " (shape " + o->getCollisionShape()->getName() + ")";
         return "?";
     }
 
@@ -115,7 +116,8 @@ struct Clutter {
             } else if (kind < 9) {
                 auto* compound = raw.Shape<btCompoundShape>(kind != 8);
                 const int children = 1 + static_cast<int>(rng() % 4);
-                for (int c = 0; c < children; ++c) compound->addChildShape(Pose(1.5f), (rng() % 6 == 0) ? Hull() : Primitive());
+                for (int c = 0; c < children; ++c)
+                    compound->addChildShape(Pose(1.5f), (rng() % 6 == 0) ? Hull() : Primitive());
                 raw.Add(compound, Pose(6));
             } else if (rng() % 2) {
                 raw.Add(Hull(), Pose(6));
@@ -159,9 +161,11 @@ struct RayRecorder : btCollisionWorld::RayResultCallback {
     std::vector<RayHitRecord> hits;
     explicit RayRecorder(bool n) : nearest(n) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return Keep(hits, nearest, m_closestHitFraction,
-                    {r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, r.m_hitFraction, n});
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return Keep(
+            hits, nearest, m_closestHitFraction,
+            {r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, r.m_hitFraction, n});
     }
 };
 
@@ -287,7 +291,9 @@ TEST(WorldQueries, RaysMeetWhatBulletsOwnRaysMeetInTheSameOrder) {
             EXPECT_GE(ours[i].normal.dot(theirs[i].normal), EdgeClearance(part, pose, point) > 0.05f ? 0.98f : 0.0f);
         }
         for (const auto& s : strays)
-            for (const auto& h : ours) EXPECT_FALSE(h.object == s.object && h.child == s.child && std::fabs(h.fraction - s.fraction) * length < 0.1f);
+            for (const auto& h : ours)
+                EXPECT_FALSE(h.object == s.object && h.child == s.child &&
+                             std::fabs(h.fraction - s.fraction) * length < 0.1f);
         // The nearest hit, as the world asks for it, is the nearest of those.
         const auto nearest = OurRay(raw, from, to, true);
         ASSERT_EQ(nearest.size(), ours.empty() ? 0u : 1u);
@@ -357,8 +363,14 @@ TEST(WorldQueries, RayEdgeCasesHaveTheirExactAnswers) {
         btCollisionShape* shape = nullptr;
         switch (c.shape) {
             case kBox: shape = raw.Shape<btBoxShape>(btVector3(1, 1, 1)); break;
-            case kThinMarginBox: shape = raw.Shape<btBoxShape>(btVector3(1, 1, 1)); shape->setMargin(0); break;
-            case kThickMarginBox: shape = raw.Shape<btBoxShape>(btVector3(1, 1, 1)); shape->setMargin(0.5f); break;
+            case kThinMarginBox:
+                shape = raw.Shape<btBoxShape>(btVector3(1, 1, 1));
+                shape->setMargin(0);
+                break;
+            case kThickMarginBox:
+                shape = raw.Shape<btBoxShape>(btVector3(1, 1, 1));
+                shape->setMargin(0.5f);
+                break;
             case kLongBoxTurned:
                 shape = raw.Shape<btBoxShape>(btVector3(2, 0.5f, 0.25f));
                 pose.setRotation(btQuaternion(btVector3(0, 0, 1), SIMD_HALF_PI));  // its long side along y
@@ -369,7 +381,8 @@ TEST(WorldQueries, RayEdgeCasesHaveTheirExactAnswers) {
             case kBoxChild: {
                 auto* compound = raw.Shape<btCompoundShape>();
                 compound->addChildShape(btTransform::getIdentity(), raw.Shape<btSphereShape>(0.2f));
-                compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(2, 0, 0)), raw.Shape<btBoxShape>(btVector3(1, 1, 1)));
+                compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(2, 0, 0)),
+                                        raw.Shape<btBoxShape>(btVector3(1, 1, 1)));
                 shape = compound;
                 pose.setRotation(btQuaternion(btVector3(0, 0, 1), SIMD_HALF_PI));  // the child now at y = 2
                 break;
@@ -399,7 +412,8 @@ struct SweepHitRecord {
     float fraction;
     btVector3 point, normal;
     bool operator==(const SweepHitRecord& o) const {
-        return object == o.object && child == o.child && fraction == o.fraction && point == o.point && normal == o.normal;
+        return object == o.object && child == o.child && fraction == o.fraction && point == o.point &&
+               normal == o.normal;
     }
 };
 
@@ -408,9 +422,11 @@ struct SweepRecorder : btCollisionWorld::ConvexResultCallback {
     std::vector<SweepHitRecord> hits;
     explicit SweepRecorder(bool n) : nearest(n) {}
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return Keep(hits, nearest, m_closestHitFraction,
-                    {r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, r.m_hitFraction, r.m_hitPointLocal, n});
+                    {r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1,
+                     r.m_hitFraction, r.m_hitPointLocal, n});
     }
 };
 
@@ -458,12 +474,12 @@ struct OverlapRecorder : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe;
     std::vector<OverlapRecord> found;
     explicit OverlapRecorder(const btCollisionObject* p) : probe(p) {}
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0, const btCollisionObjectWrapper* w1, int,
-                             int index1) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > 0) return 0;
         const bool first = w0->getCollisionObject() == probe;
-        found.push_back({first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? index1 : index0, cp.getDistance(),
-                         first ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA()});
+        found.push_back({first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? index1 : index0,
+                         cp.getDistance(), first ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA()});
         return 0;
     }
 };
@@ -474,8 +490,10 @@ std::vector<OverlapRecord> Overlaps(RawWorld& raw, btVector3 center, float radiu
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
     OverlapRecorder rec(&probe);
-    if (bullet) raw.world.contactTest(&probe, rec);
-    else QuerySphereContacts(raw.world, probe, rec);
+    if (bullet)
+        raw.world.contactTest(&probe, rec);
+    else
+        QuerySphereContacts(raw.world, probe, rec);
     return rec.found;
 }
 
@@ -530,7 +548,13 @@ TEST(WorldQueries, SphereOverlapEdgeCasesHaveTheirExactAnswers) {
         {"touching a face", 0, {1.5f, 0, 0}, 0.501f, true, -0.001f, {1, 0, 0}},
         {"short of a face", 0, {1.5f, 0, 0}, 0.499f, false, 0, {}},
         {"over the corner, not the rounded corner", 0, {1.2f, 1.2f, 1.2f}, corner - 0.01f, false, 0, {}},
-        {"over the rounded corner", 0, {1.2f, 1.2f, 1.2f}, corner + 0.01f, true, -0.01f, btVector3(0.96f, 0.96f, 0.96f) + btVector3(1, 1, 1).normalized() * 0.04f},
+        {"over the rounded corner",
+         0,
+         {1.2f, 1.2f, 1.2f},
+         corner + 0.01f,
+         true,
+         -0.01f,
+         btVector3(0.96f, 0.96f, 0.96f) + btVector3(1, 1, 1).normalized() * 0.04f},
         {"centre in the margin", 0, {0.98f, 0, 0}, 0.1f, true, -0.12f, {1, 0, 0}},
         {"centre inside, nearest face up", 0, {0.2f, 0.7f, -0.1f}, 0.1f, true, -0.4f, {0.2f, 1, -0.1f}},
         {"spheres touching", 1, {0, 2.5f, 0}, 1.501f, true, -0.001f, {0, 1, 0}},
@@ -542,7 +566,8 @@ TEST(WorldQueries, SphereOverlapEdgeCasesHaveTheirExactAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RawWorld raw;
-        btCollisionShape* shape = c.shape == 0   ? static_cast<btCollisionShape*>(raw.Shape<btBoxShape>(btVector3(1, 1, 1)))
+        btCollisionShape* shape = c.shape == 0
+                                      ? static_cast<btCollisionShape*>(raw.Shape<btBoxShape>(btVector3(1, 1, 1)))
                                   : c.shape == 1 ? static_cast<btCollisionShape*>(raw.Shape<btSphereShape>(1))
                                                  : static_cast<btCollisionShape*>(raw.Shape<btCapsuleShape>(0.5f, 1));
         raw.Add(shape, btTransform::getIdentity());

@@ -8,8 +8,8 @@
 #include "autoplay/auto_player.h"
 #include "flow/level_loader.h"
 #include "platform/content/content_database.h"
-#include "platform/core/scene.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/services/settings_store.h"
 #include "state_hash.h"
 #include "support/test_engine.h"
@@ -73,7 +73,8 @@ TEST_P(Determinism, LevelAutoplayedTwiceMatchesFrameForFrame) {
         // Show what differs: play both again, keeping the readable state.
         PlayedLevel a = Play(number, true), b = Play(number, true);
         ADD_FAILURE() << GetParam() << ": the runs part at frame " << i << "\nfirst:\n"
-                      << (i < a.texts.size() ? a.texts[i] : "") << "second:\n" << (i < b.texts.size() ? b.texts[i] : "");
+                      << (i < a.texts.size() ? a.texts[i] : "") << "second:\n"
+                      << (i < b.texts.size() ? b.texts[i] : "");
         return;
     }
 }

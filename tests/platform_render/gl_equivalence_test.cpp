@@ -14,12 +14,12 @@
 #include <epoxy/gl.h>
 #include <stb_image.h>
 
+#include "platform/content/texture.h"
 #include "platform/render/gl_headless_context.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_shaders.h"
-#include "platform/content/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget.h"
@@ -170,7 +170,8 @@ TEST_F(GlEquivalence, ResolvingProgramGivesTheBlitsPixels) {
     const std::vector<uint8_t> ours = read();
 
     std::set<uint32_t> distinct;
-    for (size_t i = 0; i < blit.size(); i += 4) distinct.insert(blit[i] | blit[i + 1] << 8 | blit[i + 2] << 16 | static_cast<uint32_t>(blit[i + 3]) << 24);
+    for (size_t i = 0; i < blit.size(); i += 4)
+        distinct.insert(blit[i] | blit[i + 1] << 8 | blit[i + 2] << 16 | static_cast<uint32_t>(blit[i + 3]) << 24);
     EXPECT_GT(distinct.size(), 1000u) << "the picture has many mixed edge pixels";
     EXPECT_EQ(ours, blit);
 
@@ -198,7 +199,8 @@ TEST(PngWriter, FileReadsBackToTheSamePixels) {
     EXPECT_EQ(std::vector<uint8_t>(back, back + px.size()), px);
     stbi_image_free(back);
     std::filesystem::remove(path);
-    EXPECT_FALSE(PngWriter::Write(std::filesystem::temp_directory_path() / "qw-no-such-folder" / "x" / "y.png", w, h, px.data()));
+    EXPECT_FALSE(PngWriter::Write(std::filesystem::temp_directory_path() / "qw-no-such-folder" / "x" / "y.png", w, h,
+                                  px.data()));
 }
 
 // A scene with text, so that the fonts' atlases made by the worker are drawn too.

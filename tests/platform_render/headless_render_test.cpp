@@ -6,12 +6,12 @@
 
 #include <stb_image.h>
 
+#include "platform/content/texture.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material_asset.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/content/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -26,7 +26,8 @@ using namespace Quillway::RenderTest;
 namespace {
 
 std::string Describe(Color4 c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(c.a) + ")";
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
+           std::to_string(c.a) + ")";
 }
 
 class HeadlessRender : public ::testing::Test {
@@ -99,7 +100,8 @@ TEST_F(HeadlessRender, DecalQuadLiesOnTheGroundAndTintsOnlyItself) {
     MeshRenderer* quads[2];
     for (int i = 0; i < 2; ++i) {
         auto& o = scene.CreateObject("Decal");
-        o.GetTransform().SetPositionAndRotation({-3.0f + 6.0f * static_cast<float>(i), 0.001f, -2}, Quat::Euler(90, 0, 0));
+        o.GetTransform().SetPositionAndRotation({-3.0f + 6.0f * static_cast<float>(i), 0.001f, -2},
+                                                Quat::Euler(90, 0, 0));
         o.GetTransform().SetLocalScale({2, 2, 2});
         quads[i] = &o.AddComponent<MeshRenderer>();
         quads[i]->primitive = PrimitiveKind::Quad;
@@ -259,8 +261,10 @@ TEST_F(HeadlessRender, ShowcaseOfEveryDrawable) {
         Color4 color;
     };
     const Shape shapes[] = {
-        {PrimitiveKind::Sphere, {-3, 0.5f, 2}, {1, 0.8f, 0.2f, 1}}, {PrimitiveKind::Capsule, {-1.5f, 0.9f, 3}, {0.2f, 0.6f, 1, 1}},
-        {PrimitiveKind::Cylinder, {1.5f, 0.5f, 3}, {0.8f, 0.4f, 1, 1}}, {PrimitiveKind::Cone, {3, 0.5f, 2}, {1, 0.5f, 0.1f, 1}},
+        {PrimitiveKind::Sphere, {-3, 0.5f, 2}, {1, 0.8f, 0.2f, 1}},
+        {PrimitiveKind::Capsule, {-1.5f, 0.9f, 3}, {0.2f, 0.6f, 1, 1}},
+        {PrimitiveKind::Cylinder, {1.5f, 0.5f, 3}, {0.8f, 0.4f, 1, 1}},
+        {PrimitiveKind::Cone, {3, 0.5f, 2}, {1, 0.5f, 0.1f, 1}},
         {PrimitiveKind::Wedge, {2.5f, 0.5f, -2}, {0.9f, 0.9f, 0.9f, 1}},
     };
     for (auto& s : shapes) {
@@ -305,12 +309,14 @@ TEST_F(HeadlessRender, ShowcaseOfEveryDrawable) {
     tt.color = {1, 1, 1, 1};
 
     CapturedFrame f = renderer.Capture();
-    if (const char* dir = std::getenv("QW_RENDER_SHOT_DIR")) Renderer::WritePng(std::filesystem::path(dir) / "showcase.png", f);
+    if (const char* dir = std::getenv("QW_RENDER_SHOT_DIR"))
+        Renderer::WritePng(std::filesystem::path(dir) / "showcase.png", f);
     std::set<uint32_t> colours;
     for (int y = 0; y < f.height; y += 8)
         for (int x = 0; x < f.width; x += 8) {
             Color4 c = f.At(x, y);
-            colours.insert(static_cast<uint32_t>(c.r * 15) << 8 | static_cast<uint32_t>(c.g * 15) << 4 | static_cast<uint32_t>(c.b * 15));
+            colours.insert(static_cast<uint32_t>(c.r * 15) << 8 | static_cast<uint32_t>(c.g * 15) << 4 |
+                           static_cast<uint32_t>(c.b * 15));
         }
     EXPECT_GT(colours.size(), 40u);
     EXPECT_TRUE(Reddish(At(f, {0, 0.5f, 0})));

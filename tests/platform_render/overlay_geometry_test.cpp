@@ -29,7 +29,8 @@ TEST(OverlayGeometry, RadialFillCoversItsShareOfTheRectangle) {
     struct Case {
         float start, sweep, share;
     };
-    for (Case c : {Case{270, -360, 1.0f}, Case{270, -180, 0.5f}, Case{90, 90, 0.25f}, Case{0, -270, 0.75f}, Case{270, -90, 0.25f}}) {
+    for (Case c : {Case{270, -360, 1.0f}, Case{270, -180, 0.5f}, Case{90, 90, 0.25f}, Case{0, -270, 0.75f},
+                   Case{270, -90, 0.25f}}) {
         OverlayPainter p;
         p.FillRadial(r, c.start, c.sweep, {1, 1, 1, 1});
         EXPECT_NEAR(Area(p), 6000 * c.share, 1.0f) << c.start << " " << c.sweep;
@@ -115,9 +116,12 @@ TEST(PrimitiveShapes, FillTheUnitBoxWithUnitNormals) {
     int top = 0, bottom = 0;
     for (auto& v : tall.vertices)
         if (std::fabs(v.normal.y) < 1e-3f) {
-            if (std::fabs(v.position.y - 0.375f) < 1e-4f) ++top;
-            else if (std::fabs(v.position.y + 0.375f) < 1e-4f) ++bottom;
-            else ADD_FAILURE() << "side vertex at y " << v.position.y;
+            if (std::fabs(v.position.y - 0.375f) < 1e-4f)
+                ++top;
+            else if (std::fabs(v.position.y + 0.375f) < 1e-4f)
+                ++bottom;
+            else
+                ADD_FAILURE() << "side vertex at y " << v.position.y;
         }
     EXPECT_GT(top, 0);
     EXPECT_EQ(top, bottom);

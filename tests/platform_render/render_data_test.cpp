@@ -6,6 +6,8 @@
 
 #include <stb_image_write.h>
 
+#include "platform/content/texture.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/render/line_renderer.h"
@@ -13,8 +15,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/content/texture.h"
-#include "platform/core/random.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -216,7 +216,9 @@ TEST_F(ParticleLifecycle, MaxParticlesCapsEmission) {
 class RenderContent : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("qw-render-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = std::filesystem::temp_directory_path() /
+               ("qw-render-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "textures");
         std::filesystem::create_directories(root / "scenes");
@@ -225,7 +227,9 @@ protected:
         std::ofstream(root / "textures/Broken.png") << "not a png";
     }
     void TearDown() override { std::filesystem::remove_all(root); }
-    void WriteScene(const std::string& name, const std::string& body) { std::ofstream(root / "scenes" / (name + ".json")) << body; }
+    void WriteScene(const std::string& name, const std::string& body) {
+        std::ofstream(root / "scenes" / (name + ".json")) << body;
+    }
     std::filesystem::path root;
 };
 
@@ -261,8 +265,11 @@ TEST_F(RenderContent, ComponentsAndTexturesLoadFromContent) {
 
 TEST_F(RenderContent, BrokenOrMissingPicturesAreNamedInTheError) {
     for (const char* file : {"textures/Broken.png", "textures/Missing.png"}) {
-        WriteScene("B", std::string(R"({"objects": [{"id": 1, "name": "s", "components": [{"type": "Platform.SpriteRenderer", "fields": {"sprite": ")") +
-                            file + R"("}}]}]})");
+        WriteScene(
+            "B",
+            std::string(
+                R"({"objects": [{"id": 1, "name": "s", "components": [{"type": "Platform.SpriteRenderer", "fields": {"sprite": ")") +
+                file + R"("}}]}]})");
         Testing::TestEngine t(root);
         std::vector<LoadError> errors;
         EXPECT_FALSE(t.engine().LoadSceneNow("B", &errors));
@@ -283,7 +290,8 @@ TEST(ShippedTextures, EveryPictureUnderContentTexturesLoads) {
         if (e.path().extension() != ".png") continue;
         ++seen;
         std::vector<LoadError> errors;
-        auto* tex = dynamic_cast<Texture*>(t.engine().Content().LoadAsset("textures/" + e.path().filename().string(), errors));
+        auto* tex =
+            dynamic_cast<Texture*>(t.engine().Content().LoadAsset("textures/" + e.path().filename().string(), errors));
         ASSERT_NE(tex, nullptr) << (errors.empty() ? e.path().string() : errors[0].ToString());
         EXPECT_GT(tex->Width(), 0);
         EXPECT_EQ(tex->Pixels().size(), static_cast<size_t>(tex->Width()) * tex->Height() * 4);

@@ -23,11 +23,11 @@ TEST(WindowLetterbox, KeepsTheAuthoredAspectCentred) {
         Rect expected;
     };
     const Case cases[] = {
-        {540, 960, {{0, 0}, {540, 960}}},        // exact
-        {1080, 1920, {{0, 0}, {1080, 1920}}},    // same aspect, bigger
-        {1000, 960, {{230, 0}, {770, 960}}},     // wide: bars left and right
-        {540, 1200, {{0, 120}, {540, 1080}}},    // tall: bars above and below
-        {0, 960, {}},                            // no drawable area
+        {540, 960, {{0, 0}, {540, 960}}},      // exact
+        {1080, 1920, {{0, 0}, {1080, 1920}}},  // same aspect, bigger
+        {1000, 960, {{230, 0}, {770, 960}}},   // wide: bars left and right
+        {540, 1200, {{0, 120}, {540, 1080}}},  // tall: bars above and below
+        {0, 960, {}},                          // no drawable area
     };
     for (const Case& c : cases) EXPECT_EQ(Window::Letterbox(c.dw, c.dh, 540, 960), c.expected) << c.dw << "x" << c.dh;
 }

@@ -4,8 +4,8 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/services/analytics.h"
 #include "platform/core/log.h"
+#include "platform/services/analytics.h"
 #include "support/test_engine.h"
 #include "temp_folder.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/services/haptics.h"
 #include "platform/core/log.h"
+#include "platform/services/haptics.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -33,5 +33,6 @@ TEST(Haptics, PatternsAreLoggedWithoutADeviceAndPlayedWithOne) {
     haptics.Failure();
     EXPECT_TRUE(log.Contains("Haptic feedback: failure", LogLevel::Info));
     // The two patterns can be told apart on a controller.
-    EXPECT_NE(Haptics::PulseOf(HapticPattern::Success).milliseconds, Haptics::PulseOf(HapticPattern::Failure).milliseconds);
+    EXPECT_NE(Haptics::PulseOf(HapticPattern::Success).milliseconds,
+              Haptics::PulseOf(HapticPattern::Failure).milliseconds);
 }

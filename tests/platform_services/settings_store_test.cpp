@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
@@ -12,8 +12,8 @@
 #include <random>
 #include <set>
 
-#include "platform/services/atomic_file.h"
 #include "platform/core/log.h"
+#include "platform/services/atomic_file.h"
 #include "platform/services/settings_store.h"
 #include "support/test_engine.h"
 #include "temp_folder.h"
@@ -89,7 +89,8 @@ TEST(SettingsStore, BatchWritesItsChangesTogetherWhenTheOutermostBatchEnds) {
             store.DeleteKey("Money");
         }
         EXPECT_EQ(store.GetInt("NumScene"), 2) << "the store itself sees its changes at once";
-        EXPECT_EQ(nlohmann::json::parse(TempFolder::Read(file)), nlohmann::json({{"Money", 5}})) << "the disk only at the end";
+        EXPECT_EQ(nlohmann::json::parse(TempFolder::Read(file)), nlohmann::json({{"Money", 5}}))
+            << "the disk only at the end";
     }
     EXPECT_EQ(nlohmann::json::parse(TempFolder::Read(file)), nlohmann::json({{"NumLevel", 2}, {"NumScene", 2}}));
     store.SetInt("NumLevel", 3);  // written through again once no batch is open
@@ -313,7 +314,8 @@ TEST(SettingsStore, WriterKilledMidWriteLeavesOldOrNewStore) {
 
         LogCapture log;
         SettingsStore reader(file);
-        ASSERT_TRUE(reader.DamagedBackup().empty()) << "kill " << kill << ": " << TempFolder::Read(reader.DamagedBackup());
+        ASSERT_TRUE(reader.DamagedBackup().empty())
+            << "kill " << kill << ": " << TempFolder::Read(reader.DamagedBackup());
         const int value = reader.GetInt("Counter");
         if (begun == lastDone) {
             ASSERT_EQ(value, lastDone) << "kill " << kill;

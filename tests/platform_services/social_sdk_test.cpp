@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/behaviour.h"
-#include "platform/services/analytics.h"
 #include "platform/core/log.h"
+#include "platform/services/analytics.h"
 #include "platform/services/social_sdk.h"
 #include "support/test_engine.h"
 #include "temp_folder.h"

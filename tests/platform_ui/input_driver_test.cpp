@@ -36,7 +36,7 @@ TEST(InputDriver, WindowFeedFollowsTheFirstFingerAndMergesMotion) {
     auto& in = t.engine().Service<InputDriver>();
     in.HandleTouch(PointerAction::Down, 7, {100, 100});
     in.HandleTouch(PointerAction::Down, 8, {400, 400});  // a second finger is ignored
-    in.HandleMouse(PointerAction::Move, {0, 0});          // so is the mouse while a finger holds
+    in.HandleMouse(PointerAction::Move, {0, 0});         // so is the mouse while a finger holds
     in.HandleTouch(PointerAction::Move, 8, {410, 400});
     in.HandleTouch(PointerAction::Move, 7, {110, 100});
     in.HandleTouch(PointerAction::Move, 7, {120, 100});  // merged with the previous motion

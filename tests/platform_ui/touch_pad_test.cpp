@@ -54,8 +54,11 @@ TEST(TouchPad, SensitivityInvertAndScreenSize) {
         bool invertX, invertY;
         int width, height;
     };
-    const Case cases[] = {{1, false, false, 540, 960}, {2.5f, false, false, 540, 960}, {1, true, false, 540, 960},
-                          {0.5f, false, true, 540, 960}, {1, true, true, 1080, 1920}};
+    const Case cases[] = {{1, false, false, 540, 960},
+                          {2.5f, false, false, 540, 960},
+                          {1, true, false, 540, 960},
+                          {0.5f, false, true, 540, 960},
+                          {1, true, true, 1080, 1920}};
     for (const Case& c : cases) {
         Pad p;
         p.t.engine().SetScreenSize(c.width, c.height);

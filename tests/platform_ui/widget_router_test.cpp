@@ -161,7 +161,8 @@ TEST(Button, BindingsWithoutTypeNameAndBrokenBindingsSayWhatIsWrong) {
     LogCapture logs;
     b.Click();
     EXPECT_EQ(starts, 1);
-    EXPECT_TRUE(logs.Contains("Button 'b': no registered method 'NoSuchMethod' on any component of 'menu'", LogLevel::Error));
+    EXPECT_TRUE(
+        logs.Contains("Button 'b': no registered method 'NoSuchMethod' on any component of 'menu'", LogLevel::Error));
     EXPECT_TRUE(logs.Contains("Button 'b': object 'menu' has no component Test.Ui.Other", LogLevel::Error));
     EXPECT_TRUE(logs.Contains("Button 'b': the target of 'LevelStart' is missing", LogLevel::Error));
 }

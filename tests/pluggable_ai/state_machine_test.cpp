@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "machine_fixture.h"
-#include "platform/core/type_registry.h"
-#include "platform/core/scene.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/type_registry.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -39,19 +39,22 @@ void WriteMachine(const TempContent& content, const std::vector<StateSpec>& stat
         }
         json transitions = json::array();
         for (const TransitionSpec& t : s.transitions) {
-            transitions.push_back({{"decision", AssetRef(t.decision)}, {"succeedState", AssetRef(t.succeed)}, {"failState", AssetRef(t.fail)}});
+            transitions.push_back({{"decision", AssetRef(t.decision)},
+                                   {"succeedState", AssetRef(t.succeed)},
+                                   {"failState", AssetRef(t.fail)}});
             content.Write("ai/" + t.decision + ".json", {{"class", "Test.PluggableAI.TraceDecision"}});
         }
-        content.Write("ai/" + s.name + ".json",
-                      {{"class", "Test.PluggableAI.TraceState"}, {"fields", {{"actions", actions}, {"transitions", transitions}}}});
+        content.Write("ai/" + s.name + ".json", {{"class", "Test.PluggableAI.TraceState"},
+                                                 {"fields", {{"actions", actions}, {"transitions", transitions}}}});
     }
 }
 
 json ControllerObject(int id, const std::string& initial, const std::string& remain) {
     return {{"id", id},
             {"name", "character" + std::to_string(id)},
-            {"components", json::array({{{"type", "Test.PluggableAI.TraceController"},
-                                         {"fields", {{"currentState", AssetRef(initial)}, {"remainState", AssetRef(remain)}}}}})}};
+            {"components",
+             json::array({{{"type", "Test.PluggableAI.TraceController"},
+                           {"fields", {{"currentState", AssetRef(initial)}, {"remainState", AssetRef(remain)}}}}})}};
 }
 
 std::string Joined(const std::vector<std::string>& trace) {
@@ -103,33 +106,83 @@ TEST_P(Stepping, TraceOfActionsDecisionsAndSwitches) {
 INSTANTIATE_TEST_SUITE_P(
     StateMachine, Stepping,
     testing::Values(
-        MachineCase{"NoTransitionsActsEveryFrame", {{"A", {"a"}, {}}}, "A", "-", {}, 3,
-                    "a.begin a.act | a.act | a.act |", "A"},
-        MachineCase{"NoActionsOnlyDecides", {{"A", {}, {{"d1", "B", "-"}}}, {"B", {"b"}, {}}}, "A", "-", {"d1"}, 2,
-                    "d1@A b.begin | b.act |", "B"},
+        MachineCase{
+            "NoTransitionsActsEveryFrame", {{"A", {"a"}, {}}}, "A", "-", {}, 3, "a.begin a.act | a.act | a.act |", "A"},
+        MachineCase{"NoActionsOnlyDecides",
+                    {{"A", {}, {{"d1", "B", "-"}}}, {"B", {"b"}, {}}},
+                    "A",
+                    "-",
+                    {"d1"},
+                    2,
+                    "d1@A b.begin | b.act |",
+                    "B"},
         MachineCase{"RemainTargetChangesNothingButIsAskedEveryFrame",
-                    {{"A", {"a"}, {{"d1", "R", "R"}}}, {"R", {"r"}, {}}}, "A", "R", {"d1"}, 2,
-                    "a.begin a.act d1@A | a.act d1@A |", "A"},
+                    {{"A", {"a"}, {{"d1", "R", "R"}}}, {"R", {"r"}, {}}},
+                    "A",
+                    "R",
+                    {"d1"},
+                    2,
+                    "a.begin a.act d1@A | a.act d1@A |",
+                    "A"},
         MachineCase{"FalseChoosesFailStateActionsInArrayOrder",
-                    {{"A", {"a1", "a2"}, {{"d1", "R", "B"}}}, {"B", {"b"}, {}}, {"R", {}, {}}}, "A", "R", {}, 2,
-                    "a1.begin a2.begin a1.act a2.act d1@A a1.exit a2.exit b.begin | b.act |", "B"},
+                    {{"A", {"a1", "a2"}, {{"d1", "R", "B"}}}, {"B", {"b"}, {}}, {"R", {}, {}}},
+                    "A",
+                    "R",
+                    {},
+                    2,
+                    "a1.begin a2.begin a1.act a2.act d1@A a1.exit a2.exit b.begin | b.act |",
+                    "B"},
         MachineCase{"TwoSwitchesInOneStepTheFirstTargetIsEnteredAndLeft",
-                    {{"A", {"a"}, {{"d1", "B", "R"}, {"d2", "C", "R"}}}, {"B", {"b"}, {{"d3", "A", "A"}}}, {"C", {"c"}, {}}, {"R", {}, {}}},
-                    "A", "R", {"d1", "d2"}, 2,
-                    "a.begin a.act d1@A a.exit b.begin d2@B b.exit c.begin | c.act |", "C"},
+                    {{"A", {"a"}, {{"d1", "B", "R"}, {"d2", "C", "R"}}},
+                     {"B", {"b"}, {{"d3", "A", "A"}}},
+                     {"C", {"c"}, {}},
+                     {"R", {}, {}}},
+                    "A",
+                    "R",
+                    {"d1", "d2"},
+                    2,
+                    "a.begin a.act d1@A a.exit b.begin d2@B b.exit c.begin | c.act |",
+                    "C"},
         MachineCase{"ALaterRemainChoiceKeepsTheEarlierSwitch",
-                    {{"A", {"a"}, {{"d1", "B", "R"}, {"d2", "R", "R"}}}, {"B", {"b"}, {}}, {"R", {}, {}}}, "A", "R", {"d1", "d2"}, 2,
-                    "a.begin a.act d1@A a.exit b.begin d2@B | b.act |", "B"},
+                    {{"A", {"a"}, {{"d1", "B", "R"}, {"d2", "R", "R"}}}, {"B", {"b"}, {}}, {"R", {}, {}}},
+                    "A",
+                    "R",
+                    {"d1", "d2"},
+                    2,
+                    "a.begin a.act d1@A a.exit b.begin d2@B | b.act |",
+                    "B"},
         MachineCase{"ChoosingTheCurrentStateReentersItEveryStep",
-                    {{"A", {"a"}, {{"d1", "A", "R"}}}, {"R", {}, {}}}, "A", "R", {"d1"}, 2,
-                    "a.begin a.act d1@A a.exit a.begin | a.act d1@A a.exit a.begin |", "A"},
-        MachineCase{"EmptyTargetWithoutRemainStateKeepsTheState", {{"A", {"a"}, {{"d1", "-", "-"}}}}, "A", "-", {"d1"}, 2,
-                    "a.begin a.act d1@A | a.act d1@A |", "A"},
+                    {{"A", {"a"}, {{"d1", "A", "R"}}}, {"R", {}, {}}},
+                    "A",
+                    "R",
+                    {"d1"},
+                    2,
+                    "a.begin a.act d1@A a.exit a.begin | a.act d1@A a.exit a.begin |",
+                    "A"},
+        MachineCase{"EmptyTargetWithoutRemainStateKeepsTheState",
+                    {{"A", {"a"}, {{"d1", "-", "-"}}}},
+                    "A",
+                    "-",
+                    {"d1"},
+                    2,
+                    "a.begin a.act d1@A | a.act d1@A |",
+                    "A"},
         MachineCase{"EmptyTargetWithRemainStateLeavesTheMachineIdle",
-                    {{"A", {"a"}, {{"d1", "-", "R"}}}, {"R", {}, {}}}, "A", "R", {"d1"}, 2, "a.begin a.act d1@A a.exit | |", "none"},
+                    {{"A", {"a"}, {{"d1", "-", "R"}}}, {"R", {}, {}}},
+                    "A",
+                    "R",
+                    {"d1"},
+                    2,
+                    "a.begin a.act d1@A a.exit | |",
+                    "none"},
         MachineCase{"StatesReferringToEachOther",
-                    {{"A", {"a"}, {{"d1", "B", "R"}}}, {"B", {"b"}, {{"d1", "A", "R"}}}, {"R", {}, {}}}, "A", "R", {"d1"}, 2,
-                    "a.begin a.act d1@A a.exit b.begin | b.act d1@B b.exit a.begin |", "A"},
+                    {{"A", {"a"}, {{"d1", "B", "R"}}}, {"B", {"b"}, {{"d1", "A", "R"}}}, {"R", {}, {}}},
+                    "A",
+                    "R",
+                    {"d1"},
+                    2,
+                    "a.begin a.act d1@A a.exit b.begin | b.act d1@B b.exit a.begin |",
+                    "A"},
         MachineCase{"NoInitialStateDoesNothing", {{"A", {"a"}, {}}}, "-", "-", {}, 2, "| |", "none"}),
     [](const testing::TestParamInfo<MachineCase>& i) { return std::string(i.param.name); });
 
@@ -150,11 +203,15 @@ protected:
     void Load(bool pauseOnAwake) {
         WriteMachine(content, {{"A", {"a"}, {{"d1", "R", "R"}}}, {"R", {}, {}}});
         json objects = json::array({ControllerObject(1, "A", "R")});
-        if (pauseOnAwake) objects.push_back({{"id", 2}, {"name", "root"}, {"components", json::array({{{"type", "Test.PluggableAI.PauseAllOnAwake"}}})}});
+        if (pauseOnAwake)
+            objects.push_back({{"id", 2},
+                               {"name", "root"},
+                               {"components", json::array({{{"type", "Test.PluggableAI.PauseAllOnAwake"}}})}});
         content.Write("scenes/Machine.json", {{"objects", objects}});
         engine = std::make_unique<Testing::TestEngine>(content.Root());
         std::vector<Platform::LoadError> errors;
-        ASSERT_TRUE(engine->engine().LoadSceneNow("Machine", &errors)) << (errors.empty() ? "" : errors.front().ToString());
+        ASSERT_TRUE(engine->engine().LoadSceneNow("Machine", &errors))
+            << (errors.empty() ? "" : errors.front().ToString());
         controller = engine->scene().FindFirstIncludingInactive<TraceController>();
     }
     TempContent content{testing::UnitTest::GetInstance()->current_test_info()->name()};
@@ -188,7 +245,8 @@ TEST_F(Pausing, PauseAndUnpauseKeepTheStateAndCallNoHooks) {
 TEST(StateMachine, OneAssetServesManyControllersEachWithItsOwnProgress) {
     TempContent content("shared");
     WriteMachine(content, {{"A", {"a"}, {{"d1", "B", "R"}}}, {"B", {"b"}, {}}, {"R", {}, {}}});
-    content.Write("scenes/Machine.json", {{"objects", json::array({ControllerObject(1, "A", "R"), ControllerObject(2, "A", "R")})}});
+    content.Write("scenes/Machine.json",
+                  {{"objects", json::array({ControllerObject(1, "A", "R"), ControllerObject(2, "A", "R")})}});
     Testing::TestEngine engine(content.Root());
     ASSERT_TRUE(engine.engine().LoadSceneNow("Machine"));
     std::vector<TraceController*> controllers = engine.scene().FindAll<TraceController>();
@@ -203,7 +261,7 @@ namespace {
 
 struct BadContentCase {
     const char* name;
-    json stateA;          // fields of ai/A
+    json stateA;  // fields of ai/A
     json controllerFields;
     const char* file;
     const char* path;
@@ -224,8 +282,9 @@ TEST_P(BadContent, RefusedWithFileAndField) {
     content.Write("ai/d1.json", {{"class", "Test.PluggableAI.TraceDecision"}});
     content.Write("ai/O.json", {{"class", "Test.PluggableAI.OtherState"}});
     content.Write("scenes/Machine.json",
-                  {{"objects", json::array({{{"id", 1}, {"components", json::array({{{"type", "Test.PluggableAI.TraceController"},
-                                                                                     {"fields", c.controllerFields}}})}}})}});
+                  {{"objects", json::array({{{"id", 1},
+                                             {"components", json::array({{{"type", "Test.PluggableAI.TraceController"},
+                                                                          {"fields", c.controllerFields}}})}}})}});
     Testing::TestEngine engine(content.Root());
     Platform::LogCapture quiet;
     std::vector<Platform::LoadError> errors;
@@ -240,25 +299,44 @@ TEST_P(BadContent, RefusedWithFileAndField) {
 
 INSTANTIATE_TEST_SUITE_P(
     StateMachine, BadContent,
-    testing::Values(
-        BadContentCase{"TransitionWithoutDecision", {{"transitions", json::array({{{"succeedState", "ai/B"}}})}},
-                       {{"currentState", "ai/A"}}, "ai/A.json", "/fields/transitions/0/decision", "needs a decision"},
-        BadContentCase{"UnknownTransitionField", {{"transitions", json::array({{{"decision", "ai/d1"}, {"succesState", "ai/B"}}})}},
-                       {{"currentState", "ai/A"}}, "ai/A.json", "/fields/transitions/0/succesState", "unknown field"},
-        BadContentCase{"TargetStateOfAnotherCharacter",
-                       {{"transitions", json::array({{{"decision", "ai/d1"}, {"succeedState", "ai/O"}}})}}, {{"currentState", "ai/A"}},
-                       "ai/A.json", "/fields/transitions/0/succeedState", "not of the expected class"},
-        BadContentCase{"DecisionInPlaceOfAnAction", {{"actions", json::array({"ai/d1"})}}, {{"currentState", "ai/A"}}, "ai/A.json",
-                       "/fields/actions/0", "not of the expected class"},
-        BadContentCase{"InitialStateOfAnotherCharacter", json::object(), {{"currentState", "ai/O"}}, "scenes/Machine.json",
-                       "/objects/0/components/0/fields/currentState", "not of the expected class"}),
+    testing::Values(BadContentCase{"TransitionWithoutDecision",
+                                   {{"transitions", json::array({{{"succeedState", "ai/B"}}})}},
+                                   {{"currentState", "ai/A"}},
+                                   "ai/A.json",
+                                   "/fields/transitions/0/decision",
+                                   "needs a decision"},
+                    BadContentCase{"UnknownTransitionField",
+                                   {{"transitions", json::array({{{"decision", "ai/d1"}, {"succesState", "ai/B"}}})}},
+                                   {{"currentState", "ai/A"}},
+                                   "ai/A.json",
+                                   "/fields/transitions/0/succesState",
+                                   "unknown field"},
+                    BadContentCase{"TargetStateOfAnotherCharacter",
+                                   {{"transitions", json::array({{{"decision", "ai/d1"}, {"succeedState", "ai/O"}}})}},
+                                   {{"currentState", "ai/A"}},
+                                   "ai/A.json",
+                                   "/fields/transitions/0/succeedState",
+                                   "not of the expected class"},
+                    BadContentCase{"DecisionInPlaceOfAnAction",
+                                   {{"actions", json::array({"ai/d1"})}},
+                                   {{"currentState", "ai/A"}},
+                                   "ai/A.json",
+                                   "/fields/actions/0",
+                                   "not of the expected class"},
+                    BadContentCase{"InitialStateOfAnotherCharacter",
+                                   json::object(),
+                                   {{"currentState", "ai/O"}},
+                                   "scenes/Machine.json",
+                                   "/objects/0/components/0/fields/currentState",
+                                   "not of the expected class"}),
     [](const testing::TestParamInfo<BadContentCase>& i) { return std::string(i.param.name); });
 
 TEST(StateMachine, CharacterStateTypesAreInTheCatalogueWithGreyDefaults) {
     const auto& entries = Platform::TypeRegistry::Get().Entries();
     for (const char* name : {"AllyState", "RunnerState", "ShooterState", "BossGiantState"}) {
         std::string type = std::string("Quillway.Character.PluggableAI.") + name;
-        auto entry = std::find_if(entries.begin(), entries.end(), [&](const Platform::CreationEntry& e) { return e.typeName == type; });
+        auto entry = std::find_if(entries.begin(), entries.end(),
+                                  [&](const Platform::CreationEntry& e) { return e.typeName == type; });
         ASSERT_NE(entry, entries.end()) << type;
         EXPECT_EQ(entry->menu, std::string("PluggableAI/State/") + name);
         EXPECT_EQ(entry->defaultName, name);
@@ -266,6 +344,8 @@ TEST(StateMachine, CharacterStateTypesAreInTheCatalogueWithGreyDefaults) {
         ASSERT_TRUE(info && info->createAsset);
         auto asset = info->createAsset();
         json defaults = Platform::WriteRecord(*info, info->fromBase(asset.get()));
-        EXPECT_EQ(defaults, json({{"actions", json::array()}, {"transitions", json::array()}, {"gizmosColor", {0.5, 0.5, 0.5, 1.0}}}));
+        EXPECT_EQ(
+            defaults,
+            json({{"actions", json::array()}, {"transitions", json::array()}, {"gizmosColor", {0.5, 0.5, 0.5, 1.0}}}));
     }
 }

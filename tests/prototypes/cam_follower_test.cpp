@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "flow/level_manager.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
 #include "platform/render/particle_system.h"
-#include "platform/core/log.h"
 #include "prototype_fixtures.h"
 #include "prototypes/cam_follower.h"
 #include "support/temp_content.h"
@@ -90,7 +90,8 @@ TEST(CamFollower, FollowerDampsYawTheShorterWayAndHeightThenLooksAtTheTarget) {
     const Vec3 target{0, 0, 10};
     // The camera faces yaw 350, the target 10: the shorter way is through 0, not back past 180.
     Rig rig = MakeRig(scene, {0, 5, 0}, {0, 350, 0}, target, {0, 10, 0});
-    Author(*rig.follower, {{"_typeCam", 1}, {"_distance", 4}, {"_height", 2}, {"_heightDamping", 2}, {"_rotationDamping", 0.6}});
+    Author(*rig.follower,
+           {{"_typeCam", 1}, {"_distance", 4}, {"_height", 2}, {"_heightDamping", 2}, {"_rotationDamping", 0.6}});
     t.Frame(0.1f);
 
     const float yaw = 350 + 20 * 0.06f;
@@ -125,8 +126,13 @@ TEST(CamFollower, VectorGlidesByTheFrameFractionTowardTheOffsetGoal) {
         Testing::TestEngine t;
         Scene& scene = t.NewScene();
         Rig rig = MakeRig(scene, {0, 0, 0}, {0, 30, 0}, {2, 1, 5}, {});
-        Author(*rig.follower, {{"_typeCam", 2}, {"_vectorX", 3}, {"_vectorY", 10}, {"_vectorZ", 8},
-                               {"_vectorXFrom0", c.xFrom0}, {"_lookAtTarget", c.lookAt}, {"_speedMovePoint", 100}});
+        Author(*rig.follower, {{"_typeCam", 2},
+                               {"_vectorX", 3},
+                               {"_vectorY", 10},
+                               {"_vectorZ", 8},
+                               {"_vectorXFrom0", c.xFrom0},
+                               {"_lookAtTarget", c.lookAt},
+                               {"_speedMovePoint", 100}});
         t.Frame(c.dt);
         Transform& cam = rig.camera->GetTransform();
         ExpectNear(cam.Position(), c.expected);

@@ -4,11 +4,11 @@
 
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
-#include "platform/engine/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/core/log.h"
 #include "prototype_fixtures.h"
 #include "prototypes/character_control.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -38,11 +38,12 @@ TEST(EventData, NotificationsStayReadableUntilAFrameFindsThemUnchanged) {
     };
     const Case cases[] = {
         {"a drag keeps the raw delta, then clears when the drags stop",
-         {{Kind::Drag, {3, 4}, {{0.6f, 0.8f}, {0.6f, 0.8f}}}, {Kind::None, {}, {{0, 0}, {0, 0}}}, {Kind::None, {}, {{0, 0}, {0, 0}}}}},
+         {{Kind::Drag, {3, 4}, {{0.6f, 0.8f}, {0.6f, 0.8f}}},
+          {Kind::None, {}, {{0, 0}, {0, 0}}},
+          {Kind::None, {}, {{0, 0}, {0, 0}}}}},
         {"a press keeps the unit direction times the speed",
          {{Kind::Press, {3, 4}, {{0.12f, 0.16f}, {0.6f, 0.8f}}}, {Kind::None, {}, {{0, 0}, {0, 0}}}}},
-        {"a press without motion has no direction",
-         {{Kind::Press, {0, 0}, {{0, 0}, {0, 0}}}}},
+        {"a press without motion has no direction", {{Kind::Press, {0, 0}, {{0, 0}, {0, 0}}}}},
         {"the same delta twice reads as no drag after the second frame",
          {{Kind::Drag, {3, 4}, {{0.6f, 0.8f}, {0.6f, 0.8f}}}, {Kind::Drag, {3, 4}, {{0, 0}, {0, 0}}}}},
         {"a changed delta stays readable",

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/reflect.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/nav/nav_mesh_build_job.h"
 #include "platform/nav/nav_mesh_source.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/nav/navigation_system.h"
-#include "platform/core/log.h"
 #include "prototype_fixtures.h"
 #include "prototypes/nav_mesh_settings.h"
 
@@ -56,7 +56,9 @@ Field MakeField(Scene& scene, bool isUpdate, float timeUpdate) {
     return {&wall, &surface, &settings};
 }
 
-bool AroundTheWall(const Scene& scene) { return scene.FindModule<NavigationSystem>()->FindPath(kStart, kEnd).size() >= 3; }
+bool AroundTheWall(const Scene& scene) {
+    return scene.FindModule<NavigationSystem>()->FindPath(kStart, kEnd).size() >= 3;
+}
 
 }  // namespace
 

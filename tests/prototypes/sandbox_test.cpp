@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "platform/engine/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/nav/nav_mesh_build_job.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/scene/camera.h"
-#include "platform/core/log.h"
 #include "prototype_fixtures.h"
 #include "prototypes/cam_follower.h"
 #include "prototypes/character_control.h"

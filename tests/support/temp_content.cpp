@@ -1,7 +1,7 @@
 #include "support/temp_content.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 namespace Quillway::Testing {
 

@@ -1,8 +1,8 @@
 #include "support/test_engine.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace Quillway::Testing {
 

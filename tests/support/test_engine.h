@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 
 namespace Quillway::Testing {
 

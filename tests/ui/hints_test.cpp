@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "platform/core/scene.h"
-#include "platform/core/time.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/services/settings_store.h"
 #include "support/test_engine.h"
 #include "ui/leader_board.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/texture.h"
 #include "platform/core/scene.h"
 #include "platform/render/particle_system.h"
-#include "platform/content/texture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget.h"
@@ -105,11 +105,14 @@ struct Hud {
     }
 
     std::string SimpleFace() const {
-        return FaceOf(*ui->_smileySimple, {{"default", ui->_smileySimpleDefault.Get()}, {"happy", ui->_smileySimpleHappy.Get()}});
+        return FaceOf(*ui->_smileySimple,
+                      {{"default", ui->_smileySimpleDefault.Get()}, {"happy", ui->_smileySimpleHappy.Get()}});
     }
     std::string LosingFace() const {
-        return FaceOf(*ui->_smileyLosing, {{"losing", ui->_smileyLosingLosing.Get()}, {"bead", ui->_smileyLosingBead.Get()},
-                                           {"start", ui->_smileyLosingStart.Get()}, {"good", ui->_smileyLosingGood.Get()},
+        return FaceOf(*ui->_smileyLosing, {{"losing", ui->_smileyLosingLosing.Get()},
+                                           {"bead", ui->_smileyLosingBead.Get()},
+                                           {"start", ui->_smileyLosingStart.Get()},
+                                           {"good", ui->_smileyLosingGood.Get()},
                                            {"happy", ui->_smileyLosingHappy.Get()}});
     }
 };

@@ -7,14 +7,15 @@
 #include "platform/services/settings_store.h"
 
 using namespace Quillway::Platform;
-using Quillway::Color4;
 using HudTest::Hud;
+using Quillway::Color4;
 
 namespace {
 
 std::string Ticks(const InGameUI& ui) {
     std::string s;
-    for (auto* tick : {&ui._stageComplete1, &ui._stageComplete2, &ui._stageComplete3}) s += (*tick)->ActiveSelf() ? '1' : '0';
+    for (auto* tick : {&ui._stageComplete1, &ui._stageComplete2, &ui._stageComplete3})
+        s += (*tick)->ActiveSelf() ? '1' : '0';
     return s;
 }
 
@@ -26,8 +27,8 @@ TEST(InGameUI, StageBarShowsTheTicksOfTheStagesReached) {
         bool isDone;
         const char* ticks;
     } cases[] = {
-        {3, false, "110"}, {3, true, "111"}, {2, false, "100"}, {2, true, "110"},
-        {1, false, "000"}, {1, true, "100"}, {0, true, "000"}, {4, true, "000"}, {-1, false, "000"},
+        {3, false, "110"}, {3, true, "111"}, {2, false, "100"}, {2, true, "110"},   {1, false, "000"},
+        {1, true, "100"},  {0, true, "000"}, {4, true, "000"},  {-1, false, "000"},
     };
     Hud h;
     h.ui->SetStageBar(3, true);  // every case starts from all ticks shown
@@ -45,15 +46,16 @@ TEST(InGameUI, SimpleBarTurnsHappyOnlyAboveNinetyNinePercent) {
         const char* face;
         bool done;
     } cases[] = {
-        {100, 0, "default", false}, {100, 50, "default", false}, {100, 99, "default", false},
+        {100, 0, "default", false},   {100, 50, "default", false}, {100, 99, "default", false},
         {1, 0.99f, "default", false}, {100, 99.5f, "happy", true}, {100, 100, "happy", true},
-        {10, 12, "happy", true}, {0, 5, "default", false},
+        {10, 12, "happy", true},      {0, 5, "default", false},
     };
     for (const Case& c : cases) {
         Hud h;
         h.ui->SetRadialBarSimple(c.all, c.cur);
         EXPECT_EQ(h.SimpleFace(), c.face) << c.cur << " of " << c.all;
-        EXPECT_EQ(h.ui->_fillBarSimple->color, c.done ? h.ui->_colorSimpleDone : h.ui->_colorSimpleStart) << c.cur << " of " << c.all;
+        EXPECT_EQ(h.ui->_fillBarSimple->color, c.done ? h.ui->_colorSimpleDone : h.ui->_colorSimpleStart)
+            << c.cur << " of " << c.all;
         EXPECT_TRUE(std::isfinite(h.ui->_fillBarSimple->FillAmount()));
     }
     Hud h;
@@ -70,8 +72,8 @@ TEST(InGameUI, LosingBarFaceAndColourFollowTheHighestThresholdPassed) {
         const char* face;
         const char* colour;
     } cases[] = {
-        {-0.5f, "losing", "lost"}, {0, "losing", "lost"}, {0.1f, "bead", "lost"}, {0.2f, "bead", "lost"},
-        {0.5f, "start", "start"}, {0.8f, "start", "start"}, {0.9f, "good", "done"}, {1.0f, "happy", "done"},
+        {-0.5f, "losing", "lost"}, {0, "losing", "lost"},    {0.1f, "bead", "lost"}, {0.2f, "bead", "lost"},
+        {0.5f, "start", "start"},  {0.8f, "start", "start"}, {0.9f, "good", "done"}, {1.0f, "happy", "done"},
     };
     for (const Case& c : cases) {
         Hud h;
@@ -79,7 +81,10 @@ TEST(InGameUI, LosingBarFaceAndColourFollowTheHighestThresholdPassed) {
         EXPECT_TRUE(h.ui->_regionRadialBarLosing->ActiveSelf());
         EXPECT_EQ(h.LosingFace(), c.face) << c.fill;
         Color4 got = h.ui->_fillBarLosing->color;
-        const char* colour = got == h.ui->_colorLosingLost ? "lost" : got == h.ui->_colorLosingStart ? "start" : got == h.ui->_colorLosingDone ? "done" : "?";
+        const char* colour = got == h.ui->_colorLosingLost    ? "lost"
+                             : got == h.ui->_colorLosingStart ? "start"
+                             : got == h.ui->_colorLosingDone  ? "done"
+                                                              : "?";
         EXPECT_STREQ(colour, c.colour) << c.fill;
     }
 }
@@ -128,7 +133,8 @@ TEST(InGameUI, RadialBarsHideEachOther) {
     } cases[] = {{"simple", "010"}, {"losing", "001"}, {"all", "000"}, {"", "111"}, {"other", "111"}};
     for (const Case& c : cases) {
         Hud h;
-        for (auto* r : {&h.ui->_regionRadialBarArrow, &h.ui->_regionRadialBarSimple, &h.ui->_regionRadialBarLosing}) (*r)->SetActive(true);
+        for (auto* r : {&h.ui->_regionRadialBarArrow, &h.ui->_regionRadialBarSimple, &h.ui->_regionRadialBarLosing})
+            (*r)->SetActive(true);
         h.ui->FalseRadialBars(c.type);
         std::string s;
         for (auto* r : {&h.ui->_regionRadialBarArrow, &h.ui->_regionRadialBarSimple, &h.ui->_regionRadialBarLosing})
@@ -148,7 +154,8 @@ TEST(InGameUI, RadialBarsHideEachOther) {
 TEST(InGameUI, LineBarEmptiesAndItsKnobSlidesAsCurNearsAll) {
     struct Case {
         float all, cur, fill, knobX;
-    } cases[] = {{10, 0, 1, 250}, {10, 5, 0.5f, 0}, {10, 10, 0, -250}, {10, 15, 0, -250}, {10, -10, 1, 250}, {0, 0, 1, 250}};
+    } cases[] = {{10, 0, 1, 250},   {10, 5, 0.5f, 0},  {10, 10, 0, -250},
+                 {10, 15, 0, -250}, {10, -10, 1, 250}, {0, 0, 1, 250}};
     for (const Case& c : cases) {
         Hud h;
         Widget& knob = *h.ui->ImageLineKnob;

@@ -2,8 +2,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/services/haptics.h"
 #include "platform/core/log.h"
+#include "platform/services/haptics.h"
 #include "platform/window/controller_rumble.h"
 #include "support/test_engine.h"
 #include "virtual_controller.h"

@@ -6,10 +6,10 @@
 #include <SDL2/SDL.h>
 
 #include "autoplay/screen_finger.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/render/renderer.h"
 #include "platform/services/haptics.h"
-#include "platform/core/log.h"
 #include "platform/window/controller_rumble.h"
 #include "platform/window/window.h"
 #include "quillway/window_run.h"
@@ -141,14 +141,16 @@ TEST_F(GameWindowOnDisplay, BootsIntoLevel1StartsByAClickAndClosesCleanly) {
                 break;
             case Step::Press: {
                 Button* play = Quillway::Autoplay::ScreenFinger::FindButton(*e.ActiveScene(), "LevelStart");
-                Push(Mouse(w, SDL_MOUSEBUTTONDOWN, ScreenToWindow(w, e, Quillway::Autoplay::ScreenFinger::CenterOf(*play))));
+                Push(Mouse(w, SDL_MOUSEBUTTONDOWN,
+                           ScreenToWindow(w, e, Quillway::Autoplay::ScreenFinger::CenterOf(*play))));
                 next(Step::Release);
                 break;
             }
             case Step::Release:
                 if (waited == 3) {
                     Button* play = Quillway::Autoplay::ScreenFinger::FindButton(*e.ActiveScene(), "LevelStart");
-                    Push(Mouse(w, SDL_MOUSEBUTTONUP, ScreenToWindow(w, e, Quillway::Autoplay::ScreenFinger::CenterOf(*play))));
+                    Push(Mouse(w, SDL_MOUSEBUTTONUP,
+                               ScreenToWindow(w, e, Quillway::Autoplay::ScreenFinger::CenterOf(*play))));
                     next(Step::Started);
                 }
                 break;

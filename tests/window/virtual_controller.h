@@ -28,8 +28,10 @@ public:
             return 0;
         };
         index_ = SDL_JoystickAttachVirtualEx(&desc);
-        if (index_ < 0) error_ = SDL_GetError();
-        else if (!SDL_IsGameController(index_)) error_ = "the virtual joystick is not seen as a game controller";
+        if (index_ < 0)
+            error_ = SDL_GetError();
+        else if (!SDL_IsGameController(index_))
+            error_ = "the virtual joystick is not seen as a game controller";
     }
     ~VirtualController() {
         Detach();

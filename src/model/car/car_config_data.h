@@ -46,7 +46,7 @@ private:
     std::string timeToDeathInLakeDescription = "время до смерти при прикосновении к триггеру в воде";
 
 public:
-    float timeToDeathInLake = 1.0f;  // seconds
+    float timeToDeathInLake = 1.0f;         // seconds
     std::vector<int> damageLayers{13, 11};  // Enemy, InteractioveObject
 
     static void Describe(Platform::TypeBuilder<CarConfigData>& t);

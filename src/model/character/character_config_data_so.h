@@ -8,7 +8,8 @@ namespace Quillway::Model::Character {
 // "CharacterData").
 class CharacterConfigDataSO : public ConfigDataSO<CharacterConfigData> {
 public:
-    explicit CharacterConfigDataSO(CharacterConfigData data = {}) : ConfigDataSO<CharacterConfigData>(std::move(data)) {}
+    explicit CharacterConfigDataSO(CharacterConfigData data = {})
+        : ConfigDataSO<CharacterConfigData>(std::move(data)) {}
 
     static void Describe(Platform::TypeBuilder<CharacterConfigDataSO>& t);
 };

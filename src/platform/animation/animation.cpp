@@ -2,8 +2,8 @@
 
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
-#include "platform/core/scene.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 namespace Quillway::Platform {
 

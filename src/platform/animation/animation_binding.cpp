@@ -18,8 +18,10 @@ std::vector<std::string> AnimationBinding::Bind(const AnimationClip* clip, Trans
     std::vector<std::string> missing;
     if (!clip) return missing;
     for (const AnimationTrack& track : clip->tracks) {
-        if (Transform* t = Resolve(root, track.path)) transforms_.push_back({t, &track});
-        else missing.push_back("'" + track.path + "' (no such object below)");
+        if (Transform* t = Resolve(root, track.path))
+            transforms_.push_back({t, &track});
+        else
+            missing.push_back("'" + track.path + "' (no such object below)");
     }
     for (const AnimationBoolTrack& track : clip->boolTracks) {
         Transform* t = Resolve(root, track.path);
@@ -27,8 +29,10 @@ std::vector<std::string> AnimationBinding::Bind(const AnimationClip* clip, Trans
             missing.push_back("'" + track.path + "' (no such object below)");
         } else if (track.property == AnimationBoolTrack::kSpriteVisible) {
             auto* sprite = t->Owner().GetComponent<SpriteRenderer>();
-            if (sprite) bools_.push_back({nullptr, sprite, &track});
-            else missing.push_back("'" + track.path + "' (no sprite renderer there)");
+            if (sprite)
+                bools_.push_back({nullptr, sprite, &track});
+            else
+                missing.push_back("'" + track.path + "' (no sprite renderer there)");
         } else {
             bools_.push_back({&t->Owner(), nullptr, &track});
         }

@@ -30,7 +30,7 @@ private:
         const AnimationTrack* track;
     };
     struct BoolTarget {
-        Ref<SceneObject> object;    // "active"
+        Ref<SceneObject> object;     // "active"
         Ref<SpriteRenderer> sprite;  // "spriteVisible"
         const AnimationBoolTrack* track;
     };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/math/mathf.h"
 #include "platform/core/log.h"
+#include "platform/math/mathf.h"
 
 namespace Quillway::Platform {
 
@@ -50,9 +50,11 @@ void CheckKeys(const std::vector<Key>& keys, float length, LoadContext& ctx, con
         std::string at = path + "/" + std::to_string(i) + "/time";
         float t = keys[i].time;
         if (!std::isfinite(t) || t < 0 || t > length)
-            ctx.Error(at, "key time " + std::to_string(t) + " is outside the clip (0 to length " + std::to_string(length) + ")");
+            ctx.Error(at, "key time " + std::to_string(t) + " is outside the clip (0 to length " +
+                              std::to_string(length) + ")");
         else if (i > 0 && t < keys[i - 1].time)
-            ctx.Error(at, "key times must not go backwards (the key before is at " + std::to_string(keys[i - 1].time) + ")");
+            ctx.Error(
+                at, "key times must not go backwards (the key before is at " + std::to_string(keys[i - 1].time) + ")");
     }
 }
 
@@ -74,7 +76,8 @@ float Fraction(const std::vector<Key>& keys, size_t i, float time) {
 
 void AnimationClip::OnLoaded(LoadContext& ctx) {
     size_t before = ctx.errors ? ctx.errors->size() : 0;
-    if (!std::isfinite(length) || length <= 0) ctx.Error("/fields/length", "a clip's length is a positive number of seconds");
+    if (!std::isfinite(length) || length <= 0)
+        ctx.Error("/fields/length", "a clip's length is a positive number of seconds");
     for (size_t i = 0; i < tracks.size(); ++i) {
         std::string at = "/fields/tracks/" + std::to_string(i);
         AnimationTrack& track = tracks[i];
@@ -88,7 +91,8 @@ void AnimationClip::OnLoaded(LoadContext& ctx) {
         std::string at = "/fields/boolTracks/" + std::to_string(i);
         const std::string& property = boolTracks[i].property;
         if (property != AnimationBoolTrack::kActive && property != AnimationBoolTrack::kSpriteVisible)
-            ctx.Error(at + "/property", "unknown property '" + property + "'; a bool track sets \"active\" or \"spriteVisible\"");
+            ctx.Error(at + "/property",
+                      "unknown property '" + property + "'; a bool track sets \"active\" or \"spriteVisible\"");
         CheckKeys(boolTracks[i].keys, length, ctx, at + "/keys");
     }
     built_ = !ctx.errors || ctx.errors->size() == before;
@@ -96,7 +100,8 @@ void AnimationClip::OnLoaded(LoadContext& ctx) {
 
 bool AnimationClip::Build() {
     std::vector<LoadError> errors;
-    LoadContext ctx{nullptr, AssetPath().empty() ? std::string("(clip built in code)") : AssetPath() + ".json", &errors};
+    LoadContext ctx{nullptr, AssetPath().empty() ? std::string("(clip built in code)") : AssetPath() + ".json",
+                    &errors};
     OnLoaded(ctx);
     for (auto& e : errors) Log::Error(e.ToString());
     return built_;

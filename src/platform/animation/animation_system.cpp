@@ -31,7 +31,9 @@ void AnimationSystem::Add(Animation& a) { AddTo(animations_, &a); }
 void AnimationSystem::Remove(Animation& a) { RemoveFrom(animations_, &a); }
 
 int AnimationSystem::PlayerCount() const {
-    auto live = [](auto& list) { return std::count_if(list.begin(), list.end(), [](auto* p) { return p != nullptr; }); };
+    auto live = [](auto& list) {
+        return std::count_if(list.begin(), list.end(), [](auto* p) { return p != nullptr; });
+    };
     return static_cast<int>(live(animators_) + live(animations_));
 }
 

@@ -5,8 +5,8 @@
 
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
-#include "platform/core/scene.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 namespace Quillway::Platform {
 
@@ -27,7 +27,8 @@ bool Animator::EnsureReady() {
     bound_ = controller;
     values_.assign(controller->ParameterCount(), 0);
     for (int i = 0; i < controller->ParameterCount() && i < static_cast<int>(controller->parameters.size()); ++i)
-        values_[i] = controller->TypeOf(i) == AnimatorController::ParameterType::Bool && controller->parameters[i].defaultValue;
+        values_[i] =
+            controller->TypeOf(i) == AnimatorController::ParameterType::Bool && controller->parameters[i].defaultValue;
     bindingsValid_ = false;
     posed_ = false;
     Enter(controller->DefaultStateIndex());
@@ -86,13 +87,15 @@ bool Animator::Ready(const Transition& t, double previousNormalized) const {
         double e = t.exitTime;
         if (normalized_ < e) return false;
         // A looping state with an exit time inside one play leaves each time it passes that point.
-        if (controller->StateLoops(state_) && e < 1 && std::floor(normalized_ - e) <= std::floor(previousNormalized - e))
+        if (controller->StateLoops(state_) && e < 1 &&
+            std::floor(normalized_ - e) <= std::floor(previousNormalized - e))
             return false;
     }
     for (int i = 0; i < t.conditionCount; ++i) {
         const auto& c = controller->ConditionAt(t.firstCondition + i);
         bool v = values_[c.parameter] != 0;
-        if (controller->TypeOf(c.parameter) == AnimatorController::ParameterType::Trigger ? !v : v != c.value) return false;
+        if (controller->TypeOf(c.parameter) == AnimatorController::ParameterType::Trigger ? !v : v != c.value)
+            return false;
     }
     return true;
 }
@@ -117,7 +120,8 @@ bool Animator::GetBool(int id) const {
     int p = controller->FindParameter(id);
     if (p < 0) return false;
     if (bound_ != controller)
-        return p < static_cast<int>(controller->parameters.size()) && controller->TypeOf(p) == AnimatorController::ParameterType::Bool &&
+        return p < static_cast<int>(controller->parameters.size()) &&
+               controller->TypeOf(p) == AnimatorController::ParameterType::Bool &&
                controller->parameters[p].defaultValue;
     return values_[p] != 0;
 }
@@ -128,7 +132,8 @@ void Animator::WarnOnce(int id, std::string_view name) {
     std::string who = "Animator on '" + Object().Name() + "'";
     if (!controller) return Log::Warning(who + " has no controller; parameters are ignored");
     std::string what = name.empty() ? "with name hash " + std::to_string(id) : "'" + std::string(name) + "'";
-    Log::Warning(who + ": controller '" + controller->AssetPath() + "' has no parameter " + what + "; the call is ignored");
+    Log::Warning(who + ": controller '" + controller->AssetPath() + "' has no parameter " + what +
+                 "; the call is ignored");
 }
 
 AnimatorStateInfo Animator::GetCurrentStateInfo(int layerIndex) const {

@@ -54,7 +54,8 @@ bool EqualsIgnoreCase(const std::string& a, const char* b) {
     size_t n = std::char_traits<char>::length(b);
     if (a.size() != n) return false;
     for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -91,13 +92,16 @@ void AnimatorController::OnLoaded(LoadContext& ctx) {
         const AnimatorParameter& p = parameters[i];
         std::string at = "/fields/parameters/" + std::to_string(i);
         ParameterType type = ParameterType::Bool;
-        if (EqualsIgnoreCase(p.type, "trigger")) type = ParameterType::Trigger;
+        if (EqualsIgnoreCase(p.type, "trigger"))
+            type = ParameterType::Trigger;
         else if (!EqualsIgnoreCase(p.type, "bool"))
             ctx.Error(at + "/type", "unknown parameter type " + Quoted(p.type) + "; use \"Bool\" or \"Trigger\"");
         int hash = Animator::StringToHash(p.name);
-        if (p.name.empty()) ctx.Error(at + "/name", "a parameter needs a name");
+        if (p.name.empty())
+            ctx.Error(at + "/name", "a parameter needs a name");
         else if (FindParameter(hash) >= 0)
-            ctx.Error(at + "/name", "parameter " + Quoted(p.name) + " is declared twice (or its name hash clashes with another)");
+            ctx.Error(at + "/name",
+                      "parameter " + Quoted(p.name) + " is declared twice (or its name hash clashes with another)");
         parameterHashes_.push_back(hash);
         parameterTypes_.push_back(type);
     }
@@ -106,14 +110,20 @@ void AnimatorController::OnLoaded(LoadContext& ctx) {
         const AnimatorState& s = states[i];
         std::string at = "/fields/states/" + std::to_string(i);
         int hash = Animator::StringToHash(s.name);
-        if (s.name.empty() || s.name == kAnyState) ctx.Error(at + "/name", "a state needs a name other than \"*\"");
+        if (s.name.empty() || s.name == kAnyState)
+            ctx.Error(at + "/name", "a state needs a name other than \"*\"");
         else if (FindState(hash) >= 0)
-            ctx.Error(at + "/name", "state " + Quoted(s.name) + " is declared twice (or its name hash clashes with another)");
-        if (!std::isfinite(s.speed) || s.speed < 0) ctx.Error(at + "/speed", "a state's speed is zero or a positive number");
+            ctx.Error(at + "/name",
+                      "state " + Quoted(s.name) + " is declared twice (or its name hash clashes with another)");
+        if (!std::isfinite(s.speed) || s.speed < 0)
+            ctx.Error(at + "/speed", "a state's speed is zero or a positive number");
         bool loops = s.clip && s.clip->loop;
-        if (s.loop == "loop") loops = true;
-        else if (s.loop == "once") loops = false;
-        else if (s.loop != "clip") ctx.Error(at + "/loop", "unknown loop mode " + Quoted(s.loop) + "; use \"clip\", \"loop\" or \"once\"");
+        if (s.loop == "loop")
+            loops = true;
+        else if (s.loop == "once")
+            loops = false;
+        else if (s.loop != "clip")
+            ctx.Error(at + "/loop", "unknown loop mode " + Quoted(s.loop) + "; use \"clip\", \"loop\" or \"once\"");
         stateHashes_.push_back(hash);
         stateFullHashes_.push_back(Animator::StringToHash(std::string(kLayerName) + "." + s.name));
         stateLoops_.push_back(loops);
@@ -150,7 +160,8 @@ void AnimatorController::OnLoaded(LoadContext& ctx) {
             ok = false;
         }
         if (tr.conditions.empty() && !tr.hasExitTime) {
-            ctx.Error(at + "/conditions", "a transition needs a condition or an exit time, or it would fire at once every time");
+            ctx.Error(at + "/conditions",
+                      "a transition needs a condition or an exit time, or it would fire at once every time");
             ok = false;
         }
         int first = static_cast<int>(conditions_.size());
@@ -164,23 +175,32 @@ void AnimatorController::OnLoaded(LoadContext& ctx) {
                 continue;
             }
             if (parameterTypes_[p] == ParameterType::Trigger && !cond.value) {
-                ctx.Error(cat + "/value", "trigger " + Quoted(cond.parameter) + " can only be tested for being set (true)");
+                ctx.Error(cat + "/value",
+                          "trigger " + Quoted(cond.parameter) + " can only be tested for being set (true)");
                 ok = false;
             }
             conditions_.push_back({p, cond.value});
         }
         if (!ok) continue;
-        Transition compiled{from, to, tr.hasExitTime, tr.exitTime, tr.canTransitionToSelf, first,
+        Transition compiled{from,
+                            to,
+                            tr.hasExitTime,
+                            tr.exitTime,
+                            tr.canTransitionToSelf,
+                            first,
                             static_cast<int>(conditions_.size()) - first};
-        if (from < 0) anyTransitions_.push_back(compiled);
-        else stateTransitions_[from].push_back(compiled);
+        if (from < 0)
+            anyTransitions_.push_back(compiled);
+        else
+            stateTransitions_[from].push_back(compiled);
     }
     built_ = !ctx.errors || ctx.errors->size() == before;
 }
 
 bool AnimatorController::Build() {
     std::vector<LoadError> errors;
-    LoadContext ctx{nullptr, AssetPath().empty() ? std::string("(controller built in code)") : AssetPath() + ".json", &errors};
+    LoadContext ctx{nullptr, AssetPath().empty() ? std::string("(controller built in code)") : AssetPath() + ".json",
+                    &errors};
     OnLoaded(ctx);
     for (auto& e : errors) Log::Error(e.ToString());
     return built_;

@@ -1,15 +1,15 @@
 #include "platform/content/content_database.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/content/field_codec.h"
 #include "platform/content/reflect.h"
 #include "platform/core/behaviour.h"
-#include "platform/core/scene.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -67,7 +67,8 @@ bool ContentDatabase::IsSafeRelativePath(std::string_view path) {
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
-        std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view part =
+            path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (part == ".." || part == "." || part.empty()) return false;
         if (end == std::string_view::npos) break;
         start = end + 1;
@@ -97,12 +98,17 @@ std::optional<json> ContentDatabase::ReadJson(const std::string& relativeFile, s
     } catch (const json::parse_error& e) {
         size_t line = 1, col = 1;
         for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') { ++line; col = 1; } else ++col;
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else
+                ++col;
         }
         std::string what = e.what();
         auto pos = what.find("syntax error");
-        errors.push_back({relativeFile, "", "malformed JSON at line " + std::to_string(line) + ", column " +
-                                                std::to_string(col) + ": " + (pos != std::string::npos ? what.substr(pos) : what)});
+        errors.push_back({relativeFile, "",
+                          "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
+                              (pos != std::string::npos ? what.substr(pos) : what)});
         return std::nullopt;
     } catch (const json::exception& e) {
         // Not a syntax error but a value the parser cannot hold (a number beyond 64 bits).
@@ -123,7 +129,8 @@ std::vector<std::string> ContentDatabase::SceneNames() const {
 std::unique_ptr<Scene> ContentDatabase::LoadScene(std::string_view name, std::vector<LoadError>& errors) {
     std::string file = "scenes/" + std::string(name) + ".json";
     if (!IsValidSceneName(name)) {
-        errors.push_back({std::string(name), "", "not a scene name: use the name of a file in content/scenes, without folders or '..'"});
+        errors.push_back({std::string(name), "",
+                          "not a scene name: use the name of a file in content/scenes, without folders or '..'"});
         return nullptr;
     }
     size_t before = errors.size();
@@ -183,8 +190,10 @@ Asset* ContentDatabase::LoadAsset(std::string_view rawPath, std::vector<LoadErro
     if (doc) {
         const TypeInfo* info = nullptr;
         if (!doc->is_object() || !doc->contains("class") || !(*doc)["class"].is_string()) {
-            own.push_back({file, "/class", "an asset file names its class, e.g. \"class\": \"Quillway.Model.Car.CarConfigDataSO\""});
-        } else if (!(info = TypeRegistry::Get().Find((*doc)["class"].get<std::string>())) || info->kind != TypeKind::Asset) {
+            own.push_back({file, "/class",
+                           "an asset file names its class, e.g. \"class\": \"Quillway.Model.Car.CarConfigDataSO\""});
+        } else if (!(info = TypeRegistry::Get().Find((*doc)["class"].get<std::string>())) ||
+                   info->kind != TypeKind::Asset) {
             own.push_back({file, "/class", "unknown asset class '" + (*doc)["class"].get<std::string>() + "'"});
         } else if (!info->createAsset) {
             own.push_back({file, "/class", "asset class '" + info->name + "' is abstract"});
@@ -236,7 +245,8 @@ const Template* ContentDatabase::LoadTemplate(std::string_view rawPath, std::vec
     std::string file = key + ".json";
     std::vector<LoadError> own;
     auto doc = ReadJson(file, own);
-    if (doc && (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array() || (*doc)["objects"].empty()))
+    if (doc &&
+        (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array() || (*doc)["objects"].empty()))
         own.push_back({file, "", "a template file holds an object with a non-empty \"objects\" array"});
     if (!own.empty()) {
         templateErrors_[key] = own;
@@ -368,8 +378,9 @@ const Template* LoadTemplateRef(const json& value, LoadContext& ctx, const std::
     if (!p || !ctx.db) return nullptr;
     std::vector<LoadError> errors;
     const Template* t = ctx.db->LoadTemplate(p->get<std::string>(), errors);
-    if (!t) ctx.Error(path, "cannot load template '" + p->get<std::string>() + "'" +
-                                (errors.empty() ? "" : ": " + errors.front().ToString()));
+    if (!t)
+        ctx.Error(path, "cannot load template '" + p->get<std::string>() + "'" +
+                            (errors.empty() ? "" : ": " + errors.front().ToString()));
     return t;
 }
 
@@ -412,13 +423,16 @@ void ApplyTransform(const json& o, SceneObject& obj, LoadContext& ctx, const std
     }
     if (o.contains("scale")) {
         Vec3 s;
-        if (o["scale"].is_number()) s = Vec3::One() * o["scale"].get<float>();
-        else FieldCodec<Vec3>::Read(o["scale"], s, ctx, path + "/scale");
+        if (o["scale"].is_number())
+            s = Vec3::One() * o["scale"].get<float>();
+        else
+            FieldCodec<Vec3>::Read(o["scale"], s, ctx, path + "/scale");
         t.SetLocalScale(s);
     }
 }
 
-void ReadComponentFields(Behaviour& b, const TypeInfo& info, const json& fields, LoadContext& ctx, const std::string& path) {
+void ReadComponentFields(Behaviour& b, const TypeInfo& info, const json& fields, LoadContext& ctx,
+                         const std::string& path) {
     ReadRecord(info, info.fromBase(&b), fields, ctx, path);
 }
 
@@ -445,7 +459,8 @@ void AddComponents(const json& comps, SceneObject& obj, LoadContext& ctx, const 
             continue;
         }
         for (auto& [k, v] : c.items())
-            if (k != "type" && k != "fields" && k != "enabled" && k != "comment") ctx.Error(cpath + "/" + k, "unknown key");
+            if (k != "type" && k != "fields" && k != "enabled" && k != "comment")
+                ctx.Error(cpath + "/" + k, "unknown key");
         Behaviour& b = info->addComponent(obj);
         if (c.contains("enabled")) {
             bool enabled = true;
@@ -501,7 +516,10 @@ void ApplyOverrides(const json& overrides, SceneObject& root, LoadContext& ctx, 
                     Behaviour* found = nullptr;
                     if (info)
                         for (auto& c : target->Components())
-                            if (std::type_index(typeid(*c)) == info->type) { found = c.get(); break; }
+                            if (std::type_index(typeid(*c)) == info->type) {
+                                found = c.get();
+                                break;
+                            }
                     if (!found) {
                         ctx.Error(opath + "/components/" + typeName, "the object has no component '" + typeName + "'");
                         continue;
@@ -538,11 +556,12 @@ SceneObject* BuildObjects(const json& objects, LoadContext& ctx, Transform* pare
             ctx.Error(path, "expected an object, got " + JsonTypeName(o));
             continue;
         }
-        static const char* kKeys[] = {"id", "name", "layer", "active", "parent", "position", "rotation", "scale",
-                                      "components", "template", "overrides", "comment"};
+        static const char* kKeys[] = {"id",       "name",  "layer",      "active",   "parent",    "position",
+                                      "rotation", "scale", "components", "template", "overrides", "comment"};
         for (auto& item : o.items()) {
             const std::string& k = item.key();
-            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* x) { return k == x; }) == std::end(kKeys))
+            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* x) { return k == x; }) ==
+                std::end(kKeys))
                 ctx.Error(path + "/" + k, "unknown key");
         }
         std::string name = "Object";
@@ -562,7 +581,8 @@ SceneObject* BuildObjects(const json& objects, LoadContext& ctx, Transform* pare
             obj = &scene.CreateObject(name);
         }
         if (o.contains("id")) {
-            if (!o["id"].is_number_integer()) ctx.Error(path + "/id", "expected an integer id");
+            if (!o["id"].is_number_integer())
+                ctx.Error(path + "/id", "expected an integer id");
             else if (ctx.ids && !ctx.ids->emplace(o["id"].get<long long>(), obj).second)
                 ctx.Error(path + "/id", "duplicate id " + std::to_string(o["id"].get<long long>()));
         }
@@ -587,9 +607,13 @@ SceneObject* BuildObjects(const json& objects, LoadContext& ctx, Transform* pare
                 ctx.Error(b.path + "/parent", "expected the id of the parent object");
             } else {
                 auto it = ctx.ids->find(o["parent"].get<long long>());
-                if (it == ctx.ids->end()) ctx.Error(b.path + "/parent", "dangling reference: no object with id " + std::to_string(o["parent"].get<long long>()));
-                else if (it->second == b.obj) ctx.Error(b.path + "/parent", "an object cannot be its own parent");
-                else b.obj->GetTransform().SetParent(&it->second->GetTransform(), false);
+                if (it == ctx.ids->end())
+                    ctx.Error(b.path + "/parent",
+                              "dangling reference: no object with id " + std::to_string(o["parent"].get<long long>()));
+                else if (it->second == b.obj)
+                    ctx.Error(b.path + "/parent", "an object cannot be its own parent");
+                else
+                    b.obj->GetTransform().SetParent(&it->second->GetTransform(), false);
             }
         } else {
             roots.push_back(b.obj);
@@ -601,12 +625,15 @@ SceneObject* BuildObjects(const json& objects, LoadContext& ctx, Transform* pare
         ApplyTransform(o, *b.obj, ctx, b.path);
         if (o.contains("components")) AddComponents(o["components"], *b.obj, ctx, b.path + "/components");
         if (o.contains("overrides")) {
-            if (!o.contains("template")) ctx.Error(b.path + "/overrides", "overrides apply to template copies only");
-            else ApplyOverrides(o["overrides"], *b.obj, ctx, b.path + "/overrides");
+            if (!o.contains("template"))
+                ctx.Error(b.path + "/overrides", "overrides apply to template copies only");
+            else
+                ApplyOverrides(o["overrides"], *b.obj, ctx, b.path + "/overrides");
         }
     }
     if (depth > 0 && roots.size() != 1) {
-        ctx.Error("/objects", "a template has exactly one root object (one without a parent), found " + std::to_string(roots.size()));
+        ctx.Error("/objects", "a template has exactly one root object (one without a parent), found " +
+                                  std::to_string(roots.size()));
         return nullptr;
     }
     return roots.empty() ? nullptr : roots.front();

@@ -10,9 +10,9 @@
 
 #include "platform/content/asset.h"
 #include "platform/core/load_context.h"
-#include "platform/core/type_registry.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/type_registry.h"
 #include "platform/math/color4.h"
 #include "platform/math/layer_bits.h"
 #include "platform/math/quat.h"
@@ -76,12 +76,14 @@ struct FieldCodec {
             if (v <= static_cast<unsigned long long>(Limits::max())) return static_cast<I>(v);
         } else if (j.is_number_integer()) {
             auto v = j.get<long long>();
-            if (v >= static_cast<long long>(Limits::min()) && (v < 0 || static_cast<unsigned long long>(v) <= Limits::max()))
+            if (v >= static_cast<long long>(Limits::min()) &&
+                (v < 0 || static_cast<unsigned long long>(v) <= Limits::max()))
                 return static_cast<I>(v);
         } else if (j.is_number_float()) {
             // Compared as doubles: max() + 1 is a power of two, so exact even where max() is not.
             double d = j.get<double>();
-            if (d == std::trunc(d) && d >= static_cast<double>(Limits::min()) && d < static_cast<double>(Limits::max()) + 1.0)
+            if (d == std::trunc(d) && d >= static_cast<double>(Limits::min()) &&
+                d < static_cast<double>(Limits::max()) + 1.0)
                 return static_cast<I>(d);
         }
         return std::nullopt;
@@ -89,22 +91,32 @@ struct FieldCodec {
 
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx, const std::string& path) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (j.is_boolean()) out = j.get<bool>();
-            else ctx.Error(path, "expected true or false, got " + JsonTypeName(j));
+            if (j.is_boolean())
+                out = j.get<bool>();
+            else
+                ctx.Error(path, "expected true or false, got " + JsonTypeName(j));
         } else if constexpr (std::is_enum_v<T>) {
-            if (!j.is_number_integer()) ctx.Error(path, "expected an integer (enumeration value), got " + JsonTypeName(j));
-            else if (auto v = FitInteger<std::underlying_type_t<T>>(j)) out = static_cast<T>(*v);
-            else ctx.Error(path, "enumeration value out of range: " + j.dump());
+            if (!j.is_number_integer())
+                ctx.Error(path, "expected an integer (enumeration value), got " + JsonTypeName(j));
+            else if (auto v = FitInteger<std::underlying_type_t<T>>(j))
+                out = static_cast<T>(*v);
+            else
+                ctx.Error(path, "enumeration value out of range: " + j.dump());
         } else if constexpr (std::is_integral_v<T>) {
-            if (auto v = FitInteger<T>(j)) out = *v;
-            else if (j.is_number()) ctx.Error(path, "expected an integer from " + std::to_string(std::numeric_limits<T>::min()) +
-                                                     " to " + std::to_string(std::numeric_limits<T>::max()) + ", got " + j.dump());
-            else ctx.Error(path, "expected an integer, got " + JsonTypeName(j));
+            if (auto v = FitInteger<T>(j))
+                out = *v;
+            else if (j.is_number())
+                ctx.Error(path, "expected an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                    std::to_string(std::numeric_limits<T>::max()) + ", got " + j.dump());
+            else
+                ctx.Error(path, "expected an integer, got " + JsonTypeName(j));
         } else if constexpr (std::is_floating_point_v<T>) {
             if (Number(j, ctx, path)) out = j.get<T>();
         } else if constexpr (std::is_same_v<T, std::string>) {
-            if (j.is_string()) out = j.get<std::string>();
-            else ctx.Error(path, "expected a string, got " + JsonTypeName(j));
+            if (j.is_string())
+                out = j.get<std::string>();
+            else
+                ctx.Error(path, "expected a string, got " + JsonTypeName(j));
         } else if constexpr (std::is_same_v<T, Vec2>) {
             if (Array(j, 2, ctx, path)) out = {j[0].get<float>(), j[1].get<float>()};
         } else if constexpr (std::is_same_v<T, Vec3>) {
@@ -116,17 +128,20 @@ struct FieldCodec {
             if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
                 for (auto& e : j)
                     if (!e.is_number()) return ctx.Error(path, "expected [r, g, b] or [r, g, b, a] numbers in 0..1");
-                out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+                out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+                       j.size() == 4 ? j[3].get<float>() : 1.0f};
             } else {
                 ctx.Error(path, "expected a colour [r, g, b] or [r, g, b, a], got " + JsonTypeName(j));
             }
         } else if constexpr (std::is_same_v<T, LayerBits>) {
-            if (j.is_number_integer()) out = LayerBits(j.get<uint32_t>());
+            if (j.is_number_integer())
+                out = LayerBits(j.get<uint32_t>());
             else if (j.is_array()) {
                 std::vector<int> layers;
                 FieldCodec<std::vector<int>>::Read(j, layers, ctx, path);
                 out = LayerBits::FromList(layers);
-            } else ctx.Error(path, "expected a layer mask (integer) or a list of layers, got " + JsonTypeName(j));
+            } else
+                ctx.Error(path, "expected a layer mask (integer) or a list of layers, got " + JsonTypeName(j));
         } else if constexpr (IsVector<T>::value) {
             if (!j.is_array()) return ctx.Error(path, "expected an array, got " + JsonTypeName(j));
             out.clear();
@@ -135,7 +150,10 @@ struct FieldCodec {
                 FieldCodec<typename IsVector<T>::Element>::Read(j[i], out[i], ctx, path + "/" + std::to_string(i));
         } else if constexpr (IsRef<T>::value) {
             using Target = typename IsRef<T>::Target;
-            if (j.is_null()) { out = nullptr; return; }
+            if (j.is_null()) {
+                out = nullptr;
+                return;
+            }
             T* slot = &out;
             LoadContext copy = ctx;
             nlohmann::json value = j;
@@ -152,15 +170,22 @@ struct FieldCodec {
                     *slot = t;
                 }
             });
-        } else if constexpr (std::is_pointer_v<T> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, Template>) {
+        } else if constexpr (std::is_pointer_v<T> &&
+                             std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, Template>) {
             out = j.is_null() ? nullptr : LoadTemplateRef(j, ctx, path);
-        } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Asset, std::remove_cv_t<std::remove_pointer_t<T>>>) {
+        } else if constexpr (std::is_pointer_v<T> &&
+                             std::is_base_of_v<Asset, std::remove_cv_t<std::remove_pointer_t<T>>>) {
             using A = std::remove_cv_t<std::remove_pointer_t<T>>;
-            if (j.is_null()) { out = nullptr; return; }
+            if (j.is_null()) {
+                out = nullptr;
+                return;
+            }
             Asset* a = LoadAssetRef(j, ctx, path);
             if (!a) return;
             auto* typed = dynamic_cast<A*>(a);
-            if (!typed) ctx.Error(path, "asset '" + a->AssetPath() + "' of class " + a->ClassName() + " is not of the expected class");
+            if (!typed)
+                ctx.Error(path, "asset '" + a->AssetPath() + "' of class " + a->ClassName() +
+                                    " is not of the expected class");
             out = typed;
         } else if constexpr (std::is_class_v<T>) {
             const TypeInfo* info = TypeRegistry::Get().Find(typeid(T));

@@ -3,8 +3,8 @@
 #include <type_traits>
 
 #include "platform/content/field_codec.h"
-#include "platform/core/type_registry.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/type_registry.h"
 
 namespace Quillway::Platform {
 
@@ -100,7 +100,8 @@ bool RegisterAssetType(const char* name) {
     info.name = name;
     info.type = typeid(T);
     info.kind = TypeKind::Asset;
-    if constexpr (!std::is_abstract_v<T>) info.createAsset = []() -> std::unique_ptr<Asset> { return std::make_unique<T>(); };
+    if constexpr (!std::is_abstract_v<T>)
+        info.createAsset = []() -> std::unique_ptr<Asset> { return std::make_unique<T>(); };
     info.fromBase = [](void* base) -> void* { return static_cast<T*>(static_cast<Asset*>(base)); };
     TypeInfo& stored = TypeRegistry::Get().Add(std::move(info));
     DescribeInto<T>(stored);
@@ -128,9 +129,12 @@ bool RegisterRecordType(const char* name) {
 #define QW_CONCAT_INNER(a, b) a##b
 #define QW_CONCAT(a, b) QW_CONCAT_INNER(a, b)
 // Register a type under its authored name (dots between namespaces), once, in its .cpp file.
-#define QW_REGISTER_BEHAVIOUR(Type, Name) \
-    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __LINE__) = ::Quillway::Platform::RegisterBehaviourType<Type>(Name)
-#define QW_REGISTER_ASSET(Type, Name) \
-    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __LINE__) = ::Quillway::Platform::RegisterAssetType<Type>(Name)
-#define QW_REGISTER_RECORD(Type, Name) \
-    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __LINE__) = ::Quillway::Platform::RegisterRecordType<Type>(Name)
+#define QW_REGISTER_BEHAVIOUR(Type, Name)                                   \
+    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __LINE__) = \
+        ::Quillway::Platform::RegisterBehaviourType<Type>(Name)
+#define QW_REGISTER_ASSET(Type, Name)                                       \
+    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __LINE__) = \
+        ::Quillway::Platform::RegisterAssetType<Type>(Name)
+#define QW_REGISTER_RECORD(Type, Name)                                      \
+    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __LINE__) = \
+        ::Quillway::Platform::RegisterRecordType<Type>(Name)

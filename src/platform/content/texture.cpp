@@ -13,9 +13,10 @@ namespace {
 constexpr int kMaxSide = 8192;
 
 const bool kPngLoader = [] {
-    ContentDatabase::RegisterFileLoader(".png", [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
-        return Texture::LoadFile(file, error);
-    });
+    ContentDatabase::RegisterFileLoader(
+        ".png", [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
+            return Texture::LoadFile(file, error);
+        });
     return true;
 }();
 // Where destination texel i of a halved side samples the side above (s texels): two texels and the
@@ -107,7 +108,8 @@ std::unique_ptr<Texture> Texture::SolidColor(Color4 c, int size) {
 std::unique_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file, std::string& error) {
     int w = 0, h = 0, channels = 0;
     if (!stbi_info(file.c_str(), &w, &h, &channels)) {
-        error = std::string("not a readable image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown reason");
+        error =
+            std::string("not a readable image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown reason");
         return nullptr;
     }
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
@@ -117,7 +119,8 @@ std::unique_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file, st
     }
     unsigned char* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
     if (!data) {
-        error = std::string("cannot decode image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown reason");
+        error =
+            std::string("cannot decode image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown reason");
         return nullptr;
     }
     std::vector<uint8_t> px(data, data + static_cast<size_t>(w) * h * 4);

@@ -15,8 +15,10 @@ void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!object_ || !object_->GetScene().Started() || !object_->ActiveInHierarchy()) return;
-    if (enabled) object_->GetScene().Enable(*this);
-    else object_->GetScene().Disable(*this);
+    if (enabled)
+        object_->GetScene().Enable(*this);
+    else
+        object_->GetScene().Disable(*this);
 }
 
 bool Behaviour::IsActiveAndEnabled() const {

@@ -60,7 +60,9 @@ public:
     Transform& GetTransform() const { return object_->GetTransform(); }
     Scene& GetScene() const { return object_->GetScene(); }
     template <class T>
-    T* GetComponent() const { return object_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return object_->GetComponent<T>();
+    }
 
     // Starts a task on this behaviour: its first step runs now, inside this call.
     void StartTask(FrameTask task);

@@ -34,7 +34,9 @@ public:
         Remove(object, KeyOf(method));
     }
     // For callbacks that are not member functions: identity is (owner, tag).
-    void Subscribe(const void* owner, int tag, std::function<void(Args...)> fn) { Add(owner, KeyOf(tag), std::move(fn)); }
+    void Subscribe(const void* owner, int tag, std::function<void(Args...)> fn) {
+        Add(owner, KeyOf(tag), std::move(fn));
+    }
     void Unsubscribe(const void* owner, int tag) { Remove(owner, KeyOf(tag)); }
 
     void Raise(Args... args) {

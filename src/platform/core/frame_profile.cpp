@@ -20,9 +20,9 @@ std::array<uint64_t, kColumns> current;
 Clock::time_point frameStart;
 Clock::time_point last;
 
-constexpr const char* kNames[] = {"scene load", "input",      "first-frame steps", "physics hooks",
-                                  "physics step", "contact reports", "per-frame steps",  "frame tasks",
-                                  "animation",  "after-update steps", "rendering",   "end of frame"};
+constexpr const char* kNames[] = {
+    "scene load",      "input",       "first-frame steps", "physics hooks",      "physics step", "contact reports",
+    "per-frame steps", "frame tasks", "animation",         "after-update steps", "rendering",    "end of frame"};
 static_assert(std::size(kNames) == FrameProfile::kPhaseCount);
 
 uint32_t Clamp(uint64_t ns) { return static_cast<uint32_t>(std::min<uint64_t>(ns, UINT32_MAX)); }
@@ -48,14 +48,16 @@ void FrameProfile::BeginFrameSlow() {
 void FrameProfile::MarkSlow(FramePhase phase) {
     if (!inFrame_) return;  // switched on in the middle of a frame
     auto now = Clock::now();
-    current[static_cast<int>(phase)] += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
+    current[static_cast<int>(phase)] +=
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
     last = now;
 }
 
 void FrameProfile::EndFrameSlow() {
     if (!inFrame_) return;
     auto now = Clock::now();
-    current[kPhaseCount] = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - frameStart).count());
+    current[kPhaseCount] =
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - frameStart).count());
     auto& row = ring[static_cast<size_t>(recorded_ % kCapacity)];
     for (int i = 0; i < kColumns; ++i) row[i] = Clamp(current[i]);
     ++recorded_;
@@ -92,7 +94,8 @@ std::string FrameProfile::Table(const std::string& title) {
     out += line;
     for (int i = 0; i <= kPhaseCount; ++i) {
         auto phase = static_cast<FramePhase>(i);
-        std::snprintf(line, sizeof line, "  %-20s %12.1f %12.1f\n", PhaseName(phase), Percentile(phase, 0.5), Percentile(phase, 0.99));
+        std::snprintf(line, sizeof line, "  %-20s %12.1f %12.1f\n", PhaseName(phase), Percentile(phase, 0.5),
+                      Percentile(phase, 0.99));
         out += line;
     }
     return out;

@@ -60,9 +60,7 @@ private:
 // Resume in the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(FrameTask::Handle h) const noexcept {
-        h.promise().wait = FrameTask::WaitKind::NextFrame;
-    }
+    void await_suspend(FrameTask::Handle h) const noexcept { h.promise().wait = FrameTask::WaitKind::NextFrame; }
     void await_resume() const noexcept {}
 };
 

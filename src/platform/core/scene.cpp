@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/log.h"
 #include "platform/core/template.h"
 #include "platform/core/type_registry.h"
-#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 
@@ -166,7 +166,9 @@ void Scene::RunStartSteps() {
     }
 }
 
-void Scene::RunFixedUpdates() { RunList(fixedUpdates_, [](Behaviour& b) { b.FixedUpdate(); }); }
+void Scene::RunFixedUpdates() {
+    RunList(fixedUpdates_, [](Behaviour& b) { b.FixedUpdate(); });
+}
 void Scene::RunUpdates() {
     RunList(updates_, [](Behaviour& b) {
         if (b.started_) b.Update();
@@ -204,7 +206,10 @@ void Scene::ResumeTask(size_t index) {
 void Scene::StopTasks(const Behaviour& owner) {
     for (size_t i = 0; i < tasks_.size();) {
         TaskSlot& t = tasks_[i];
-        if (t.owner != &owner) { ++i; continue; }
+        if (t.owner != &owner) {
+            ++i;
+            continue;
+        }
         if (t.running) {
             // Destroyed once it suspends; destroying a running coroutine is not allowed.
             t.stopped = true;

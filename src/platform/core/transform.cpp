@@ -23,9 +23,7 @@ Vec3 Transform::LossyScale() const {
     return Scale(parent_->LossyScale(), localScale_);
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-    return Position() + Rotation() * Scale(LossyScale(), local);
-}
+Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     Vec3 d = Rotation().Inverse() * (world - Position());
@@ -33,13 +31,9 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
 }
 
-void Transform::SetPosition(Vec3 p) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-void Transform::SetRotation(Quat q) {
-    SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q);
-}
+void Transform::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q); }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;

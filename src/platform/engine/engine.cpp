@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "platform/core/frame_profile.h"
-#include "platform/core/time.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/time.h"
 
 namespace Quillway::Platform {
 
@@ -43,7 +43,8 @@ void Engine::SetScreenSize(int w, int h) {
 
 bool Engine::RequestSceneLoad(const std::string& name) {
     if (!ContentDatabase::IsValidSceneName(name)) {
-        lastLoadError_ = "scene '" + name + "' refused: a scene name is a file name in content/scenes, without folders or '..'";
+        lastLoadError_ =
+            "scene '" + name + "' refused: a scene name is a file name in content/scenes, without folders or '..'";
         Log::Error(lastLoadError_);
         return false;
     }

@@ -18,9 +18,9 @@ class Engine;
 class EngineService {
 public:
     virtual ~EngineService() = default;
-    virtual void BeginFrame(Engine&) {}                   // phase 2, before widgets see input
-    virtual void Render(Engine&, Scene&) {}               // phase 9
-    virtual void EndFrame(Engine&) {}                     // after phase 10
+    virtual void BeginFrame(Engine&) {}      // phase 2, before widgets see input
+    virtual void Render(Engine&, Scene&) {}  // phase 9
+    virtual void EndFrame(Engine&) {}        // after phase 10
     virtual void OnSceneLoaded(Engine&, Scene&) {}
     virtual void OnSceneUnloading(Engine&, Scene&) {}
 };
@@ -29,7 +29,7 @@ struct EngineConfig {
     std::filesystem::path contentRoot;
     std::filesystem::path dataDir;
     bool headless = true;
-    int screenWidth = 540;   // the levels are authored for a 9:16 portrait screen
+    int screenWidth = 540;  // the levels are authored for a 9:16 portrait screen
     int screenHeight = 960;
     float physicsStep = 0.02f;
     int maxPhysicsStepsPerFrame = 8;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-
 namespace Quillway::Platform {
 
 InputDriver::InputDriver(Engine&) {}
@@ -22,40 +21,40 @@ void InputDriver::QueueWindowMove(Vec2 px) {
 
 void InputDriver::HandleMouse(PointerAction action, Vec2 px, int button) {
     switch (action) {
-    case PointerAction::Move:
-        // A finger owns the pointer: the mouse must not drag it elsewhere.
-        if (owner_ != Owner::Touch) QueueWindowMove(px);
-        break;
-    case PointerAction::Down:
-        if (owner_ != Owner::None) break;
-        owner_ = Owner::Mouse;
-        mouseButton_ = button;
-        queue_.push_back({Kind::Press, px, button});
-        break;
-    case PointerAction::Up:
-        if (owner_ != Owner::Mouse || button != mouseButton_) break;
-        owner_ = Owner::None;
-        queue_.push_back({Kind::Release, px});
-        break;
+        case PointerAction::Move:
+            // A finger owns the pointer: the mouse must not drag it elsewhere.
+            if (owner_ != Owner::Touch) QueueWindowMove(px);
+            break;
+        case PointerAction::Down:
+            if (owner_ != Owner::None) break;
+            owner_ = Owner::Mouse;
+            mouseButton_ = button;
+            queue_.push_back({Kind::Press, px, button});
+            break;
+        case PointerAction::Up:
+            if (owner_ != Owner::Mouse || button != mouseButton_) break;
+            owner_ = Owner::None;
+            queue_.push_back({Kind::Release, px});
+            break;
     }
 }
 
 void InputDriver::HandleTouch(PointerAction action, long long fingerId, Vec2 px) {
     switch (action) {
-    case PointerAction::Down:
-        if (owner_ != Owner::None) break;
-        owner_ = Owner::Touch;
-        finger_ = fingerId;
-        queue_.push_back({Kind::Press, px, 0});
-        break;
-    case PointerAction::Move:
-        if (owner_ == Owner::Touch && finger_ == fingerId) QueueWindowMove(px);
-        break;
-    case PointerAction::Up:
-        if (owner_ != Owner::Touch || finger_ != fingerId) break;
-        owner_ = Owner::None;
-        queue_.push_back({Kind::Release, px});
-        break;
+        case PointerAction::Down:
+            if (owner_ != Owner::None) break;
+            owner_ = Owner::Touch;
+            finger_ = fingerId;
+            queue_.push_back({Kind::Press, px, 0});
+            break;
+        case PointerAction::Move:
+            if (owner_ == Owner::Touch && finger_ == fingerId) QueueWindowMove(px);
+            break;
+        case PointerAction::Up:
+            if (owner_ != Owner::Touch || finger_ != fingerId) break;
+            owner_ = Owner::None;
+            queue_.push_back({Kind::Release, px});
+            break;
     }
 }
 
@@ -75,38 +74,39 @@ float InputDriver::GetAxis(std::string_view name) const {
     if (auto it = testAxes_.find(name); it != testAxes_.end()) return it->second;
     float v = 0;
     if (name == "Horizontal")
-        v = (KeyHeld(Key::Right) || KeyHeld(Key::D) ? 1.0f : 0.0f) - (KeyHeld(Key::Left) || KeyHeld(Key::A) ? 1.0f : 0.0f);
+        v = (KeyHeld(Key::Right) || KeyHeld(Key::D) ? 1.0f : 0.0f) -
+            (KeyHeld(Key::Left) || KeyHeld(Key::A) ? 1.0f : 0.0f);
     else if (name == "Vertical")
         v = (KeyHeld(Key::Up) || KeyHeld(Key::W) ? 1.0f : 0.0f) - (KeyHeld(Key::Down) || KeyHeld(Key::S) ? 1.0f : 0.0f);
     if (auto it = virtualAxes_.find(name); it != virtualAxes_.end()) v += it->second;
     return std::clamp(v, -1.0f, 1.0f);
 }
 
-void InputDriver::SetAxisForTest(const std::string& name, float value) { testAxes_[name] = std::clamp(value, -1.0f, 1.0f); }
+void InputDriver::SetAxisForTest(const std::string& name, float value) {
+    testAxes_[name] = std::clamp(value, -1.0f, 1.0f);
+}
 void InputDriver::ClearAxisForTest(const std::string& name) { testAxes_.erase(name); }
 void InputDriver::AddVirtualAxis(const std::string& name, float value) { virtualAxes_[name] += value; }
 
 void InputDriver::Apply(const PointerStep& step) {
     switch (step.kind) {
-    case Kind::Press:
-        position_ = step.position;
-        // A second press while held (a script slip, a lost release) is only a move.
-        if (held_) break;
-        held_ = down_ = true;
-        pressPosition_ = step.position;
-        button_ = step.button;
-        // A finger lands without dragging: the press carries no movement.
-        previousPosition_ = position_;
-        break;
-    case Kind::Move:
-        position_ = step.position;
-        break;
-    case Kind::Release:
-        if (!held_) break;
-        if (step.hasPosition) position_ = step.position;
-        held_ = false;
-        up_ = true;
-        break;
+        case Kind::Press:
+            position_ = step.position;
+            // A second press while held (a script slip, a lost release) is only a move.
+            if (held_) break;
+            held_ = down_ = true;
+            pressPosition_ = step.position;
+            button_ = step.button;
+            // A finger lands without dragging: the press carries no movement.
+            previousPosition_ = position_;
+            break;
+        case Kind::Move: position_ = step.position; break;
+        case Kind::Release:
+            if (!held_) break;
+            if (step.hasPosition) position_ = step.position;
+            held_ = false;
+            up_ = true;
+            break;
     }
 }
 

@@ -11,7 +11,8 @@ namespace Quillway::Platform {
 namespace {
 
 constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
-constexpr const char* kUsage = "expected 'frame N press X Y', 'frame N move X Y', 'frame N release' or 'frame N key NAME down|up'";
+constexpr const char* kUsage =
+    "expected 'frame N press X Y', 'frame N move X Y', 'frame N release' or 'frame N key NAME down|up'";
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> out;
@@ -103,22 +104,26 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         Step step;
         step.line = lineNo;
         if (w[0] != "frame" || w.size() < 3) return fail(std::string(kUsage) + ", got '" + std::string(line) + "'");
-        if (!ParseFrame(w[1], step.frame)) return fail("'" + std::string(w[1]) + "' is not a frame number (a whole number from 0)");
+        if (!ParseFrame(w[1], step.frame))
+            return fail("'" + std::string(w[1]) + "' is not a frame number (a whole number from 0)");
         if (step.frame < lastFrame)
             return fail("frame " + std::to_string(step.frame) + " comes after frame " + std::to_string(lastFrame) +
                         "; list the events in frame order");
         std::string action = Lower(w[2]);
         if (action == "press" || action == "move") {
-            if (w.size() != 5) return fail("'" + action + "' takes two coordinates in pixels: 'frame N " + action + " X Y'");
+            if (w.size() != 5)
+                return fail("'" + action + "' takes two coordinates in pixels: 'frame N " + action + " X Y'");
             if (!ParseCoordinate(w[3], step.position.x) || !ParseCoordinate(w[4], step.position.y))
-                return fail("coordinates '" + std::string(w[3]) + " " + std::string(w[4]) + "' are not two finite numbers");
+                return fail("coordinates '" + std::string(w[3]) + " " + std::string(w[4]) +
+                            "' are not two finite numbers");
             step.kind = action == "press" ? Kind::Press : Kind::Move;
         } else if (action == "release") {
             if (w.size() != 3) return fail("'release' takes no arguments");
             step.kind = Kind::Release;
         } else if (action == "key") {
             if (w.size() != 5) return fail("'key' needs a key name and down or up: 'frame N key right down'");
-            if (!ParseKey(w[3], step.key)) return fail("unknown key '" + std::string(w[3]) + "' (use left, right, up, down, a, d, w or s)");
+            if (!ParseKey(w[3], step.key))
+                return fail("unknown key '" + std::string(w[3]) + "' (use left, right, up, down, a, d, w or s)");
             std::string dir = Lower(w[4]);
             if (dir != "down" && dir != "up") return fail("'" + std::string(w[4]) + "' must be down or up");
             step.kind = dir == "down" ? Kind::KeyDown : Kind::KeyUp;
@@ -129,7 +134,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (step.frame == lastPointerFrame)
                 return fail("frame " + std::to_string(step.frame) + " already has a pointer event (line " +
                             std::to_string(lastPointerLine) + "); the input applies one per frame");
-            if (step.kind == Kind::Press && held) return fail("press while the pointer is already down; release it first");
+            if (step.kind == Kind::Press && held)
+                return fail("press while the pointer is already down; release it first");
             if (step.kind == Kind::Release && !held) return fail("release while the pointer is up; press first");
             if (step.kind == Kind::Press) held = true;
             if (step.kind == Kind::Release) held = false;
@@ -144,14 +150,15 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 void InputScript::Apply(long long frame, InputDriver& driver) const {
-    auto it = std::lower_bound(steps_.begin(), steps_.end(), frame, [](const Step& s, long long f) { return s.frame < f; });
+    auto it =
+        std::lower_bound(steps_.begin(), steps_.end(), frame, [](const Step& s, long long f) { return s.frame < f; });
     for (; it != steps_.end() && it->frame == frame; ++it) {
         switch (it->kind) {
-        case Kind::Press: driver.Press(it->position); break;
-        case Kind::Move: driver.MoveTo(it->position); break;
-        case Kind::Release: driver.Release(); break;
-        case Kind::KeyDown: driver.HandleKey(it->key, true); break;
-        case Kind::KeyUp: driver.HandleKey(it->key, false); break;
+            case Kind::Press: driver.Press(it->position); break;
+            case Kind::Move: driver.MoveTo(it->position); break;
+            case Kind::Release: driver.Release(); break;
+            case Kind::KeyDown: driver.HandleKey(it->key, true); break;
+            case Kind::KeyUp: driver.HandleKey(it->key, false); break;
         }
     }
 }

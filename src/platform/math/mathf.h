@@ -15,9 +15,7 @@ constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > h
 constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 
 // Repeats t into [0, length).
-inline float Repeat(float t, float length) {
-    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 // The difference b - a of two angles in degrees, brought into [-180, 180].
 inline float DeltaAngle(float a, float b) {
     float d = Repeat(b - a, 360.0f);

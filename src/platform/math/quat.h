@@ -27,9 +27,7 @@ struct Quat {
     Quat Inverse() const { return {-x, -y, -z, w}; }
     Quat operator*(Quat o) const;
     Vec3 operator*(Vec3 v) const;
-    constexpr bool operator==(const Quat& o) const {
-        return x == o.x && y == o.y && z == o.z && w == o.w;
-    }
+    constexpr bool operator==(const Quat& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 };
 
 constexpr float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }

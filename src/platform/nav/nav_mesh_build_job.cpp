@@ -22,7 +22,8 @@ struct NavMeshBuildJob::Shared {
     std::string error;
 };
 
-NavMeshBuildJob::NavMeshBuildJob(NavMeshInput input, NavMeshBuildSettings settings) : shared_(std::make_shared<Shared>()) {
+NavMeshBuildJob::NavMeshBuildJob(NavMeshInput input, NavMeshBuildSettings settings)
+    : shared_(std::make_shared<Shared>()) {
     shared_->input = std::move(input);
     shared_->settings = settings;
     std::function<void()> hook;

@@ -18,7 +18,8 @@ struct NavMeshBuildSettings {
     template <class B>
     static void Describe(B& t) {
         t.Field("cellSize", &NavMeshBuildSettings::cellSize).Field("cellHeight", &NavMeshBuildSettings::cellHeight);
-        t.Field("agentRadius", &NavMeshBuildSettings::agentRadius).Field("agentHeight", &NavMeshBuildSettings::agentHeight);
+        t.Field("agentRadius", &NavMeshBuildSettings::agentRadius)
+            .Field("agentHeight", &NavMeshBuildSettings::agentHeight);
         t.Field("agentClimb", &NavMeshBuildSettings::agentClimb).Field("maxSlope", &NavMeshBuildSettings::maxSlope);
         t.Field("minRegionSize", &NavMeshBuildSettings::minRegionSize);
         t.Field("maxEdgeLength", &NavMeshBuildSettings::maxEdgeLength);

@@ -23,12 +23,18 @@ template <class T, void (*Free)(T*)>
 struct Owned {
     T* p;
     explicit Owned(T* ptr) : p(ptr) {}
-    ~Owned() { if (p) Free(p); }
+    ~Owned() {
+        if (p) Free(p);
+    }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
     T* operator->() const { return p; }
     T& operator*() const { return *p; }
-    T* Release() { T* r = p; p = nullptr; return r; }
+    T* Release() {
+        T* r = p;
+        p = nullptr;
+        return r;
+    }
 };
 using Heightfield = Owned<rcHeightfield, rcFreeHeightField>;
 using CompactHeightfield = Owned<rcCompactHeightfield, rcFreeCompactHeightfield>;
@@ -52,9 +58,11 @@ bool ValidGeometry(const NavMeshGeometry& g, const char* what, std::string* erro
     int n = static_cast<int>(g.vertices.size());
     for (Vec3 v : g.vertices)
         if (!Finite(v)) return Fail(error, std::string(what) + " geometry has a vertex that is not a finite number");
-    if (g.indices.size() % 3 != 0) return Fail(error, std::string(what) + " geometry: index count is not a multiple of 3");
+    if (g.indices.size() % 3 != 0)
+        return Fail(error, std::string(what) + " geometry: index count is not a multiple of 3");
     for (int i : g.indices)
-        if (i < 0 || i >= n) return Fail(error, std::string(what) + " geometry: index " + std::to_string(i) + " is out of range");
+        if (i < 0 || i >= n)
+            return Fail(error, std::string(what) + " geometry: index " + std::to_string(i) + " is out of range");
     return true;
 }
 
@@ -65,7 +73,8 @@ bool ValidSettings(const NavMeshBuildSettings& s, std::string* error) {
     if (!positive(s.agentHeight)) return Fail(error, "agentHeight must be greater than 0");
     if (!std::isfinite(s.agentRadius) || s.agentRadius < 0 || !std::isfinite(s.agentClimb) || s.agentClimb < 0)
         return Fail(error, "agentRadius and agentClimb must be 0 or more");
-    if (!std::isfinite(s.maxSlope) || s.maxSlope < 0 || s.maxSlope >= 90) return Fail(error, "maxSlope must be in [0, 90)");
+    if (!std::isfinite(s.maxSlope) || s.maxSlope < 0 || s.maxSlope >= 90)
+        return Fail(error, "maxSlope must be in [0, 90)");
     if (s.agentHeight / s.cellHeight > 255 || s.agentClimb / s.cellHeight > 255 || s.agentRadius / s.cellSize > 255)
         return Fail(error, "the agent is too large for the cell size: raise cellSize or cellHeight");
     return true;
@@ -76,7 +85,8 @@ void MarkWalkable(const NavMeshGeometry& g, float maxSlope, std::vector<unsigned
     float minUp = std::cos(maxSlope * Mathf::kDeg2Rad);
     areas.assign(g.indices.size() / 3, RC_NULL_AREA);
     for (size_t t = 0; t < areas.size(); ++t) {
-        Vec3 a = g.vertices[g.indices[t * 3]], b = g.vertices[g.indices[t * 3 + 1]], c = g.vertices[g.indices[t * 3 + 2]];
+        Vec3 a = g.vertices[g.indices[t * 3]], b = g.vertices[g.indices[t * 3 + 1]],
+             c = g.vertices[g.indices[t * 3 + 2]];
         Vec3 n = Cross(b - a, c - a);
         float len = n.Length();
         if (len > 0 && std::fabs(n.y) / len >= minUp) areas[t] = RC_WALKABLE_AREA;
@@ -112,7 +122,8 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshInput& input, co
         return false;
     };
     if (!ValidSettings(s, error)) return nullptr;
-    if (!ValidGeometry(input.walkable, "walkable", error) || !ValidGeometry(input.obstacles, "obstacle", error)) return nullptr;
+    if (!ValidGeometry(input.walkable, "walkable", error) || !ValidGeometry(input.obstacles, "obstacle", error))
+        return nullptr;
     if (input.walkable.Empty()) return Refuse(error, "no walkable geometry");
 
     rcContext ctx(false);
@@ -143,10 +154,11 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshInput& input, co
     MarkWalkable(input.walkable, s.maxSlope, areas);
     if (std::find(areas.begin(), areas.end(), RC_WALKABLE_AREA) == areas.end())
         return Refuse(error, "no walkable floor: every walkable triangle is steeper than maxSlope");
-    if (cfg.width <= 0 || cfg.height <= 0) return Refuse(error, "no walkable floor: the geometry is smaller than a cell");
+    if (cfg.width <= 0 || cfg.height <= 0)
+        return Refuse(error, "no walkable floor: the geometry is smaller than a cell");
     if (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells)
         return Refuse(error, "the walkable area is too large for the cell size (" + std::to_string(cfg.width) + " x " +
-                               std::to_string(cfg.height) + " cells): raise cellSize");
+                                 std::to_string(cfg.height) + " cells): raise cellSize");
     if ((cfg.bmax[1] - cfg.bmin[1]) / cfg.ch >= RC_SPAN_MAX_HEIGHT)
         return Refuse(error, "the walkable geometry is too tall for the cell height: raise cellHeight");
 
@@ -169,12 +181,13 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshInput& input, co
     // Carve the obstacles out of the floor, on a grid of their own with the same cells.
     if (!input.obstacles.Empty()) {
         Heightfield blocked(rcAllocHeightfield());
-        if (!blocked.p || !rcCreateHeightfield(&ctx, *blocked, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        if (!blocked.p ||
+            !rcCreateHeightfield(&ctx, *blocked, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
             return Refuse(error, "out of memory for the obstacle heightfield");
         std::vector<unsigned char> obstacleAreas(input.obstacles.TriangleCount(), RC_WALKABLE_AREA);
-        if (!rcRasterizeTriangles(&ctx, &input.obstacles.vertices[0].x, static_cast<int>(input.obstacles.vertices.size()),
-                                  input.obstacles.indices.data(), obstacleAreas.data(), input.obstacles.TriangleCount(),
-                                  *blocked, 0))
+        if (!rcRasterizeTriangles(&ctx, &input.obstacles.vertices[0].x,
+                                  static_cast<int>(input.obstacles.vertices.size()), input.obstacles.indices.data(),
+                                  obstacleAreas.data(), input.obstacles.TriangleCount(), *blocked, 0))
             return Refuse(error, "rasterising the obstacle geometry failed");
         CarveObstacles(*chf, *blocked, cfg.walkableClimb, cfg.walkableHeight);
     }

@@ -18,7 +18,12 @@ Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
 NavMeshData::NavMeshData(dtNavMesh* mesh, dtNavMeshQuery* query, NavMeshBuildSettings settings, Vec3 boundsMin,
                          Vec3 boundsMax, int polygonCount)
-    : mesh_(mesh), query_(query), settings_(settings), boundsMin_(boundsMin), boundsMax_(boundsMax), polygonCount_(polygonCount) {}
+    : mesh_(mesh),
+      query_(query),
+      settings_(settings),
+      boundsMin_(boundsMin),
+      boundsMax_(boundsMax),
+      polygonCount_(polygonCount) {}
 
 NavMeshData::~NavMeshData() {
     dtFreeNavMeshQuery(query_);
@@ -44,14 +49,15 @@ std::vector<Vec3> NavMeshData::FindPath(Vec3 start, Vec3 end, Vec3 extents) cons
 
     std::vector<dtPolyRef> polys(kMaxPathPolygons);
     int count = 0;
-    dtStatus status = query_->findPath(startRef, endRef, &from.x, &to.x, &filter, polys.data(), &count, kMaxPathPolygons);
+    dtStatus status =
+        query_->findPath(startRef, endRef, &from.x, &to.x, &filter, polys.data(), &count, kMaxPathPolygons);
     // A partial result ends at the polygon nearest the goal: the goal itself is out of reach.
     if (dtStatusFailed(status) || count == 0 || polys[count - 1] != endRef) return {};
 
     std::vector<float> points(kMaxStraightPoints * 3);
     int pointCount = 0;
-    status = query_->findStraightPath(&from.x, &to.x, polys.data(), count, points.data(), nullptr, nullptr,
-                                      &pointCount, kMaxStraightPoints);
+    status = query_->findStraightPath(&from.x, &to.x, polys.data(), count, points.data(), nullptr, nullptr, &pointCount,
+                                      kMaxStraightPoints);
     if (dtStatusFailed(status) || dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) return {};
     std::vector<Vec3> path;
     path.reserve(pointCount);
@@ -69,8 +75,8 @@ std::optional<NavRaycastHit> NavMeshData::Raycast(Vec3 start, Vec3 end, Vec3 ext
     Vec3 normal;
     std::vector<dtPolyRef> polys(kMaxPathPolygons);
     int count = 0;
-    if (dtStatusFailed(query_->raycast(startRef, &from.x, F(end), &filter, &t, &normal.x, polys.data(), &count,
-                                       kMaxPathPolygons)))
+    if (dtStatusFailed(
+            query_->raycast(startRef, &from.x, F(end), &filter, &t, &normal.x, polys.data(), &count, kMaxPathPolygons)))
         return std::nullopt;
     NavRaycastHit hit;
     hit.hit = t <= 1.0f;  // Detour reports FLT_MAX when the line reaches its end

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/nav/nav_mesh_build_settings.h"
 #include "platform/math/vec3.h"
+#include "platform/nav/nav_mesh_build_settings.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -12,10 +12,10 @@ class dtNavMeshQuery;
 namespace Quillway::Platform {
 
 struct NavRaycastHit {
-    bool hit = false;      // false: the straight line stays on the mesh up to its end
-    Vec3 point;            // where the line leaves the mesh (the end when there is no hit)
-    Vec3 normal;           // of the edge that was hit, horizontal
-    float fraction = 1.0f; // along the line, 0..1
+    bool hit = false;       // false: the straight line stays on the mesh up to its end
+    Vec3 point;             // where the line leaves the mesh (the end when there is no hit)
+    Vec3 normal;            // of the edge that was hit, horizontal
+    float fraction = 1.0f;  // along the line, 0..1
 };
 
 // A built navigation mesh with its query object. Immutable after the build, so it can be built

@@ -27,7 +27,8 @@ void NavMeshGeometry::AddBox(Vec3 center, Vec3 h, Quat rotation) {
         vertices.push_back(center + rotation * corner);
     }
     // Corner i has bit 0 = +x, bit 1 = +y, bit 2 = +z.
-    static const int kFaces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    static const int kFaces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                     {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
     for (const auto& f : kFaces)
         indices.insert(indices.end(), {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
 }
@@ -37,7 +38,8 @@ void NavMeshGeometry::AddCapsule(Vec3 capA, Vec3 capB, float radius, int segment
     Vec3 axis = (capB - capA).Normalized();
     if (axis.SqrLength() == 0) axis = Vec3::Up();
     // Two directions across the axis.
-    Vec3 side = std::fabs(axis.y) < 0.9f ? Cross(axis, Vec3::Up()).Normalized() : Cross(axis, Vec3::Right()).Normalized();
+    Vec3 side =
+        std::fabs(axis.y) < 0.9f ? Cross(axis, Vec3::Up()).Normalized() : Cross(axis, Vec3::Right()).Normalized();
     Vec3 other = Cross(axis, side);
     // Rings from the pole under capA to the pole over capB; the flats of a polygon with
     // `segments` sides sit inside its circle, so the rings are widened to enclose it.
@@ -48,7 +50,8 @@ void NavMeshGeometry::AddCapsule(Vec3 capA, Vec3 capB, float radius, int segment
     for (int cap = 0; cap < 2; ++cap)
         for (int k = 0; k <= half; ++k, ++rings) {
             float lat = (cap == 0 ? -1.0f + static_cast<float>(k) / static_cast<float>(half)
-                                  : static_cast<float>(k) / static_cast<float>(half)) * Mathf::kPi * 0.5f;
+                                  : static_cast<float>(k) / static_cast<float>(half)) *
+                        Mathf::kPi * 0.5f;
             Vec3 center = (cap == 0 ? capA : capB) + axis * (std::sin(lat) * radius * widen);
             float ringRadius = std::cos(lat) * radius * widen;
             for (int s = 0; s < segments; ++s) {

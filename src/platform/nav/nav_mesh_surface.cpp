@@ -1,13 +1,13 @@
 #include "platform/nav/nav_mesh_surface.h"
 
 #include "platform/content/reflect.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/nav/collider_nav_geometry.h"
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/nav/nav_mesh_source.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/physics/collider.h"
-#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -24,9 +24,12 @@ BuiltShape CapsuleCollider::BuildShape(Vec3 scale, bool) const {
     // Bullet's height is the straight part between the two caps.
     float straight = std::max(Extent(height * along) - 2.0f * r, 0.0f);
     BuiltShape out;
-    if (axis == 0) out.shape = std::make_unique<btCapsuleShapeX>(r, straight);
-    else if (axis == 2) out.shape = std::make_unique<btCapsuleShapeZ>(r, straight);
-    else out.shape = std::make_unique<btCapsuleShape>(r, straight);
+    if (axis == 0)
+        out.shape = std::make_unique<btCapsuleShapeX>(r, straight);
+    else if (axis == 2)
+        out.shape = std::make_unique<btCapsuleShapeZ>(r, straight);
+    else
+        out.shape = std::make_unique<btCapsuleShape>(r, straight);
     return out;
 }
 

@@ -44,7 +44,10 @@ public:
     RigidBody* AttachedRigidBody() const;
     // Rebuilds the shape from the authored fields at the next step or query.
     void Refresh();
-    void SetTrigger(bool trigger) { isTrigger = trigger; Refresh(); }
+    void SetTrigger(bool trigger) {
+        isTrigger = trigger;
+        Refresh();
+    }
 
     // For the physics world: the shape at the given world scale of the object. An empty result
     // means the collider has no usable shape (it then takes no part).

@@ -3,8 +3,8 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 #include "platform/content/reflect.h"
-#include "platform/physics/physics_slots.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics_slots.h"
 
 namespace Quillway::Platform {
 
@@ -27,9 +27,11 @@ void Primitive(const std::string& name, std::vector<Vec3>& v, std::vector<int>& 
     v.clear();
     i.clear();
     if (name == "Cube") {
-        for (int k = 0; k < 8; ++k) v.push_back({(k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f});
+        for (int k = 0; k < 8; ++k)
+            v.push_back({(k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f});
         // Two triangles per face, wound outwards.
-        i = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        i = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+             2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
     } else if (name == "Plane") {
         v = {{-5, 0, -5}, {5, 0, -5}, {-5, 0, 5}, {5, 0, 5}};
         i = {0, 2, 1, 1, 2, 3};
@@ -76,7 +78,8 @@ BuiltShape MeshCollider::BuildShape(Vec3 scale, bool onDynamicBody) const {
     }
     auto mesh = std::make_unique<btTriangleMesh>();
     for (size_t k = 0; k + 2 < idx.size(); k += 3)
-        mesh->addTriangle(ToBt(Scale(v[static_cast<size_t>(idx[k])], scale)), ToBt(Scale(v[static_cast<size_t>(idx[k + 1])], scale)),
+        mesh->addTriangle(ToBt(Scale(v[static_cast<size_t>(idx[k])], scale)),
+                          ToBt(Scale(v[static_cast<size_t>(idx[k + 1])], scale)),
                           ToBt(Scale(v[static_cast<size_t>(idx[k + 2])], scale)));
     out.shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
     out.mesh = std::move(mesh);
@@ -85,7 +88,10 @@ BuiltShape MeshCollider::BuildShape(Vec3 scale, bool onDynamicBody) const {
 
 uint64_t MeshCollider::ShapeKey() const {
     KeyMixer k;
-    k.Add(Collider::ShapeKey()).Add(convex).Add(static_cast<uint64_t>(vertices.size())).Add(static_cast<uint64_t>(indices.size()));
+    k.Add(Collider::ShapeKey())
+        .Add(convex)
+        .Add(static_cast<uint64_t>(vertices.size()))
+        .Add(static_cast<uint64_t>(indices.size()));
     for (char c : primitive) k.Add(static_cast<uint64_t>(c));
     return k.h;
 }

@@ -13,7 +13,8 @@ bool Physics::Raycast(Scene& scene, Vec3 origin, Vec3 direction, float maxDistan
 
 bool Physics::BoxCast(Scene& scene, Vec3 center, Vec3 halfExtents, Vec3 direction, Quat orientation, float maxDistance,
                       LayerBits mask, RayHit& out, QueryTriggers triggers) {
-    return scene.Module<PhysicsWorld>().BoxCast(center, halfExtents, direction, orientation, maxDistance, mask, out, triggers);
+    return scene.Module<PhysicsWorld>().BoxCast(center, halfExtents, direction, orientation, maxDistance, mask, out,
+                                                triggers);
 }
 
 std::vector<RayHit> Physics::SphereCastAll(Scene& scene, Vec3 origin, float radius, Vec3 direction, float maxDistance,
@@ -21,7 +22,8 @@ std::vector<RayHit> Physics::SphereCastAll(Scene& scene, Vec3 origin, float radi
     return scene.Module<PhysicsWorld>().SphereCastAll(origin, radius, direction, maxDistance, mask, triggers);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(Scene& scene, Vec3 center, float radius, LayerBits mask, QueryTriggers triggers) {
+std::vector<Collider*> Physics::OverlapSphere(Scene& scene, Vec3 center, float radius, LayerBits mask,
+                                              QueryTriggers triggers) {
     return scene.Module<PhysicsWorld>().OverlapSphere(center, radius, mask, triggers);
 }
 

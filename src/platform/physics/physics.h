@@ -21,8 +21,8 @@ public:
 
     static bool Raycast(Scene& scene, Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, RayHit& out,
                         QueryTriggers triggers = QueryTriggers::Global);
-    static bool BoxCast(Scene& scene, Vec3 center, Vec3 halfExtents, Vec3 direction, Quat orientation, float maxDistance,
-                        LayerBits mask, RayHit& out, QueryTriggers triggers = QueryTriggers::Global);
+    static bool BoxCast(Scene& scene, Vec3 center, Vec3 halfExtents, Vec3 direction, Quat orientation,
+                        float maxDistance, LayerBits mask, RayHit& out, QueryTriggers triggers = QueryTriggers::Global);
     static std::vector<RayHit> SphereCastAll(Scene& scene, Vec3 origin, float radius, Vec3 direction, float maxDistance,
                                              LayerBits mask, QueryTriggers triggers = QueryTriggers::Global);
     static std::vector<Collider*> OverlapSphere(Scene& scene, Vec3 center, float radius, LayerBits mask,

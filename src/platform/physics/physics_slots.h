@@ -23,14 +23,14 @@ enum SlotKind : int { kColliderSlot = 1, kBodySlot = 2 };
 
 struct ColliderSlot {
     Collider* collider = nullptr;
-    uint64_t id = 0;               // registration order; keys pairs deterministically
-    BodySlot* body = nullptr;      // owner as built
+    uint64_t id = 0;           // registration order; keys pairs deterministically
+    BodySlot* body = nullptr;  // owner as built
     BuiltShape shape;
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers stand alone
-    int childIndex = -1;           // in the body's compound shape
-    unsigned version = 0;          // transform version at the last sync
-    uint64_t lineage = 0;          // the chain of parents when the owner was last looked up
-    uint64_t key = 0;              // shape parameters at the last build
+    int childIndex = -1;                        // in the body's compound shape
+    unsigned version = 0;                       // transform version at the last sync
+    uint64_t lineage = 0;                       // the chain of parents when the owner was last looked up
+    uint64_t key = 0;                           // shape parameters at the last build
     Vec3 scale{1, 1, 1};
     int layer = 0;
     bool built = false;
@@ -60,7 +60,9 @@ inline float Extent(float v, float least = 1e-3f) {
     return v < least ? least : (v > 1e5f ? 1e5f : v);
 }
 inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-inline bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+inline bool Finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -10,13 +10,13 @@
 #include <span>
 #include <utility>
 
+#include "platform/core/log.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_slots.h"
 #include "platform/physics/trigger_overlap.h"
 #include "platform/physics/world_queries.h"
-#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 
@@ -90,18 +90,21 @@ struct PhysicsWorld::Impl {
     };
     using PairList = std::vector<Keyed>;
     static bool Contains(const PairList& list, const PairKey& key) {
-        auto it = std::lower_bound(list.begin(), list.end(), key, [](const Keyed& k, const PairKey& x) { return k.key < x; });
+        auto it =
+            std::lower_bound(list.begin(), list.end(), key, [](const Keyed& k, const PairKey& x) { return k.key < x; });
         return it != list.end() && it->key == key;
     }
     static void SortUnique(PairList& list) {
-        std::sort(list.begin(), list.end(), [](const Keyed& x, const Keyed& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
-        list.erase(std::unique(list.begin(), list.end(), [](const Keyed& x, const Keyed& y) { return x.key == y.key; }), list.end());
+        std::sort(list.begin(), list.end(),
+                  [](const Keyed& x, const Keyed& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
+        list.erase(std::unique(list.begin(), list.end(), [](const Keyed& x, const Keyed& y) { return x.key == y.key; }),
+                   list.end());
     }
     PairList touching;     // contacts of the last step
     PairList overlapping;  // trigger overlaps of the last step
     PairList nowTouching, nowOverlapping;
     std::vector<Delivery> deliveries;
-    std::vector<Delivery> dispatching;    // Dispatch's list, kept for its capacity
+    std::vector<Delivery> dispatching;  // Dispatch's list, kept for its capacity
     std::vector<Behaviour*> dispatchTargets;
 
     explicit Impl(Scene& s) : scene(s) {
@@ -188,7 +191,8 @@ struct PhysicsWorld::Impl {
         if (o->getUserIndex() != kBodySlot) return nullptr;
         auto* b = static_cast<BodySlot*>(o->getUserPointer());
         if (b->solids.empty()) return nullptr;
-        if (part == -1 && index >= 0 && index < static_cast<int>(b->solids.size())) return b->solids[static_cast<size_t>(index)];
+        if (part == -1 && index >= 0 && index < static_cast<int>(b->solids.size()))
+            return b->solids[static_cast<size_t>(index)];
         for (auto* s : b->solids)
             if (s->shape.shape && s->shape.shape->isConcave()) return s;
         return b->solids.front();
@@ -210,7 +214,8 @@ struct PhysicsWorld::Impl {
     // of parents: the lookup (a walk up the hierarchy through every component) runs only then.
     static uint64_t LineageOf(const Transform& t) {
         KeyMixer k;
-        for (const Transform* p = t.Parent(); p; p = p->Parent()) k.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)));
+        for (const Transform* p = t.Parent(); p; p = p->Parent())
+            k.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)));
         return k.h;
     }
 
@@ -234,8 +239,10 @@ struct PhysicsWorld::Impl {
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            if (m->getBody0() == o) const_cast<btCollisionObject*>(m->getBody1())->activate();
-            else if (m->getBody1() == o) const_cast<btCollisionObject*>(m->getBody0())->activate();
+            if (m->getBody0() == o)
+                const_cast<btCollisionObject*>(m->getBody1())->activate();
+            else if (m->getBody1() == o)
+                const_cast<btCollisionObject*>(m->getBody0())->activate();
         }
     }
 
@@ -301,8 +308,10 @@ struct PhysicsWorld::Impl {
         bool dynamicBody = owner && !owner->body->isKinematic && !c.trigger;
         c.shape = col.BuildShape(c.scale, dynamicBody);
         if (!c.shape.shape) return;  // nothing usable: the collider takes no part
-        if (!owner || c.trigger) CreateStandalone(c);
-        else owner->rebuild = true;
+        if (!owner || c.trigger)
+            CreateStandalone(c);
+        else
+            owner->rebuild = true;
     }
 
     void ApplyBodySettings(BodySlot& b) {
@@ -342,7 +351,8 @@ struct PhysicsWorld::Impl {
             b.solids[i]->childIndex = static_cast<int>(i);
         }
         if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.05f);
-        btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(b.placeholder.get()) : compound.get();
+        btCollisionShape* shape =
+            b.solids.empty() ? static_cast<btCollisionShape*>(b.placeholder.get()) : compound.get();
 
         bool kinematic = r.isKinematic;
         float mass = kinematic ? 0.0f : std::max(r.mass, 1e-4f);
@@ -401,7 +411,8 @@ struct PhysicsWorld::Impl {
         for (auto& cp : colliders) {
             ColliderSlot& c = *cp;
             const uint64_t lineage = LineageOf(c.collider->GetTransform());
-            BodySlot* owner = allOwners || !c.built || c.dirty || lineage != c.lineage ? FindOwner(*c.collider) : c.body;
+            BodySlot* owner =
+                allOwners || !c.built || c.dirty || lineage != c.lineage ? FindOwner(*c.collider) : c.body;
             c.lineage = lineage;
             if (c.built && !c.dirty && owner == c.body && c.collider->isTrigger == c.trigger) continue;
             Teardown(c);
@@ -427,8 +438,10 @@ struct PhysicsWorld::Impl {
         drop(touching);
         drop(overlapping);
         for (auto it = ignored.begin(); it != ignored.end();) {
-            if (it->first == id || it->second == id) it = ignored.erase(it);
-            else ++it;
+            if (it->first == id || it->second == id)
+                it = ignored.erase(it);
+            else
+                ++it;
         }
     }
 
@@ -464,7 +477,8 @@ struct PhysicsWorld::Impl {
                     moved = true;
                 } else {
                     b.version = t.Version();
-                    Log::Error("RigidBody on '" + r.Object().Name() + "': its transform is not finite; the body stays where it was.");
+                    Log::Error("RigidBody on '" + r.Object().Name() +
+                               "': its transform is not finite; the body stays where it was.");
                 }
             }
             if (r.hasMovePosition_) {
@@ -509,7 +523,8 @@ struct PhysicsWorld::Impl {
             if (v == c.version) continue;
             c.version = v;
             if (!Finite(t.TransformPoint(col.center)) || !Finite(t.Rotation())) {
-                Log::Error("Collider on '" + col.Object().Name() + "': its transform is not finite; it stays where it was.");
+                Log::Error("Collider on '" + col.Object().Name() +
+                           "': its transform is not finite; it stays where it was.");
                 continue;
             }
             // A moved transform may also have a new parent, and with it a new body.
@@ -607,7 +622,8 @@ struct PhysicsWorld::Impl {
     }
 
     void AddSide(Delivery::Kind kind, const ColliderSlot& self, const ColliderSlot& other, Vec3 point, Vec3 normal) {
-        Delivery d{kind, nullptr, other.collider, other.body ? other.body->body : nullptr, PartyObject(other), point, normal};
+        Delivery d{kind,  nullptr, other.collider, other.body ? other.body->body : nullptr, PartyObject(other),
+                   point, normal};
         d.target = &self.collider->Object();
         deliveries.push_back(d);
         if (self.body && &self.body->body->Object() != &self.collider->Object()) {
@@ -665,7 +681,8 @@ struct PhysicsWorld::Impl {
     // Whether any collider of a proxy's object could pass the query's filter.
     static bool ProxyMayPass(const btBroadphaseProxy* proxy, LayerBits mask, bool triggers) {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kColliderSlot) return Accept(*static_cast<const ColliderSlot*>(o->getUserPointer()), mask, triggers);
+        if (o->getUserIndex() == kColliderSlot)
+            return Accept(*static_cast<const ColliderSlot*>(o->getUserPointer()), mask, triggers);
         if (o->getUserIndex() != kBodySlot) return false;
         for (auto* s : static_cast<const BodySlot*>(o->getUserPointer())->solids)
             if (Accept(*s, mask, triggers)) return true;
@@ -708,11 +725,13 @@ struct PhysicsWorld::Impl {
             int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
             int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderSlot* c = Resolve(r.m_collisionObject, part, index);
-            if (!c || !Accept(*c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            if (!c || !Accept(*c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
+                return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
             best = c;
-            normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             return m_closestHitFraction;
         }
     };
@@ -728,11 +747,13 @@ struct PhysicsWorld::Impl {
             int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
             int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderSlot* c = Resolve(r.m_hitCollisionObject, part, index);
-            if (!c || !Accept(*c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            if (!c || !Accept(*c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
+                return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             best = c;
             point = r.m_hitPointLocal;  // world space for convex casts
-            normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             return m_closestHitFraction;
         }
     };
@@ -749,7 +770,9 @@ struct PhysicsWorld::Impl {
             int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderSlot* c = Resolve(r.m_hitCollisionObject, part, index);
             if (!c || !Accept(*c, mask, triggers)) return m_closestHitFraction;
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 n = normalInWorldSpace
+                              ? r.m_hitNormalLocal
+                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             for (size_t i = 0; i < hits.size(); ++i) {
                 if (hits[i].first != c) continue;
                 if (r.m_hitFraction < hits[i].second.m_hitFraction) {
@@ -785,7 +808,8 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    std::vector<std::pair<ColliderSlot*, btVector3>> SphereOverlaps(Vec3 center, float radius, LayerBits mask, bool triggers) {
+    std::vector<std::pair<ColliderSlot*, btVector3>> SphereOverlaps(Vec3 center, float radius, LayerBits mask,
+                                                                    bool triggers) {
         btSphereShape sphere(Extent(radius, 1e-4f));
         btCollisionObject probe;
         probe.setCollisionShape(&sphere);
@@ -857,7 +881,8 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
 
 Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->world.getGravity()); }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, RayHit& out, QueryTriggers triggers) {
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, RayHit& out,
+                           QueryTriggers triggers) {
     Impl& w = *impl_;
     w.Flush();
     Vec3 d = direction.Normalized();
@@ -873,8 +898,8 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     return true;
 }
 
-bool PhysicsWorld::BoxCast(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat orientation, float maxDistance, LayerBits mask,
-                           RayHit& out, QueryTriggers triggers) {
+bool PhysicsWorld::BoxCast(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat orientation, float maxDistance,
+                           LayerBits mask, RayHit& out, QueryTriggers triggers) {
     Impl& w = *impl_;
     w.Flush();
     Vec3 d = direction.Normalized();
@@ -886,14 +911,15 @@ bool PhysicsWorld::BoxCast(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat o
     btBoxShape box(ToBt(half));
     box.setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
     Impl::ClosestConvex cb(mask, w.HitTriggers(triggers));
-    QuerySweep(w.world, &box, ToBt(center, orientation.Normalized()), ToBt(center + d * length, orientation.Normalized()), cb);
+    QuerySweep(w.world, &box, ToBt(center, orientation.Normalized()),
+               ToBt(center + d * length, orientation.Normalized()), cb);
     if (!cb.best) return false;
     out = Impl::MakeHit(*cb.best, FromBt(cb.point), FromBt(cb.normal), cb.m_closestHitFraction * length);
     return true;
 }
 
-std::vector<RayHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerBits mask,
-                                                QueryTriggers triggers) {
+std::vector<RayHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                                LayerBits mask, QueryTriggers triggers) {
     Impl& w = *impl_;
     w.Flush();
     mask.Clear(2);
@@ -916,7 +942,8 @@ std::vector<RayHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 
         swept.push_back(Impl::MakeHit(*c, FromBt(cb.frames[i].first), FromBt(cb.frames[i].second),
                                       cb.hits[i].second.m_hitFraction * length));
     }
-    std::stable_sort(swept.begin(), swept.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+    std::stable_sort(swept.begin(), swept.end(),
+                     [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
     out.insert(out.end(), swept.begin(), swept.end());
     return out;
 }
@@ -927,7 +954,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, La
     mask.Clear(2);
     std::vector<Collider*> out;
     if (!Finite(center) || !std::isfinite(radius)) return out;
-    for (auto& [slot, point] : w.SphereOverlaps(center, radius, mask, w.HitTriggers(triggers))) out.push_back(slot->collider);
+    for (auto& [slot, point] : w.SphereOverlaps(center, radius, mask, w.HitTriggers(triggers)))
+        out.push_back(slot->collider);
     return out;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/physics/rigid_body.h"
 
 #include "platform/content/reflect.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics_slots.h"
 #include "platform/physics/physics_world.h"
-#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

@@ -10,7 +10,9 @@ namespace Quillway::Platform {
 
 QW_REGISTER_BEHAVIOUR(SphereCollider, "Platform.SphereCollider");
 
-void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) { t.Base<Collider>().Field("radius", &SphereCollider::radius); }
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
+    t.Base<Collider>().Field("radius", &SphereCollider::radius);
+}
 
 BuiltShape SphereCollider::BuildShape(Vec3 scale, bool) const {
     float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});

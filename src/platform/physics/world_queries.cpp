@@ -178,7 +178,8 @@ void ReportRay(RayWalk& walk, const btCollisionObject* o, int child, double t, c
 }
 
 // Tests a box, sphere or capsule in closed form; false for the other shapes.
-bool RayPrimitive(RayWalk& walk, const btCollisionObject* o, int child, const btCollisionShape* s, const btTransform& pose) {
+bool RayPrimitive(RayWalk& walk, const btCollisionObject* o, int child, const btCollisionShape* s,
+                  const btTransform& pose) {
     const Kind kind = KindOf(s);
     if (kind == Kind::kOther) return false;
     const btMatrix3x3& basis = pose.getBasis();
@@ -252,7 +253,8 @@ void RayObject(RayWalk& walk, const btCollisionObject* o) {
     auto* compound = static_cast<const btCompoundShape*>(s);
     RayChildren children(walk, o, compound, pose);
     if (const btDbvt* tree = compound->getDynamicAabbTree()) {
-        btDbvt::rayTest(tree->m_root, pose.inverseTimes(walk.fromT).getOrigin(), pose.inverseTimes(walk.toT).getOrigin(), children);
+        btDbvt::rayTest(tree->m_root, pose.inverseTimes(walk.fromT).getOrigin(),
+                        pose.inverseTimes(walk.toT).getOrigin(), children);
     } else {
         for (int i = 0; i < compound->getNumChildShapes(); ++i) children.Child(i);
     }
@@ -289,7 +291,8 @@ struct SweepWalk final : btBroadphaseRayCallback {
     Dv castAxes[3], fromD, moveD;  // of a bounded cast, in double for the box test
     btNodeStack stack;
 
-    SweepWalk(const btConvexShape* c, const btTransform& f, const btTransform& e, btCollisionWorld::ConvexResultCallback& r, btScalar a)
+    SweepWalk(const btConvexShape* c, const btTransform& f, const btTransform& e,
+              btCollisionWorld::ConvexResultCallback& r, btScalar a)
         : cast(c), from(f), to(e), cb(r), allowed(a) {
         Aim(*this, to.getOrigin() - from.getOrigin());
         const Kind kind = KindOf(cast);
@@ -343,7 +346,8 @@ struct SweepWalk final : btBroadphaseRayCallback {
             for (int j = 0; j < 3; ++j) {
                 const Dv& x = ca[i];
                 const Dv& y = cb3[j];
-                if (separates({{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]}})) return false;
+                if (separates({{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]}}))
+                    return false;
             }
         // Bullet keeps only a hit nearer than the best so far; its fraction is past `enter`.
         return enter < cb.m_closestHitFraction;
@@ -373,7 +377,8 @@ void SweepObject(SweepWalk& walk, const btCollisionObject* o) {
     const btTransform& pose = o->getWorldTransform();
     btCollisionObjectWrapper w(nullptr, s, o, pose, -1, -1);
     if (!s->isCompound()) {
-        if (walk.MayHit(s, pose)) btCollisionWorld::objectQuerySingleInternal(walk.cast, walk.from, walk.to, &w, walk.cb, walk.allowed);
+        if (walk.MayHit(s, pose))
+            btCollisionWorld::objectQuerySingleInternal(walk.cast, walk.from, walk.to, &w, walk.cb, walk.allowed);
         return;
     }
     auto* compound = static_cast<const btCompoundShape*>(s);
@@ -482,12 +487,12 @@ struct ContactWalk final : btBroadphaseAabbCallback {
     void Test(const btCollisionObjectWrapper& other, int child) {
         btVector3 onOther, normal;
         btScalar distance;
-        if (!SphereMeets(KindOf(other.getCollisionShape()), other.getCollisionShape(), other.getWorldTransform(), center, radius, onOther,
-                         normal, distance))
+        if (!SphereMeets(KindOf(other.getCollisionShape()), other.getCollisionShape(), other.getWorldTransform(),
+                         center, radius, onOther, normal, distance))
             return;
         const btVector3 onProbe = onOther + normal * distance;
-        btManifoldPoint cp(probe.getWorldTransform().invXform(onProbe), other.getCollisionObject()->getWorldTransform().invXform(onOther),
-                           normal, distance);
+        btManifoldPoint cp(probe.getWorldTransform().invXform(onProbe),
+                           other.getCollisionObject()->getWorldTransform().invXform(onOther), normal, distance);
         cp.m_positionWorldOnA = onProbe;
         cp.m_positionWorldOnB = onOther;
         cp.m_partId0 = cp.m_index0 = cp.m_partId1 = -1;
@@ -499,7 +504,8 @@ struct ContactWalk final : btBroadphaseAabbCallback {
         ContactWalk& walk;
         const btCollisionObjectWrapper& parent;
         const btCompoundShape* compound;
-        Children(ContactWalk& w, const btCollisionObjectWrapper& p, const btCompoundShape* c) : walk(w), parent(p), compound(c) {}
+        Children(ContactWalk& w, const btCollisionObjectWrapper& p, const btCompoundShape* c)
+            : walk(w), parent(p), compound(c) {}
         void Process(const btDbvtNode* leaf) override { Child(leaf->dataAsInt); }
         void Child(int i) {
             const btCollisionShape* s = compound->getChildShape(i);
@@ -538,7 +544,8 @@ struct ContactWalk final : btBroadphaseAabbCallback {
 
 }  // namespace
 
-void QueryRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+void QueryRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+              btCollisionWorld::RayResultCallback& cb) {
     if ((to - from).fuzzyZero()) return;
     RayWalk walk(from, to, cb);
     world.getBroadphase()->rayTest(from, to, walk);
@@ -560,7 +567,8 @@ void QuerySweep(btCollisionWorld& world, const btConvexShape* cast, const btTran
     world.getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), walk, lo, hi);
 }
 
-void QuerySphereContacts(btCollisionWorld& world, btCollisionObject& probe, btCollisionWorld::ContactResultCallback& cb) {
+void QuerySphereContacts(btCollisionWorld& world, btCollisionObject& probe,
+                         btCollisionWorld::ContactResultCallback& cb) {
     if (KindOf(probe.getCollisionShape()) != Kind::kSphere) {
         world.contactTest(&probe, cb);
         return;

@@ -17,9 +17,11 @@ namespace Quillway::Platform {
 //   the best hit so far (separating axes along the sweep, with room to spare over Bullet's
 //   tolerance); the others get Bullet's cast, so its hits are Bullet's.
 // Shapes with a local scaling other than one keep Bullet's tests.
-void QueryRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+void QueryRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+              btCollisionWorld::RayResultCallback& cb);
 void QuerySweep(btCollisionWorld& world, const btConvexShape* cast, const btTransform& from, const btTransform& to,
                 btCollisionWorld::ConvexResultCallback& cb, btScalar allowedPenetration = 0);
-void QuerySphereContacts(btCollisionWorld& world, btCollisionObject& probe, btCollisionWorld::ContactResultCallback& cb);
+void QuerySphereContacts(btCollisionWorld& world, btCollisionObject& probe,
+                         btCollisionWorld::ContactResultCallback& cb);
 
 }  // namespace Quillway::Platform

@@ -11,7 +11,7 @@ namespace Quillway::Platform {
 
 namespace {
 constexpr unsigned kFirst = 32, kLast = 255;  // Latin-1: enough for the game's texts
-constexpr int kAtlasSide = 1024;  // width; the height is this or half of it
+constexpr int kAtlasSide = 1024;              // width; the height is this or half of it
 constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -76,7 +76,8 @@ FontAtlas::FontAtlas(const char* file) {
             return;
         }
         stbtt_PackSetOversampling(&pc, 2, 1);
-        int ok = stbtt_PackFontRange(&pc, ttf.data(), 0, bakedSize_, static_cast<int>(kFirst), static_cast<int>(packed.size()), packed.data());
+        int ok = stbtt_PackFontRange(&pc, ttf.data(), 0, bakedSize_, static_cast<int>(kFirst),
+                                     static_cast<int>(packed.size()), packed.data());
         stbtt_PackEnd(&pc);
         if (ok) {
             height = h;
@@ -128,7 +129,9 @@ void FontAtlas::LayoutLine(std::string_view s, float pixelSize, Vec2 origin, std
         const Glyph* g = Find(NextCodepoint(s, i));
         if (!g) continue;
         if (g->x1 > g->x0)
-            out.push_back({{{pen + g->x0 * k, origin.y - g->y1 * k}, {pen + g->x1 * k, origin.y - g->y0 * k}}, {g->u0, g->v0}, {g->u1, g->v1}});
+            out.push_back({{{pen + g->x0 * k, origin.y - g->y1 * k}, {pen + g->x1 * k, origin.y - g->y0 * k}},
+                           {g->u0, g->v0},
+                           {g->u1, g->v1}});
         pen += g->advance * k;
     }
 }

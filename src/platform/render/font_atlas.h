@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math/vec2.h"
 #include "platform/content/texture.h"
+#include "platform/math/vec2.h"
 #include "platform/ui/rect.h"
 
 namespace Quillway::Platform {
@@ -17,9 +17,9 @@ namespace Quillway::Platform {
 class FontAtlas {
 public:
     struct GlyphQuad {
-        Rect rect;   // screen pixels, (0, 0) bottom left
-        Vec2 uv0;    // top-left of the glyph in the atlas (v = 0 is the top row)
-        Vec2 uv1;    // bottom-right
+        Rect rect;  // screen pixels, (0, 0) bottom left
+        Vec2 uv0;   // top-left of the glyph in the atlas (v = 0 is the top row)
+        Vec2 uv1;   // bottom-right
     };
 
     static const FontAtlas& Get(bool bold);
@@ -54,7 +54,7 @@ private:
     mutable bool reported_ = false;  // problem_ logged
     float bakedSize_ = 48;
     float ascent_ = 0.8f, descent_ = -0.2f, lineHeight_ = 1.2f;  // per pixel of font size
-    std::vector<Glyph> glyphs_;  // codepoints kFirst..kLast
+    std::vector<Glyph> glyphs_;                                  // codepoints kFirst..kLast
     std::unique_ptr<Texture> texture_;
 };
 

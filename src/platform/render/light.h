@@ -18,7 +18,7 @@ public:
     bool castShadows = true;
     float shadowStrength = 0.55f;  // 0: no darkening, 1: only ambient in shadow
 
-    Vec3 Direction() const;  // unit vector the light travels along
+    Vec3 Direction() const;                  // unit vector the light travels along
     static Light* Main(const Scene& scene);  // the first active light, or nullptr
 
     static void Describe(TypeBuilder<Light>& t) {

@@ -21,7 +21,7 @@ public:
     // Replaces all points; the count follows the span.
     void SetPositions(std::span<const Vec3> points);
     const std::vector<Vec3>& GetPositions() const { return positions_; }
-    Vec3 GetPosition(int index) const;  // (0, 0, 0) out of range
+    Vec3 GetPosition(int index) const;    // (0, 0, 0) out of range
     void SetPosition(int index, Vec3 p);  // ignored out of range
     // The points in world space, whatever `useWorldSpace` says.
     std::vector<Vec3> WorldPositions() const;

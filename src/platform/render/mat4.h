@@ -36,19 +36,36 @@ struct Mat4 {
     static Mat4 TRS(Vec3 t, Quat q, Vec3 s) {
         Mat4 r;
         Vec3 ax = q * Vec3{1, 0, 0}, ay = q * Vec3{0, 1, 0}, az = q * Vec3{0, 0, 1};
-        r.At(0, 0) = ax.x * s.x; r.At(1, 0) = ax.y * s.x; r.At(2, 0) = ax.z * s.x;
-        r.At(0, 1) = ay.x * s.y; r.At(1, 1) = ay.y * s.y; r.At(2, 1) = ay.z * s.y;
-        r.At(0, 2) = az.x * s.z; r.At(1, 2) = az.y * s.z; r.At(2, 2) = az.z * s.z;
-        r.At(0, 3) = t.x; r.At(1, 3) = t.y; r.At(2, 3) = t.z;
+        r.At(0, 0) = ax.x * s.x;
+        r.At(1, 0) = ax.y * s.x;
+        r.At(2, 0) = ax.z * s.x;
+        r.At(0, 1) = ay.x * s.y;
+        r.At(1, 1) = ay.y * s.y;
+        r.At(2, 1) = ay.z * s.y;
+        r.At(0, 2) = az.x * s.z;
+        r.At(1, 2) = az.y * s.z;
+        r.At(2, 2) = az.z * s.z;
+        r.At(0, 3) = t.x;
+        r.At(1, 3) = t.y;
+        r.At(2, 3) = t.z;
         return r;
     }
     // World to view space of an eye at `eye` turned by `q` (looking along its +z).
     static Mat4 View(Vec3 eye, Quat q) {
         Mat4 r;
         Vec3 ax = q * Vec3{1, 0, 0}, ay = q * Vec3{0, 1, 0}, az = q * Vec3{0, 0, 1};
-        r.At(0, 0) = ax.x; r.At(0, 1) = ax.y; r.At(0, 2) = ax.z; r.At(0, 3) = -Dot(ax, eye);
-        r.At(1, 0) = ay.x; r.At(1, 1) = ay.y; r.At(1, 2) = ay.z; r.At(1, 3) = -Dot(ay, eye);
-        r.At(2, 0) = az.x; r.At(2, 1) = az.y; r.At(2, 2) = az.z; r.At(2, 3) = -Dot(az, eye);
+        r.At(0, 0) = ax.x;
+        r.At(0, 1) = ax.y;
+        r.At(0, 2) = ax.z;
+        r.At(0, 3) = -Dot(ax, eye);
+        r.At(1, 0) = ay.x;
+        r.At(1, 1) = ay.y;
+        r.At(1, 2) = ay.z;
+        r.At(1, 3) = -Dot(ay, eye);
+        r.At(2, 0) = az.x;
+        r.At(2, 1) = az.y;
+        r.At(2, 2) = az.z;
+        r.At(2, 3) = -Dot(az, eye);
         return r;
     }
     // Perspective projection of view space (z forward) to GL clip space.

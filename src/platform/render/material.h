@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/content/reflect.h"
-#include "platform/math/color4.h"
 #include "platform/content/texture.h"
+#include "platform/math/color4.h"
 
 namespace Quillway::Platform {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/render/renderable.h"
 #include "platform/math/vec3.h"
+#include "platform/render/renderable.h"
 
 namespace Quillway::Platform {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/texture.h"
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
 #include "platform/render/font_atlas.h"
-#include "platform/content/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -36,7 +36,8 @@ void OverlayPainter::FillRect(const Rect& r, Color4 color, const Texture* textur
     FillRectUv(r, {0, 0}, {1, 1}, color, texture, rotation, pivot);
 }
 
-void OverlayPainter::FillRectUv(const Rect& r, Vec2 uv0, Vec2 uv1, Color4 color, const Texture* texture, float rotation, Vec2 pivot) {
+void OverlayPainter::FillRectUv(const Rect& r, Vec2 uv0, Vec2 uv1, Color4 color, const Texture* texture, float rotation,
+                                Vec2 pivot) {
     if (r.Width() <= 0 || r.Height() <= 0 || color.a <= 0) return;
     Vertex bl{Turn(r.min, rotation, pivot), {uv0.x, uv1.y}, color};
     Vertex br{Turn({r.max.x, r.min.y}, rotation, pivot), {uv1.x, uv1.y}, color};
@@ -46,7 +47,8 @@ void OverlayPainter::FillRectUv(const Rect& r, Vec2 uv0, Vec2 uv1, Color4 color,
     Triangle(bl, tr, tl, texture);
 }
 
-void OverlayPainter::FillRadial(const Rect& r, float start, float sweep, Color4 color, const Texture* texture, float rotation, Vec2 pivot) {
+void OverlayPainter::FillRadial(const Rect& r, float start, float sweep, Color4 color, const Texture* texture,
+                                float rotation, Vec2 pivot) {
     if (r.Width() <= 0 || r.Height() <= 0 || color.a <= 0 || sweep == 0) return;
     sweep = Mathf::Clamp(sweep, -360.0f, 360.0f);
     Vec2 c = r.Center();
@@ -56,7 +58,8 @@ void OverlayPainter::FillRadial(const Rect& r, float start, float sweep, Color4 
         float a = deg * Mathf::kDeg2Rad;
         float dx = std::cos(a), dy = std::sin(a);
         float hx = r.Width() * 0.5f, hy = r.Height() * 0.5f;
-        float t = std::min(std::fabs(dx) > 1e-6f ? hx / std::fabs(dx) : 1e9f, std::fabs(dy) > 1e-6f ? hy / std::fabs(dy) : 1e9f);
+        float t = std::min(std::fabs(dx) > 1e-6f ? hx / std::fabs(dx) : 1e9f,
+                           std::fabs(dy) > 1e-6f ? hy / std::fabs(dy) : 1e9f);
         return c + Vec2{dx * t, dy * t};
     };
     auto vertex = [&](Vec2 p) {
@@ -79,8 +82,8 @@ void OverlayPainter::FillRadial(const Rect& r, float start, float sweep, Color4 
         Triangle(centre, vertex(edge(start + dir * offsets[i])), vertex(edge(start + dir * offsets[i + 1])), texture);
 }
 
-void OverlayPainter::DrawText(std::string_view text, const Rect& r, float pixelSize, Color4 color, bool bold, float hAlign,
-                              float vAlign, float rotation, Vec2 pivot) {
+void OverlayPainter::DrawText(std::string_view text, const Rect& r, float pixelSize, Color4 color, bool bold,
+                              float hAlign, float vAlign, float rotation, Vec2 pivot) {
     if (text.empty() || pixelSize <= 0 || color.a <= 0) return;
     const FontAtlas& font = FontAtlas::Get(bold);
     if (!font.Loaded()) return;
@@ -97,7 +100,8 @@ void OverlayPainter::DrawText(std::string_view text, const Rect& r, float pixelS
     std::vector<FontAtlas::GlyphQuad> quads;
     for (size_t i = 0; i < lines.size(); ++i) {
         float w = font.LineWidth(lines[i], pixelSize);
-        Vec2 origin{r.min.x + (r.Width() - w) * hAlign, blockTop - lineH * static_cast<float>(i) - font.Ascent(pixelSize)};
+        Vec2 origin{r.min.x + (r.Width() - w) * hAlign,
+                    blockTop - lineH * static_cast<float>(i) - font.Ascent(pixelSize)};
         quads.clear();
         font.LayoutLine(lines[i], pixelSize, origin, quads);
         for (auto& q : quads) FillRectUv(q.rect, q.uv0, q.uv1, color, &font.AtlasTexture(), rotation, pivot);
@@ -109,14 +113,18 @@ void OverlayPainter::DrawImage(const Image& image, const Widget::Layout& l) {
     const Texture* t = image.picture;
     if (image.fillMethod == FillMethod::Radial360) {
         float sweep = image.RadialSweepDegrees();
-        if (std::fabs(sweep) >= 360.0f) FillRect(l.rect, c, t, l.rotation, l.pivotPoint);
-        else FillRadial(l.rect, image.RadialStartDegrees(), sweep, c, t, l.rotation, l.pivotPoint);
+        if (std::fabs(sweep) >= 360.0f)
+            FillRect(l.rect, c, t, l.rotation, l.pivotPoint);
+        else
+            FillRadial(l.rect, image.RadialStartDegrees(), sweep, c, t, l.rotation, l.pivotPoint);
         return;
     }
     Rect f = image.FilledRect(l.rect);
     // The picture is cut, not squeezed, by a linear fill.
-    Vec2 uv0{(f.min.x - l.rect.min.x) / std::max(1e-6f, l.rect.Width()), 1 - (f.max.y - l.rect.min.y) / std::max(1e-6f, l.rect.Height())};
-    Vec2 uv1{(f.max.x - l.rect.min.x) / std::max(1e-6f, l.rect.Width()), 1 - (f.min.y - l.rect.min.y) / std::max(1e-6f, l.rect.Height())};
+    Vec2 uv0{(f.min.x - l.rect.min.x) / std::max(1e-6f, l.rect.Width()),
+             1 - (f.max.y - l.rect.min.y) / std::max(1e-6f, l.rect.Height())};
+    Vec2 uv1{(f.max.x - l.rect.min.x) / std::max(1e-6f, l.rect.Width()),
+             1 - (f.min.y - l.rect.min.y) / std::max(1e-6f, l.rect.Height())};
     FillRectUv(f, uv0, uv1, c, t, l.rotation, l.pivotPoint);
 }
 

@@ -34,13 +34,15 @@ public:
         int count;
     };
 
-    void FillRect(const Rect& rect, Color4 color, const Texture* texture = nullptr, float rotation = 0, Vec2 pivot = {});
+    void FillRect(const Rect& rect, Color4 color, const Texture* texture = nullptr, float rotation = 0,
+                  Vec2 pivot = {});
     // A textured rectangle showing the part [uv0, uv1] of the texture.
-    void FillRectUv(const Rect& rect, Vec2 uv0, Vec2 uv1, Color4 color, const Texture* texture, float rotation = 0, Vec2 pivot = {});
+    void FillRectUv(const Rect& rect, Vec2 uv0, Vec2 uv1, Color4 color, const Texture* texture, float rotation = 0,
+                    Vec2 pivot = {});
     // A pie slice of the rectangle about its centre: from `startDegrees` (counter-clockwise from
     // +x) over `sweepDegrees` (negative: clockwise).
-    void FillRadial(const Rect& rect, float startDegrees, float sweepDegrees, Color4 color, const Texture* texture = nullptr,
-                    float rotation = 0, Vec2 pivot = {});
+    void FillRadial(const Rect& rect, float startDegrees, float sweepDegrees, Color4 color,
+                    const Texture* texture = nullptr, float rotation = 0, Vec2 pivot = {});
     // Text lines (split at '\n') in a rectangle; alignment 0 left / bottom, 0.5 centre, 1 right / top.
     void DrawText(std::string_view text, const Rect& rect, float pixelSize, Color4 color, bool bold = false,
                   float hAlign = 0.5f, float vAlign = 0.5f, float rotation = 0, Vec2 pivot = {});

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
-#include "platform/core/random.h"
 
 namespace Quillway::Platform {
 
@@ -117,8 +117,8 @@ void ParticleSystem::Simulate(float dt) {
 
 Color4 ParticleSystem::ColorOf(const Particle& p) const {
     float k = Mathf::Clamp01(p.age / p.lifetime);
-    return {Mathf::Lerp(color.r, endColor.r, k), Mathf::Lerp(color.g, endColor.g, k), Mathf::Lerp(color.b, endColor.b, k),
-            Mathf::Lerp(color.a, endColor.a, k)};
+    return {Mathf::Lerp(color.r, endColor.r, k), Mathf::Lerp(color.g, endColor.g, k),
+            Mathf::Lerp(color.b, endColor.b, k), Mathf::Lerp(color.a, endColor.a, k)};
 }
 
 float ParticleSystem::SizeOf(const Particle& p) const {

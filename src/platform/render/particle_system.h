@@ -49,8 +49,8 @@ public:
     int maxParticles = 1000;
 
     void Play();
-    void Stop();    // stops emitting; flying particles live out their time
-    void Clear();   // removes every particle
+    void Stop();   // stops emitting; flying particles live out their time
+    void Clear();  // removes every particle
     bool IsPlaying() const { return playing_; }
     bool IsAlive() const { return playing_ || !particles_.empty(); }
     void Emit(int count);

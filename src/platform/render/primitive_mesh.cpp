@@ -72,10 +72,14 @@ void Lathe(Builder& b, const std::vector<Vec2>& profile, bool capBottom, bool ca
         uint32_t c = b.Add({0, ring.y, 0}, {0, ny, 0}, {0.5f, 0.5f});
         for (int s = 0; s < kRound; ++s) {
             float a0 = step * static_cast<float>(s), a1 = step * static_cast<float>(s + 1);
-            uint32_t i = b.Add(Around(a0, ring.x, ring.y), {0, ny, 0}, {0.5f + std::cos(a0) * 0.5f, 0.5f + std::sin(a0) * 0.5f});
-            uint32_t j = b.Add(Around(a1, ring.x, ring.y), {0, ny, 0}, {0.5f + std::cos(a1) * 0.5f, 0.5f + std::sin(a1) * 0.5f});
-            if (ny > 0) b.Tri(c, j, i);
-            else b.Tri(c, i, j);
+            uint32_t i =
+                b.Add(Around(a0, ring.x, ring.y), {0, ny, 0}, {0.5f + std::cos(a0) * 0.5f, 0.5f + std::sin(a0) * 0.5f});
+            uint32_t j =
+                b.Add(Around(a1, ring.x, ring.y), {0, ny, 0}, {0.5f + std::cos(a1) * 0.5f, 0.5f + std::sin(a1) * 0.5f});
+            if (ny > 0)
+                b.Tri(c, j, i);
+            else
+                b.Tri(c, i, j);
         }
     };
     if (capBottom) cap(profile.front(), -1);
@@ -104,7 +108,8 @@ void Sphere(Builder& b, float rxz, float ry, float yLow, float yHigh, int rings)
             Vec3 u = Around(step * static_cast<float>(s), rad, ny);
             Vec3 p{u.x * rxz, u.y * ry + rows[r].second, u.z * rxz};
             Vec3 n = Vec3{u.x / rxz, u.y / ry, u.z / rxz}.Normalized();
-            b.Add(p, n, {static_cast<float>(s) / kRound, 1 - static_cast<float>(r) / static_cast<float>(rows.size() - 1)});
+            b.Add(p, n,
+                  {static_cast<float>(s) / kRound, 1 - static_cast<float>(r) / static_cast<float>(rows.size() - 1)});
         }
     }
     for (size_t r = 0; r + 1 < rows.size(); ++r)
@@ -128,11 +133,11 @@ void Capsule(Builder& b, float heightOverWidth) {
 void Wedge(Builder& b) {
     const float h = 0.5f;
     Vec3 bl{-h, -h, -h}, br{h, -h, -h}, tl{-h, h, -h}, tr{h, h, -h}, fl{-h, -h, h}, fr{h, -h, h};
-    b.Quad(bl, br, tr, tl, {0, 0, -1});                                        // back, full height
-    b.Quad(fr, fl, bl, br, {0, -1, 0});                                        // bottom
-    b.Quad(tl, tr, fr, fl, Cross(tr - tl, fl - tl).Normalized());              // slope
-    b.FlatTri(fl, tl, bl);                                                     // left side
-    b.FlatTri(br, tr, fr);                                                     // right side
+    b.Quad(bl, br, tr, tl, {0, 0, -1});                            // back, full height
+    b.Quad(fr, fl, bl, br, {0, -1, 0});                            // bottom
+    b.Quad(tl, tr, fr, fl, Cross(tr - tl, fl - tl).Normalized());  // slope
+    b.FlatTri(fl, tl, bl);                                         // left side
+    b.FlatTri(br, tr, fr);                                         // right side
 }
 
 }  // namespace
@@ -145,8 +150,12 @@ PrimitiveMesh PrimitiveMesh::Build(PrimitiveKind kind) {
         case PrimitiveKind::Capsule: Capsule(b, 2); break;
         case PrimitiveKind::Cylinder: Lathe(b, {{0.5f, -0.5f}, {0.5f, 0.5f}}, true, true); break;
         case PrimitiveKind::Cone: Lathe(b, {{0.5f, -0.5f}, {0.0f, 0.5f}}, true, false); break;
-        case PrimitiveKind::Plane: b.Quad({-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0}); break;
-        case PrimitiveKind::Quad: b.Quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1}); break;
+        case PrimitiveKind::Plane:
+            b.Quad({-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0});
+            break;
+        case PrimitiveKind::Quad:
+            b.Quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
+            break;
         case PrimitiveKind::Wedge: Wedge(b); break;
         default: Box(b); break;  // unknown kinds from content draw as boxes
     }

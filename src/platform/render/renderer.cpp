@@ -6,6 +6,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/content/texture.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
 #include "platform/render/font_atlas.h"
@@ -20,10 +22,8 @@
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/renderer_shaders.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/content/texture.h"
 #include "platform/render/world_batch.h"
 #include "platform/scene/camera.h"
-#include "platform/core/log.h"
 #include "platform/window/window.h"
 
 namespace Quillway::Platform {
@@ -177,16 +177,21 @@ struct Renderer::Gpu {
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glDisableVertexAttribArray(3);
         g.count = static_cast<GLsizei>(mesh.indices.size());
         glBindVertexArray(0);
@@ -210,7 +215,8 @@ struct Renderer::Gpu {
         it->second.version = t->Version();
         glBindTexture(GL_TEXTURE_2D, it->second.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->Pixels().data());
         if (!t->filterNearest) {
             // Levels made here spare the software rasteriser compiling its own mipmap shader.
             if (const auto* levels = t->MipLevels()) {
@@ -218,7 +224,8 @@ struct Renderer::Gpu {
                 for (size_t i = 0; i < levels->size(); ++i) {
                     lw = std::max(1, lw / 2);
                     lh = std::max(1, lh / 2);
-                    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, (*levels)[i].data());
+                    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, lw, lh, 0, GL_RGBA,
+                                 GL_UNSIGNED_BYTE, (*levels)[i].data());
                 }
             } else {
                 glGenerateMipmap(GL_TEXTURE_2D);
@@ -245,7 +252,8 @@ struct Renderer::Gpu {
     void UploadStream(const std::vector<WorldBatch::Vertex>& v) {
         glBindVertexArray(streamVao);
         glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(WorldBatch::Vertex)), v.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(WorldBatch::Vertex)), v.data(),
+                     GL_STREAM_DRAW);
     }
 };
 
@@ -258,8 +266,10 @@ Color4 CapturedFrame::At(int x, int y) const {
 Renderer::Renderer(Engine& engine) : engine_(engine) {
     if (!engine.Config().headless) {
         Window& w = engine.Service<Window>();
-        if (w.IsOpen()) window_ = &w;
-        else Log::Warning("Renderer: no window (" + w.Error() + "); rendering offscreen only");
+        if (w.IsOpen())
+            window_ = &w;
+        else
+            Log::Warning("Renderer: no window (" + w.Error() + "); rendering offscreen only");
     }
 }
 
@@ -268,8 +278,10 @@ Renderer::~Renderer() {
     if (preparedGpu_) gpu_ = std::move(preparedGpu_);
     if (gpu_) {
         bool current = window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
-        if (current) gpu_.reset();
-        else gpu_.release();  // no context to free them in; the driver reclaims them at exit
+        if (current)
+            gpu_.reset();
+        else
+            gpu_.release();  // no context to free them in; the driver reclaims them at exit
     }
 }
 
@@ -320,7 +332,8 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
 
     glGenTextures(1, &g.shadowTex);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -362,7 +375,8 @@ void Renderer::Prepare() {
         regular.join();
         bold.join();
         if (gpu) {
-            const Texture* early[] = {gpu->white.get(), gpu->dot.get(), &FontAtlas::Bake(false).AtlasTexture(), &FontAtlas::Bake(true).AtlasTexture()};
+            const Texture* early[] = {gpu->white.get(), gpu->dot.get(), &FontAtlas::Bake(false).AtlasTexture(),
+                                      &FontAtlas::Bake(true).AtlasTexture()};
             for (const Texture* t : early) gpu->TextureId(t);
         }
         if (headless) GlHeadlessContext::Release();
@@ -436,7 +450,8 @@ CapturedFrame Renderer::ReadBack() {
     // GL reads bottom row first; image files store the top row first.
     size_t row = static_cast<size_t>(frame.width) * 4;
     for (int y = 0; y < frame.height; ++y)
-        std::copy_n(&up[static_cast<size_t>(y) * row], row, &frame.rgba[static_cast<size_t>(frame.height - 1 - y) * row]);
+        std::copy_n(&up[static_cast<size_t>(y) * row], row,
+                    &frame.rgba[static_cast<size_t>(frame.height - 1 - y) * row]);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return frame;
 }
@@ -495,7 +510,8 @@ void Renderer::DrawScene(Scene* scene) {
         const Transform& ct = camera->GetTransform();
         Vec3 eye = ct.Position();
         Quat camRot = ct.Rotation();
-        Mat4 viewProj = Mat4::Perspective(camera->fieldOfView, static_cast<float>(w) / static_cast<float>(h), camera->nearClip, camera->farClip) *
+        Mat4 viewProj = Mat4::Perspective(camera->fieldOfView, static_cast<float>(w) / static_cast<float>(h),
+                                          camera->nearClip, camera->farClip) *
                         Mat4::View(eye, camRot);
 
         Light* light = Light::Main(*scene);
@@ -519,9 +535,11 @@ void Renderer::DrawScene(Scene* scene) {
             const Transform& t = m->GetTransform();
             Vec3 scale = t.LossyScale();
             Vec3 size = Scale(m->size, scale);
-            const PrimitiveMesh* mesh = m->primitive == PrimitiveKind::Capsule
-                                            ? &PrimitiveMesh::CapsuleOf(std::fabs(size.y) / std::max(1e-4f, std::max(std::fabs(size.x), std::fabs(size.z))))
-                                            : &PrimitiveMesh::Of(m->primitive);
+            const PrimitiveMesh* mesh =
+                m->primitive == PrimitiveKind::Capsule
+                    ? &PrimitiveMesh::CapsuleOf(std::fabs(size.y) /
+                                                std::max(1e-4f, std::max(std::fabs(size.x), std::fabs(size.z))))
+                    : &PrimitiveMesh::Of(m->primitive);
             Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), scale) * Mat4::TRS(m->offset, Quat::Identity(), m->size);
             const Material& mat = m->GetMaterial();
             MeshItem item{m, model, mesh, Distance(model.TransformPoint({}), eye)};
@@ -540,7 +558,9 @@ void Renderer::DrawScene(Scene* scene) {
             float texel = 2 * kShadowRadius / kShadowMapSize;
             c.x = std::round(c.x / texel) * texel;
             c.y = std::round(c.y / texel) * texel;
-            lightViewProj = Mat4::Ortho(c.x - kShadowRadius, c.x + kShadowRadius, c.y - kShadowRadius, c.y + kShadowRadius, c.z - 150, c.z + 150) * lightView;
+            lightViewProj = Mat4::Ortho(c.x - kShadowRadius, c.x + kShadowRadius, c.y - kShadowRadius,
+                                        c.y + kShadowRadius, c.z - 150, c.z + 150) *
+                            lightView;
 
             glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
             glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -636,7 +656,8 @@ void Renderer::DrawScene(Scene* scene) {
         drawBatch(g.batch);
         glDisable(GL_POLYGON_OFFSET_FILL);
 
-        std::sort(transparent.begin(), transparent.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+        std::sort(transparent.begin(), transparent.end(),
+                  [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
         // Decals lie just above the ground: a small depth pull keeps them from flickering into it.
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -2.0f);
@@ -654,7 +675,8 @@ void Renderer::DrawScene(Scene* scene) {
             if (s->visible) flats.push_back({s, Distance(s->GetTransform().Position(), eye)});
         for (ParticleSystem* p : scene->FindAll<ParticleSystem>())
             if (p->visible && p->ParticleCount() > 0) flats.push_back({p, Distance(p->GetTransform().Position(), eye)});
-        std::stable_sort(flats.begin(), flats.end(), [](const FlatItem& a, const FlatItem& b) { return a.distance > b.distance; });
+        std::stable_sort(flats.begin(), flats.end(),
+                         [](const FlatItem& a, const FlatItem& b) { return a.distance > b.distance; });
         g.batch.Clear();
         for (auto& f : flats) {
             const Material& mat = f.r->GetMaterial();
@@ -663,9 +685,11 @@ void Renderer::DrawScene(Scene* scene) {
                 Vec3 sc = t.LossyScale();
                 const Texture* tex = s->sprite ? s->sprite : mat.mainTexture;
                 if (s->billboard)
-                    g.batch.AddQuad(t.Position(), camRight, camUp, {s->size.x * sc.x, s->size.y * sc.y}, Times(s->color, mat.color), tex);
+                    g.batch.AddQuad(t.Position(), camRight, camUp, {s->size.x * sc.x, s->size.y * sc.y},
+                                    Times(s->color, mat.color), tex);
                 else
-                    g.batch.AddQuad(t.Position(), t.Right(), t.Up(), {s->size.x * sc.x, s->size.y * sc.y}, Times(s->color, mat.color), tex);
+                    g.batch.AddQuad(t.Position(), t.Right(), t.Up(), {s->size.x * sc.x, s->size.y * sc.y},
+                                    Times(s->color, mat.color), tex);
             } else if (auto* p = dynamic_cast<ParticleSystem*>(f.r)) {
                 const Texture* tex = mat.mainTexture ? mat.mainTexture : g.dot.get();
                 for (auto& q : p->Particles()) {
@@ -692,7 +716,8 @@ void Renderer::DrawScene(Scene* scene) {
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(g.overlayVao);
         glBindBuffer(GL_ARRAY_BUFFER, g.overlayVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlay_.Vertices().size() * sizeof(OverlayPainter::Vertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(overlay_.Vertices().size() * sizeof(OverlayPainter::Vertex)),
                      overlay_.Vertices().data(), GL_STREAM_DRAW);
         for (auto& b : overlay_.Batches()) {
             glBindTexture(GL_TEXTURE_2D, g.TextureId(b.texture));

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "platform/core/event.h"
+#include "platform/engine/engine.h"
 #include "platform/math/color4.h"
 #include "platform/render/overlay_painter.h"
 

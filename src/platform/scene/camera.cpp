@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/content/reflect.h"
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/math/mathf.h"
 
 namespace Quillway::Platform {
@@ -43,7 +43,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     if (std::fabs(local.z) < 1e-6f) return {0, 0, local.z};
     float ndcX = local.x / (local.z * tanHalf * Aspect());
     float ndcY = local.y / (local.z * tanHalf);
-    return {(ndcX + 1.0f) * 0.5f * static_cast<float>(e.ScreenWidth()), (ndcY + 1.0f) * 0.5f * static_cast<float>(e.ScreenHeight()), local.z};
+    return {(ndcX + 1.0f) * 0.5f * static_cast<float>(e.ScreenWidth()),
+            (ndcY + 1.0f) * 0.5f * static_cast<float>(e.ScreenHeight()), local.z};
 }
 
 }  // namespace Quillway::Platform

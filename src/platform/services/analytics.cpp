@@ -9,8 +9,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "platform/services/data_folder.h"
 #include "platform/core/log.h"
+#include "platform/services/data_folder.h"
 
 namespace Quillway::Platform {
 
@@ -68,8 +68,8 @@ void Analytics::Initialize() {
         else
             errno = ENOENT;
         if (fd_ < 0) {
-            Log::Warning("analytics: cannot open " + file_.string() + " (" + (error.empty() ? std::strerror(errno) : error) +
-                         "); events are only logged");
+            Log::Warning("analytics: cannot open " + file_.string() + " (" +
+                         (error.empty() ? std::strerror(errno) : error) + "); events are only logged");
         }
     }
     Log::Info("Analytics initialised" + (fd_ >= 0 ? ": " + file_.string() : std::string()));
@@ -101,7 +101,8 @@ void Analytics::Event(const std::string& name, const std::map<std::string, std::
 
 void Analytics::Append(const std::string& line) {
     if (fd_ < 0) return;
-    if (!WriteAll(fd_, line)) Log::Warning("analytics: cannot append to " + file_.string() + ": " + std::strerror(errno));
+    if (!WriteAll(fd_, line))
+        Log::Warning("analytics: cannot append to " + file_.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace Quillway::Platform

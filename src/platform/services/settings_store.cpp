@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/data_folder.h"
-#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

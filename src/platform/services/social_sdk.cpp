@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/services/analytics.h"
-#include "platform/core/log.h"
 
 namespace Quillway::Platform {
 

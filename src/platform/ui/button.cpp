@@ -1,7 +1,7 @@
 #include "platform/ui/button.h"
 
-#include "platform/core/type_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/type_registry.h"
 
 namespace Quillway::Platform {
 
@@ -28,7 +28,8 @@ void Button::Call(const ButtonCall& call) {
     const std::string who = "Button '" + Object().Name() + "'";
     SceneObject* target = call.target.Get();
     if (!target) {
-        Log::Error(who + ": the target of '" + call.method + "' is missing or destroyed; set onClick target to a live object");
+        Log::Error(who + ": the target of '" + call.method +
+                   "' is missing or destroyed; set onClick target to a live object");
         return;
     }
     const TypeRegistry& registry = TypeRegistry::Get();

@@ -19,7 +19,9 @@ struct ButtonCall {
     std::string method;
 
     static void Describe(TypeBuilder<ButtonCall>& t) {
-        t.Field("target", &ButtonCall::target).Field("component", &ButtonCall::component).Field("method", &ButtonCall::method);
+        t.Field("target", &ButtonCall::target)
+            .Field("component", &ButtonCall::component)
+            .Field("method", &ButtonCall::method);
     }
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -41,8 +41,8 @@ Widget::Layout Canvas::RootLayout() const {
 }
 
 namespace {
-void WalkFrom(SceneObject& o, const Widget::Layout& layout, const std::function<void(SceneObject&, const Widget::Layout&)>& visit,
-              std::vector<Transform*>& stack) {
+void WalkFrom(SceneObject& o, const Widget::Layout& layout,
+              const std::function<void(SceneObject&, const Widget::Layout&)>& visit, std::vector<Transform*>& stack) {
     visit(o, layout);
     // Copy: a visitor may re-parent. The copy sits on the walk's stack, read by index because
     // the levels below push onto it too.
@@ -85,7 +85,8 @@ std::vector<Canvas*> Canvas::InDrawOrder(const Scene& scene) {
     std::erase_if(roots, [](const Canvas* c) { return !c->IsRoot(); });
     // A stable insertion sort: a scene has a handful of canvases, and it needs no buffer.
     for (size_t i = 1; i < roots.size(); ++i)
-        for (size_t j = i; j > 0 && roots[j - 1]->sortOrder > roots[j]->sortOrder; --j) std::swap(roots[j - 1], roots[j]);
+        for (size_t j = i; j > 0 && roots[j - 1]->sortOrder > roots[j]->sortOrder; --j)
+            std::swap(roots[j - 1], roots[j]);
     return roots;
 }
 

@@ -51,7 +51,8 @@ public:
     static std::vector<Canvas*> InDrawOrder(const Scene& scene);
 
     static void Describe(TypeBuilder<Canvas>& t) {
-        t.Field("referenceResolution", &Canvas::referenceResolution).Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        t.Field("referenceResolution", &Canvas::referenceResolution)
+            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
         t.Field("sortOrder", &Canvas::sortOrder);
     }
 

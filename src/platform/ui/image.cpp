@@ -12,11 +12,15 @@ Rect Image::FilledRect(const Rect& rect) const {
     float f = std::clamp(fillAmount, 0.0f, 1.0f);
     Rect r = rect;
     if (fillMethod == FillMethod::Horizontal) {
-        if (fillOrigin == 1) r.min.x = rect.max.x - rect.Width() * f;
-        else r.max.x = rect.min.x + rect.Width() * f;
+        if (fillOrigin == 1)
+            r.min.x = rect.max.x - rect.Width() * f;
+        else
+            r.max.x = rect.min.x + rect.Width() * f;
     } else if (fillMethod == FillMethod::Vertical) {
-        if (fillOrigin == 1) r.min.y = rect.max.y - rect.Height() * f;
-        else r.max.y = rect.min.y + rect.Height() * f;
+        if (fillOrigin == 1)
+            r.min.y = rect.max.y - rect.Height() * f;
+        else
+            r.max.y = rect.min.y + rect.Height() * f;
     }
     return r;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/content/reflect.h"
+#include "platform/content/texture.h"
 #include "platform/core/behaviour.h"
 #include "platform/math/color4.h"
-#include "platform/content/texture.h"
 #include "platform/ui/pointer_target.h"
 #include "platform/ui/rect.h"
 

@@ -10,9 +10,15 @@ namespace Quillway::Platform {
 
 // Where a text sits in its rectangle.
 enum class TextAlignment {
-    UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-    MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-    LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
 };
 
 // A line (or lines, split at '\n') of text drawn in its object's widget rectangle.
@@ -41,8 +47,8 @@ private:
         int a = static_cast<int>(alignment);
         return a < 0 ? 0 : (a > 8 ? 8 : a);
     }
-public:
 
+public:
     static void Describe(TypeBuilder<Text>& t) {
         t.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("color", &Text::color);
         t.Field("alignment", &Text::alignment).Field("bold", &Text::bold).Field("raycastTarget", &Text::raycastTarget);

@@ -40,8 +40,11 @@ public:
     void RefreshAxes(InputDriver& input, int screenWidth, int screenHeight);
 
     static void Describe(TypeBuilder<TouchPad>& t) {
-        t.Field("sensitivity", &TouchPad::sensitivity).Field("invertX", &TouchPad::invertX).Field("invertY", &TouchPad::invertY);
-        t.Field("horizontalAxisName", &TouchPad::horizontalAxisName).Field("verticalAxisName", &TouchPad::verticalAxisName);
+        t.Field("sensitivity", &TouchPad::sensitivity)
+            .Field("invertX", &TouchPad::invertX)
+            .Field("invertY", &TouchPad::invertY);
+        t.Field("horizontalAxisName", &TouchPad::horizontalAxisName)
+            .Field("verticalAxisName", &TouchPad::verticalAxisName);
     }
 
 private:

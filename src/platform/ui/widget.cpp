@@ -37,7 +37,8 @@ Widget::Layout Widget::LayoutIn(const Layout& parent) const {
     size = {std::max(size.x, 0.0f), std::max(size.y, 0.0f)};
     Vec2 anchorRef{parent.rect.min.x + (anchorMin.x + span.x * pivot.x) * parent.rect.Width(),
                    parent.rect.min.y + (anchorMin.y + span.y * pivot.y) * parent.rect.Height()};
-    Vec2 pivotPoint{anchorRef.x + anchoredPosition.x * parent.scale.x, anchorRef.y + anchoredPosition.y * parent.scale.y};
+    Vec2 pivotPoint{anchorRef.x + anchoredPosition.x * parent.scale.x,
+                    anchorRef.y + anchoredPosition.y * parent.scale.y};
     Vec3 ls = GetTransform().LocalScale();
     Vec2 lo{pivotPoint.x - pivot.x * size.x * ls.x, pivotPoint.y - pivot.y * size.y * ls.y};
     Vec2 hi{lo.x + size.x * ls.x, lo.y + size.y * ls.y};

@@ -28,8 +28,8 @@ public:
     // A rectangle in screen pixels with what children inherit from it.
     struct Layout {
         Rect rect;
-        Vec2 scale{1, 1};    // screen pixels per reference pixel
-        float rotation = 0;  // degrees about z, counter-clockwise, summed over the parents
+        Vec2 scale{1, 1};        // screen pixels per reference pixel
+        float rotation = 0;      // degrees about z, counter-clockwise, summed over the parents
         Vec2 pivot{0.5f, 0.5f};  // fraction of the rectangle that turns and scales in place
         Vec2 pivotPoint;         // the pivot in screen pixels
     };
@@ -47,7 +47,9 @@ public:
     static Layout ScreenLayout();
 
     // Offsets of the rectangle's corners from the anchors, in reference pixels.
-    Vec2 OffsetMin() const { return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y}; }
+    Vec2 OffsetMin() const {
+        return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
+    }
     Vec2 OffsetMax() const { return OffsetMin() + sizeDelta; }
     Widget& SetOffsets(Vec2 offsetMin, Vec2 offsetMax);
     Widget& SetAnchors(Vec2 min, Vec2 max);

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
-#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_target.h"
@@ -15,7 +15,8 @@ namespace Quillway::Platform {
 WidgetRouter::WidgetRouter(Scene& scene) : scene_(&scene) {}
 
 namespace {
-[[maybe_unused]] const bool kRouterRegistered = InputDriver::AddRouter([](Scene& scene) { scene.Module<WidgetRouter>(); });
+[[maybe_unused]] const bool kRouterRegistered =
+    InputDriver::AddRouter([](Scene& scene) { scene.Module<WidgetRouter>(); });
 
 bool WantsPointer(const SceneObject& o) {
     for (auto& c : o.Components())
@@ -51,12 +52,12 @@ void WidgetRouter::Deliver(SceneObject& target, Hook hook, const PointerEvent& e
         // A hook may deactivate or destroy the object; the rest of it then hears nothing.
         if (!alive || target.IsDestroyed() || !target.ActiveInHierarchy()) break;
         switch (hook) {
-        case Hook::Down:
-            if (auto* t = dynamic_cast<PointerTarget*>(b)) t->RoutedPress(e);
-            b->OnPointerDown(e);
-            break;
-        case Hook::Up: b->OnPointerUp(e); break;
-        case Hook::Drag: b->OnDrag(e); break;
+            case Hook::Down:
+                if (auto* t = dynamic_cast<PointerTarget*>(b)) t->RoutedPress(e);
+                b->OnPointerDown(e);
+                break;
+            case Hook::Up: b->OnPointerUp(e); break;
+            case Hook::Drag: b->OnDrag(e); break;
         }
     }
     spare_ = std::move(behaviours);
@@ -68,7 +69,8 @@ void WidgetRouter::RouteInput(Scene& scene) {
     InputDriver* input = engine.FindService<InputDriver>();
     if (!input) return;
 
-    PointerEvent e{input->PointerPosition(), input->PointerDelta(), input->PointerPressPosition(), input->PointerButton()};
+    PointerEvent e{input->PointerPosition(), input->PointerDelta(), input->PointerPressPosition(),
+                   input->PointerButton()};
     if (input->PointerDownThisFrame()) {
         e.delta = {};
         SceneObject* target = HitTest(e.position);
@@ -93,7 +95,8 @@ void WidgetRouter::RouteInput(Scene& scene) {
         if (target && !target->IsDestroyed() && target->ActiveInHierarchy()) Deliver(*target, Hook::Drag, e);
     }
 
-    scene.ForEach<TouchPad>(true, [&](TouchPad* pad) { pad->RefreshAxes(*input, engine.ScreenWidth(), engine.ScreenHeight()); });
+    scene.ForEach<TouchPad>(
+        true, [&](TouchPad* pad) { pad->RefreshAxes(*input, engine.ScreenWidth(), engine.ScreenHeight()); });
 }
 
 }  // namespace Quillway::Platform

@@ -6,8 +6,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/input/input_driver.h"
 #include "platform/core/log.h"
+#include "platform/input/input_driver.h"
 #include "platform/services/social_sdk.h"
 
 namespace Quillway::Platform {
@@ -105,13 +105,16 @@ int Window::DrawableHeight() const {
 
 Rect Window::Letterbox(int dw, int dh, int pw, int ph) {
     if (dw <= 0 || dh <= 0 || pw <= 0 || ph <= 0) return {};
-    float k = std::min(static_cast<float>(dw) / static_cast<float>(pw), static_cast<float>(dh) / static_cast<float>(ph));
+    float k =
+        std::min(static_cast<float>(dw) / static_cast<float>(pw), static_cast<float>(dh) / static_cast<float>(ph));
     float w = std::round(static_cast<float>(pw) * k), h = std::round(static_cast<float>(ph) * k);
     float x = std::floor((static_cast<float>(dw) - w) * 0.5f), y = std::floor((static_cast<float>(dh) - h) * 0.5f);
     return {{x, y}, {x + w, y + h}};
 }
 
-Rect Window::PictureRect() const { return Letterbox(DrawableWidth(), DrawableHeight(), engine_.ScreenWidth(), engine_.ScreenHeight()); }
+Rect Window::PictureRect() const {
+    return Letterbox(DrawableWidth(), DrawableHeight(), engine_.ScreenWidth(), engine_.ScreenHeight());
+}
 
 Vec2 Window::WindowToScreen(float x, float y) const {
     if (!window_) return {x, y};
@@ -143,21 +146,25 @@ void Window::Handle(const SDL_Event& e) {
             Closed.Raise();
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) SetShown(false);
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                SetShown(false);
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                      e.window.event == SDL_WINDOWEVENT_EXPOSED)
                 SetShown(true);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input) input->HandleFocusLost();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input)
+                input->HandleFocusLost();
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (input && e.button.which != SDL_TOUCH_MOUSEID)
                 input->HandleMouse(e.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
-                                   WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), e.button.button - 1);
+                                   WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                                   e.button.button - 1);
             break;
         case SDL_MOUSEMOTION:
             if (input && e.motion.which != SDL_TOUCH_MOUSEID)
-                input->HandleMouse(PointerAction::Move, WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                input->HandleMouse(PointerAction::Move,
+                                   WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -165,14 +172,18 @@ void Window::Handle(const SDL_Event& e) {
             if (input) {
                 int ww = 0, wh = 0;
                 SDL_GetWindowSize(window_, &ww, &wh);
-                PointerAction a = e.type == SDL_FINGERDOWN ? PointerAction::Down : (e.type == SDL_FINGERUP ? PointerAction::Up : PointerAction::Move);
-                input->HandleTouch(a, static_cast<long long>(e.tfinger.fingerId),
-                                   WindowToScreen(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)));
+                PointerAction a = e.type == SDL_FINGERDOWN
+                                      ? PointerAction::Down
+                                      : (e.type == SDL_FINGERUP ? PointerAction::Up : PointerAction::Move);
+                input->HandleTouch(
+                    a, static_cast<long long>(e.tfinger.fingerId),
+                    WindowToScreen(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)));
             }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (Key k; input && !e.key.repeat && Translate(e.key.keysym.sym, k)) input->HandleKey(k, e.type == SDL_KEYDOWN);
+            if (Key k; input && !e.key.repeat && Translate(e.key.keysym.sym, k))
+                input->HandleKey(k, e.type == SDL_KEYDOWN);
             break;
         default: break;
     }

@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/engine.h"
 #include "platform/core/event.h"
+#include "platform/engine/engine.h"
 #include "platform/math/vec2.h"
 #include "platform/ui/rect.h"
 
@@ -48,9 +48,9 @@ public:
     // Reads every pending event now (also called at the end of each frame).
     void PumpEvents();
 
-    Event<bool> Shown;                     // false when minimised or hidden, true when back
-    Event<const SDL_Event&> SdlEvents;     // every event, raw
-    Event<> Closed;                        // the user closed the window
+    Event<bool> Shown;                  // false when minimised or hidden, true when back
+    Event<const SDL_Event&> SdlEvents;  // every event, raw
+    Event<> Closed;                     // the user closed the window
 
     void EndFrame(Engine& engine) override;
 
