@@ -34,6 +34,7 @@ namespace Quillway::Autoplay {
 
 using namespace Platform;
 using Model::Layer;
+using Platform::Camera;  // not the game's Camera namespace
 
 namespace {
 

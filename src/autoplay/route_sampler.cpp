@@ -12,6 +12,7 @@
 namespace Quillway::Autoplay {
 
 using namespace Platform;
+using Platform::Camera;  // not the game's Camera namespace
 
 bool RouteSampler::CellWalkable(Scene& scene, const Camera& camera, Vec3 p) const {
     RayHit down;

@@ -129,12 +129,12 @@ bool RegisterRecordType(const char* name) {
 #define QW_CONCAT_INNER(a, b) a##b
 #define QW_CONCAT(a, b) QW_CONCAT_INNER(a, b)
 // Register a type under its authored name (dots between namespaces), once, in its .cpp file.
-#define QW_REGISTER_BEHAVIOUR(Type, Name)                                   \
-    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __LINE__) = \
+#define QW_REGISTER_BEHAVIOUR(Type, Name)                                      \
+    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __COUNTER__) = \
         ::Quillway::Platform::RegisterBehaviourType<Type>(Name)
-#define QW_REGISTER_ASSET(Type, Name)                                       \
-    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __LINE__) = \
+#define QW_REGISTER_ASSET(Type, Name)                                          \
+    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __COUNTER__) = \
         ::Quillway::Platform::RegisterAssetType<Type>(Name)
-#define QW_REGISTER_RECORD(Type, Name)                                      \
-    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __LINE__) = \
+#define QW_REGISTER_RECORD(Type, Name)                                         \
+    [[maybe_unused]] static const bool QW_CONCAT(qwRegistered_, __COUNTER__) = \
         ::Quillway::Platform::RegisterRecordType<Type>(Name)
