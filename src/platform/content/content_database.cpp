@@ -516,7 +516,7 @@ void ApplyOverrides(const json& overrides, SceneObject& root, LoadContext& ctx, 
                     Behaviour* found = nullptr;
                     if (info)
                         for (auto& c : target->Components())
-                            if (std::type_index(typeid(*c)) == info->type) {
+                            if (Behaviour& b = *c; std::type_index(typeid(b)) == info->type) {
                                 found = c.get();
                                 break;
                             }

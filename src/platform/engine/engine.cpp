@@ -24,7 +24,10 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), content_(confi
 Engine::~Engine() {
     if (scene_) SwitchScene(nullptr);
     // Services go in reverse order of creation.
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(typeid(**it));
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+        EngineService& service = **it;
+        services_.erase(typeid(service));
+    }
     serviceOrder_.clear();
     current = previous_;
 }
