@@ -5,17 +5,8 @@
 
 namespace Quillway::Character::PluggableAI {
 
-namespace {
-// Straight-line distance from the eyes (or the ally itself) to the car; equal counts as in range.
-bool CarWithin(AllyStateController& c, float radius) {
-    if (!c.TargetCar) return false;
-    Vec3 eyes = c.Eyes ? c.Eyes->Position() : c.Transform().Position();
-    return Distance(eyes, c.TargetCar->Position()) <= radius;
-}
-}  // namespace
-
-bool IsCarInRunRange::Look(AllyStateController& c) const { return CarWithin(c, c.Data().moveTowardsRadius); }
-bool IsCarInSightRange::Look(AllyStateController& c) const { return CarWithin(c, c.Data().detectingRadius); }
+bool IsCarInRunRange::Look(AllyStateController& c) const { return c.IsCarWithin(c.Data().moveTowardsRadius); }
+bool IsCarInSightRange::Look(AllyStateController& c) const { return c.IsCarWithin(c.Data().detectingRadius); }
 
 bool IsInputActive::Decide(AllyStateController& c) {
     return c.ResponseToInput() && c.Touchpad() && c.Touchpad()->PointerHolding();

@@ -1,19 +1,12 @@
 #pragma once
-#include <memory>
-#include <span>
-
-#include "character/character_presenter.h"
-#include "combat/damager.h"
+#include "character/contact_enemy_presenter.h"
+#include "character/i_boss_giant_state_controller.h"
 #include "platform/content/reflect.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
-#include "platform/math/layer_bits.h"
 
 namespace Quillway::Model::Character {
 class BossConfigData;
-}
-namespace Quillway::Character::PluggableAI {
-class IBossGiantStateController;
 }
 
 namespace Quillway::Character {
@@ -25,14 +18,11 @@ class Bat;
 // Its body hurts each unfriendly damageable it touches once in its life; its club (a Bat on a
 // child object with a body of its own) kills what it touches. When it dies it leaves a decal and
 // an effect like every character, then raises Died.
-class BossGiantPresenter : public CharacterPresenter {
+class BossGiantPresenter
+    : public ContactEnemyPresenter<PluggableAI::IBossGiantStateController, Model::Character::BossConfigData> {
 public:
     // `carTarget` is the car's own transform.
     void Init(const Model::Character::BossConfigData& data, Platform::Transform* carTarget);
-
-    void OnContactBegin(const Platform::Collision& collision) override;
-
-    LayerBits FriendlyMask() const { return _friendlyMask; }
 
     static void Describe(Platform::TypeBuilder<BossGiantPresenter>& t);
 
@@ -40,15 +30,7 @@ public:
     Platform::Ref<Bat> bat;  // authored: the club
 
 protected:
-    void Awake() override;
     void OnDied() override;
-
-private:
-    void SetupLayerMask(std::span<const int> layers);
-
-    Platform::Ref<PluggableAI::IBossGiantStateController> _stateController;
-    std::unique_ptr<Damager> _damager;
-    LayerBits _friendlyMask;
 };
 
 }  // namespace Quillway::Character

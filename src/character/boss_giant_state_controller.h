@@ -24,10 +24,6 @@ public:
     void Pause() override { CharacterStateController::Pause(); }
     void Unpause() override { CharacterStateController::Unpause(); }
 
-    // Whether TargetCar is at most `radius` from Eyes (from the boss itself when no Eyes is
-    // authored); equal counts as within.
-    bool IsCarWithin(float radius) const;
-
     // The state being run (for tests and debug views).
     const ::Quillway::PluggableAI::State<BossGiantStateController>* CurrentState() const { return currentState; }
 

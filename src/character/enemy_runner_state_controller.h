@@ -20,10 +20,6 @@ public:
     void Init(const Model::Character::RunnerConfigData& data, ICharacterAnimationSystem* animationSystem,
               Platform::Transform* targetCar) override;
 
-    // Whether TargetCar is at most `radius` from Eyes (from the character itself when no Eyes is
-    // authored); equal counts as within.
-    bool IsCarWithin(float radius) const;
-
     // The state being run (for tests and debug views).
     const ::Quillway::PluggableAI::State<EnemyRunnerStateController>* CurrentState() const { return currentState; }
 

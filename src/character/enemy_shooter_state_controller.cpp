@@ -1,7 +1,6 @@
 #include "character/enemy_shooter_state_controller.h"
 
 #include "model/character/shooter_config_data.h"
-#include "platform/math/vec3.h"
 
 namespace Quillway::Character::PluggableAI {
 
@@ -12,13 +11,6 @@ void EnemyShooterStateController::Init(const Model::Character::ShooterConfigData
     _data = &data;
     _animationSystem = animationSystem;
     _shootingSystem = shootingSystem;
-}
-
-bool EnemyShooterStateController::IsCarWithin(float radius) const {
-    const Platform::Transform* car = TargetCar.Get();
-    if (!car) return false;
-    const Platform::Transform* eyes = Eyes ? Eyes.Get() : &GetTransform();
-    return Distance(car->Position(), eyes->Position()) <= radius;
 }
 
 void EnemyShooterStateController::Describe(Platform::TypeBuilder<EnemyShooterStateController>& t) {

@@ -21,10 +21,6 @@ public:
     void Init(const Model::Character::ShooterConfigData& data, IShooterAnimationSystem* animationSystem,
               Platform::Transform* targetCar, Character::ShootingSystem* shootingSystem) override;
 
-    // Whether TargetCar is at most `radius` from Eyes (from the character itself when no Eyes is
-    // authored); equal counts as within.
-    bool IsCarWithin(float radius) const;
-
     // The state being run (for tests and debug views).
     const ::Quillway::PluggableAI::State<EnemyShooterStateController>* CurrentState() const { return currentState; }
 

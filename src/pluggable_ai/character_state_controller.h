@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
+#include "platform/math/vec3.h"
 #include "pluggable_ai/a_state_controller.h"
 #include "pluggable_ai/i_character_state_controller.h"
 
@@ -16,6 +17,15 @@ class CharacterStateController : public ::Quillway::PluggableAI::AStateControlle
 public:
     Platform::Ref<Platform::Transform> Eyes;       // authored
     Platform::Ref<Platform::Transform> TargetCar;  // set by the concrete controller's Init
+
+    // Whether TargetCar is at most `radius` from Eyes (from the character itself when no Eyes is
+    // authored); equal counts as within. False before Init.
+    bool IsCarWithin(float radius) const {
+        const Platform::Transform* car = TargetCar.Get();
+        if (!car) return false;
+        const Platform::Transform* eyes = Eyes ? Eyes.Get() : &this->GetTransform();
+        return Distance(car->Position(), eyes->Position()) <= radius;
+    }
 
     void Pause() override { this->SetEnabled(false); }
     void Unpause() override { this->SetEnabled(true); }

@@ -1,25 +1,18 @@
-// The enemies' decisions and actions, asked directly of controllers from the shipped templates.
+// The enemies' decisions and actions, asked directly of controllers from the shipped templates:
+// each behaviour is one table over the runner, the shooter and the boss.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "character/boss_giant_align_to_car_action.h"
-#include "character/boss_giant_in_attack_range.h"
-#include "character/boss_giant_is_car_in_run_range.h"
-#include "character/boss_giant_is_car_in_sight_range.h"
-#include "character/boss_giant_move_to_car_action.h"
-#include "character/boss_giant_state_controller.h"
-#include "character/enemy_runner_state_controller.h"
-#include "character/enemy_shooter_state_controller.h"
-#include "character/runner_align_to_car_action.h"
-#include "character/runner_is_car_in_run_range.h"
-#include "character/runner_is_car_in_sight_range.h"
-#include "character/runner_move_to_car_action.h"
+#include "character/boss_giant_presenter.h"
+#include "character/enemy_actions.h"
+#include "character/enemy_decisions.h"
+#include "character/enemy_runner_presenter.h"
+#include "character/enemy_shooter_presenter.h"
 #include "character/runner_shooter_boss_fixture.h"
-#include "character/shooter_align_to_car_action.h"
-#include "character/shooter_is_car_in_shoot_range.h"
-#include "character/shooter_is_car_in_sight_range.h"
+#include "platform/core/ref.h"
 #include "platform/core/time.h"
 
 using namespace Quillway;
@@ -28,13 +21,25 @@ using Platform::SceneObject;
 
 namespace {
 
+// Records the poses the actions ask for, in order.
+struct RecordingAnimation : Character::IShooterAnimationSystem {
+    std::vector<std::string> calls;
+    void Idle() override { calls.push_back("Idle"); }
+    void Run() override { calls.push_back("Run"); }
+    void Attack() override { calls.push_back("Attack"); }
+    void Stop() override { calls.push_back("Stop"); }
+    void IdleAim() override { calls.push_back("IdleAim"); }
+    void Shoot() override { calls.push_back("Shoot"); }
+};
+
 // Controllers with their eyes at the world origin and a bare target, set up with copies of the
-// shipped records.
+// shipped records and a recording animation.
 struct Controllers {
     Testing::EnemyArena a;
     Model::Character::RunnerConfigData runnerData = a.characters.enemy.runner;
     Model::Character::ShooterConfigData shooterData = a.characters.enemy.shooter;
     Model::Character::BossConfigData bossData = a.characters.enemy.giantBoss;
+    RecordingAnimation animation;
     SceneObject& eyes = a.scene().CreateObject("Eyes");
     SceneObject& target = a.scene().CreateObject("Target");
     EnemyRunnerStateController* runner = Setup<EnemyRunnerStateController>("templates/characters/runner", runnerData);
@@ -46,22 +51,34 @@ struct Controllers {
     C* Setup(const std::string& path, const D& data) {
         C* c = a.Spawn(path, {0, 0, 0}).template GetComponent<C>();
         if constexpr (std::is_same_v<C, EnemyShooterStateController>)
-            c->Init(data, nullptr, &target.GetTransform(), nullptr);
+            c->Init(data, &animation, &target.GetTransform(), nullptr);
         else
-            c->Init(data, nullptr, &target.GetTransform());
+            c->Init(data, &animation, &target.GetTransform());
         c->Eyes = &eyes.GetTransform();
         return c;
     }
 };
 
+// One row of a table: what a test asks of one character's instance of an action or decision.
+struct Row {
+    const char* name;
+    std::function<void()> act;
+    Platform::Transform* self = nullptr;
+    float* field = nullptr;  // the record's value the behaviour reads
+};
+
+template <class A, class C>
+std::function<void()> Acting(A& action, C* c) {
+    return [&action, c] { action.Act(*c); };
+}
+
 }  // namespace
 
 TEST(EnemyDecisions, RangesAreMeasuredFromTheEyesAndIncludeTheirEdge) {
     Controllers c;
-    struct Case {
-        const char* name;
-        float radius;
-        std::function<bool()> decide;
+    bool answer = false;
+    auto ask = [&answer](auto& decision, auto* controller) {
+        return [&answer, &decision, controller] { answer = decision.Decide(*controller); };
     };
     RunnerIsCarInSightRange runnerSight;
     RunnerIsCarInRunRange runnerRun;
@@ -70,23 +87,42 @@ TEST(EnemyDecisions, RangesAreMeasuredFromTheEyesAndIncludeTheirEdge) {
     BossGiantIsCarInSightRange bossSight;
     BossGiantIsCarInRunRange bossRun;
     BossGiantInAttackRange bossAttack;
-    const Case cases[] = {
-        {"RunnerIsCarInSightRange", c.runnerData.detectingRadius, [&] { return runnerSight.Decide(*c.runner); }},
-        {"RunnerIsCarInRunRange", c.runnerData.moveTowardsRadius, [&] { return runnerRun.Decide(*c.runner); }},
-        {"ShooterIsCarInSightRange", c.shooterData.detectingRadius, [&] { return shooterSight.Decide(*c.shooter); }},
-        {"ShooterIsCarInShootRange", c.shooterData.shootRadius, [&] { return shooterShoot.Decide(*c.shooter); }},
-        {"BossGiantIsCarInSightRange", c.bossData.detectingRadius, [&] { return bossSight.Decide(*c.boss); }},
-        {"BossGiantIsCarInRunRange", c.bossData.runToCarRadius, [&] { return bossRun.Decide(*c.boss); }},
-        {"BossGiantInAttackRange", c.bossData.attackRadius, [&] { return bossAttack.Decide(*c.boss); }},
+    const Row rows[] = {
+        {"RunnerIsCarInSightRange", ask(runnerSight, c.runner), nullptr, &c.runnerData.detectingRadius},
+        {"RunnerIsCarInRunRange", ask(runnerRun, c.runner), nullptr, &c.runnerData.moveTowardsRadius},
+        {"ShooterIsCarInSightRange", ask(shooterSight, c.shooter), nullptr, &c.shooterData.detectingRadius},
+        {"ShooterIsCarInShootRange", ask(shooterShoot, c.shooter), nullptr, &c.shooterData.shootRadius},
+        {"BossGiantIsCarInSightRange", ask(bossSight, c.boss), nullptr, &c.bossData.detectingRadius},
+        {"BossGiantIsCarInRunRange", ask(bossRun, c.boss), nullptr, &c.bossData.runToCarRadius},
+        {"BossGiantInAttackRange", ask(bossAttack, c.boss), nullptr, &c.bossData.attackRadius},
     };
-    for (const Case& k : cases) {
+    for (const Row& k : rows) {
         SCOPED_TRACE(k.name);
-        ASSERT_GT(k.radius, 0);
-        c.target.GetTransform().SetPosition({0, 0, k.radius});
-        EXPECT_TRUE(k.decide());
-        c.target.GetTransform().SetPosition({0, k.radius * 1.001f, 0});
-        EXPECT_FALSE(k.decide());
+        const float radius = *k.field;
+        ASSERT_GT(radius, 0);
+        c.target.GetTransform().SetPosition({0, 0, radius});
+        k.act();
+        EXPECT_TRUE(answer);
+        c.target.GetTransform().SetPosition({0, radius * 1.001f, 0});
+        k.act();
+        EXPECT_FALSE(answer);
+        *k.field = radius * 1.01f;  // the record is read at each question
+        k.act();
+        EXPECT_TRUE(answer);
+        *k.field = radius;
     }
+}
+
+TEST(EnemyDecisions, AnswerFalseWithoutACar) {
+    Testing::EnemyArena a;
+    auto* runner = a.Spawn("templates/characters/runner", {0, 0, 0}).GetComponent<EnemyRunnerStateController>();
+    auto* boss = a.Spawn("templates/characters/boss_giant", {0, 0, 0}).GetComponent<BossGiantStateController>();
+    RunnerIsCarInSightRange runnerSight;
+    BossGiantInAttackRange bossAttack;
+    EXPECT_FALSE(runnerSight.Decide(*runner));  // before Init: no record
+    EXPECT_FALSE(bossAttack.Decide(*boss));
+    runner->Init(a.characters.enemy.runner, nullptr, nullptr);
+    EXPECT_FALSE(runnerSight.Decide(*runner));  // a record, no car
 }
 
 TEST(EnemyActions, AlignTurnsOnlyTheYawByTheSmoothedFractionAndSnapsWhenItReachesOne) {
@@ -94,30 +130,28 @@ TEST(EnemyActions, AlignTurnsOnlyTheYawByTheSmoothedFractionAndSnapsWhenItReache
     RunnerAlignToCarAction runnerAlign;
     ShooterAlignToCarAction shooterAlign;
     BossGiantAlignToCarAction bossAlign;
-    struct Case {
-        const char* name;
-        Platform::Transform* self;
-        float* smooth;
-        std::function<void()> act;
-    };
-    const Case cases[] = {
-        {"runner", &c.runner->Transform(), &c.runnerData.rotationSmooth, [&] { runnerAlign.Act(*c.runner); }},
-        {"shooter", &c.shooter->Transform(), &c.shooterData.rotationSmooth, [&] { shooterAlign.Act(*c.shooter); }},
-        {"boss", &c.boss->Transform(), &c.bossData.rotationSmooth, [&] { bossAlign.Act(*c.boss); }},
+    const Row rows[] = {
+        {"runner", Acting(runnerAlign, c.runner), &c.runner->Transform(), &c.runnerData.rotationSmooth},
+        {"shooter", Acting(shooterAlign, c.shooter), &c.shooter->Transform(), &c.shooterData.rotationSmooth},
+        {"boss", Acting(bossAlign, c.boss), &c.boss->Transform(), &c.bossData.rotationSmooth},
     };
     c.target.GetTransform().SetPosition({10, 5, 0});  // to the right and above
-    for (const Case& k : cases) {
+    for (const Row& k : rows) {
         SCOPED_TRACE(k.name);
         k.self->SetEulerAngles({0, 0, 0});
-        *k.smooth = 5;
+        *k.field = 5;
         Platform::Time::SetDeltaTimeForTest(0.1f);  // half the remaining turn
         k.act();
         EXPECT_NEAR(k.self->EulerAngles().y, 45, 0.01f);
         EXPECT_NEAR(k.self->EulerAngles().x, 0, 0.01f);  // no pitch toward the higher target
-        *k.smooth = 60;
+        *k.field = 60;
         Platform::Time::SetDeltaTimeForTest(1.0f / 60);
         k.act();
         EXPECT_NEAR(k.self->EulerAngles().y, 90, 0.01f);
+        c.target.GetTransform().SetPosition(k.self->Position());  // standing on it: no heading
+        k.act();
+        EXPECT_NEAR(k.self->EulerAngles().y, 90, 0.01f);
+        c.target.GetTransform().SetPosition({10, 5, 0});
     }
 }
 
@@ -127,21 +161,55 @@ TEST(EnemyActions, MoveStepsStraightAtTheCarHeightIncludedAndLandsOnIt) {
     BossGiantMoveToCarAction bossMove;
     Platform::Time::SetDeltaTimeForTest(1.0f);
     c.target.GetTransform().SetPosition({0, 4, 3});  // 5 away, up a slope
-    struct Mover {
-        Platform::Transform* self;
-        std::function<void()> act;
-        float speed;
+    const Row rows[] = {
+        {"runner", Acting(runnerMove, c.runner), &c.runner->Transform(), &c.runnerData.movementSpeedMax},
+        {"boss", Acting(bossMove, c.boss), &c.boss->Transform(), &c.bossData.movementSpeedMax},
     };
-    for (auto [self, act, speed] :
-         {Mover{&c.runner->Transform(), [&] { runnerMove.Act(*c.runner); }, c.runner->Data()->movementSpeedMax},
-          Mover{&c.boss->Transform(), [&] { bossMove.Act(*c.boss); }, c.boss->Data()->movementSpeedMax}}) {
-        self->SetPosition({0, 0, 0});
-        act();  // movementSpeedMax per second, along the 3-4-5 slope
-        EXPECT_EQ(self->Position(), Vec3(0, 0.8f * speed, 0.6f * speed));
+    for (const Row& k : rows) {
+        SCOPED_TRACE(k.name);
+        const float speed = *k.field;
+        k.self->SetPosition({0, 0, 0});
+        k.act();  // movementSpeedMax per second, along the 3-4-5 slope
+        EXPECT_EQ(k.self->Position(), Vec3(0, 0.8f * speed, 0.6f * speed));
         Platform::Time::SetDeltaTimeForTest(10.0f);  // more than the rest of the way
-        act();
-        EXPECT_EQ(self->Position(), Vec3(0, 4, 3));
+        k.act();
+        EXPECT_EQ(k.self->Position(), Vec3(0, 4, 3));
         Platform::Time::SetDeltaTimeForTest(1.0f);
+    }
+}
+
+TEST(EnemyActions, EachStateEntryAsksForItsPoseOnce) {
+    Controllers c;
+    RunnerIdleAction runnerIdle;
+    RunnerAlignToCarAction runnerAlign;
+    RunnerMoveToCarAction runnerMove;
+    ShooterIdleAction shooterIdle;
+    ShooterAlignToCarAction shooterAlign;
+    ShooterShootAction shooterShoot;
+    BossGiantIdleAction bossIdle;
+    BossGiantAttackAction bossAttack;
+    BossGiantMoveToCarAction bossMove;
+    struct Entry {
+        const char* name;
+        std::function<void()> begin;
+        std::vector<std::string> poses;
+    };
+    const Entry entries[] = {
+        {"RunnerIdleAction", [&] { runnerIdle.OnBegin(*c.runner); }, {"Idle"}},
+        {"RunnerAlignToCarAction", [&] { runnerAlign.OnBegin(*c.runner); }, {}},
+        {"RunnerMoveToCarAction", [&] { runnerMove.OnBegin(*c.runner); }, {"Run"}},
+        {"ShooterIdleAction", [&] { shooterIdle.OnBegin(*c.shooter); }, {"IdleAim"}},
+        {"ShooterAlignToCarAction", [&] { shooterAlign.OnBegin(*c.shooter); }, {}},
+        {"ShooterShootAction", [&] { shooterShoot.OnBegin(*c.shooter); }, {}},  // no shooting system: nothing
+        {"BossGiantIdleAction", [&] { bossIdle.OnBegin(*c.boss); }, {"Idle"}},
+        {"BossGiantAttackAction", [&] { bossAttack.OnBegin(*c.boss); }, {"Attack"}},
+        {"BossGiantMoveToCarAction", [&] { bossMove.OnBegin(*c.boss); }, {"Run"}},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        c.animation.calls.clear();
+        e.begin();
+        EXPECT_EQ(c.animation.calls, e.poses);
     }
 }
 
@@ -161,4 +229,51 @@ TEST(EnemyMachines, EveryCopyOfATemplateRunsTheOneSharedSetOfStates) {
     a.Frames(3);
     EXPECT_EQ(first->CurrentState()->AssetPath(), "ai/runner/RunnerRun");
     EXPECT_EQ(second->CurrentState()->AssetPath(), "ai/runner/RunnerAlign");
+}
+
+// Each enemy, initialised as the level does it, dies once however many blows land in its last
+// frame: one decal, one effect of its own, and the object gone at the end of the frame.
+TEST(EnemyDeath, OneDecalAndOneEffectHoweverManyBlowsLandInTheLastFrame) {
+    struct Character {
+        const char* templatePath;
+        const char* effect;
+        std::function<Quillway::Character::CharacterPresenter*(SceneObject&, Testing::EnemyArena&)> init;
+    };
+    const Character characters[] = {
+        {"templates/characters/runner", "DeathBurst_runner",
+         [](SceneObject& o, Testing::EnemyArena& a) {
+             auto* p = o.GetComponent<Quillway::Character::EnemyRunnerPresenter>();
+             p->Init(a.characters.enemy.runner, &a.carTransform());
+             return p;
+         }},
+        {"templates/characters/shooter", "DeathBurst_shooter",
+         [](SceneObject& o, Testing::EnemyArena& a) {
+             auto* p = o.GetComponent<Quillway::Character::EnemyShooterPresenter>();
+             p->Init(a.characters.enemy.shooter, &a.carBodyTarget());
+             return p;
+         }},
+        {"templates/characters/boss_giant", "DeathBurst_boss",
+         [](SceneObject& o, Testing::EnemyArena& a) {
+             auto* p = o.GetComponent<Quillway::Character::BossGiantPresenter>();
+             p->Init(a.characters.enemy.giantBoss, &a.carTransform());
+             return p;
+         }},
+    };
+    for (const Character& k : characters) {
+        SCOPED_TRACE(k.templatePath);
+        Testing::EnemyArena a;
+        SceneObject& o = a.Spawn(k.templatePath, {5, 0.05f, 40}, 180);
+        auto* presenter = k.init(o, a);
+        presenter->PauseAI();
+        Platform::Ref<SceneObject> ref(&o);
+        const int health = presenter->GetHealthSystem()->Health();
+        ASSERT_GT(health, 0);
+        presenter->TakeDamage(health);
+        presenter->TakeDamage(1);  // a second bullet in the same frame
+        presenter->Kill();
+        EXPECT_EQ(a.CountNamed("Decal"), 1);
+        EXPECT_EQ(a.CountNamed(k.effect), 1);
+        a.Frames(1);
+        EXPECT_FALSE(ref);
+    }
 }

@@ -7,12 +7,10 @@
 #include "character/runner_shooter_boss_fixture.h"
 #include "character/shooting_system.h"
 #include "combat/bullet.h"
-#include "platform/core/ref.h"
 
 using namespace Quillway;
 using Character::EnemyShooterPresenter;
 using Character::PluggableAI::EnemyShooterStateController;
-using Platform::Ref;
 using Platform::SceneObject;
 
 namespace {
@@ -110,15 +108,4 @@ TEST(EnemyShooter, PausingTheAiDoesNotStopAShooterAllowedToShoot) {
     a.Frames(3 * 60);
     EXPECT_LT(a.carPresenter().Health(), before);
     EXPECT_EQ(StateOf(*s.controller), "ShooterShoot");
-}
-
-TEST(EnemyShooter, DiesWithADecalAndAnEffect) {
-    Testing::EnemyArena a;
-    Shooter s = SpawnShooter(a, {5, 0.05f, 20}, 0, a.characters.enemy.shooter);
-    Ref<SceneObject> ref(s.object);
-    s.presenter->TakeDamage(1);  // health 1
-    a.Frames(1);
-    EXPECT_FALSE(ref);
-    EXPECT_EQ(a.CountNamed("Decal"), 1);
-    EXPECT_EQ(a.CountNamed("DeathBurst_shooter"), 1);
 }
