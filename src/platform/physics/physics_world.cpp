@@ -16,7 +16,6 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_slots.h"
 #include "platform/physics/trigger_overlap.h"
-#include "platform/physics/world_queries.h"
 
 namespace Quillway::Platform {
 
@@ -815,7 +814,7 @@ struct PhysicsWorld::Impl {
         probe.setCollisionShape(&sphere);
         probe.setWorldTransform(ToBt(center, Quat::Identity()));
         Overlaps cb(&probe, mask, triggers);
-        QuerySphereContacts(world, probe, cb);
+        world.contactTest(&probe, cb);
         return cb.found;
     }
 };
@@ -891,7 +890,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     float length = w.CastLength(origin, maxDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
     Impl::ClosestRay cb(mask, w.HitTriggers(triggers), from, to);
-    QueryRay(w.world, from, to, cb);
+    w.world.rayTest(from, to, cb);
     if (!cb.best) return false;
     float distance = cb.m_closestHitFraction * length;
     out = Impl::MakeHit(*cb.best, origin + d * distance, FromBt(cb.normal), distance);
@@ -911,8 +910,8 @@ bool PhysicsWorld::BoxCast(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat o
     btBoxShape box(ToBt(half));
     box.setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
     Impl::ClosestConvex cb(mask, w.HitTriggers(triggers));
-    QuerySweep(w.world, &box, ToBt(center, orientation.Normalized()),
-               ToBt(center + d * length, orientation.Normalized()), cb);
+    w.world.convexSweepTest(&box, ToBt(center, orientation.Normalized()),
+                            ToBt(center + d * length, orientation.Normalized()), cb);
     if (!cb.best) return false;
     out = Impl::MakeHit(*cb.best, FromBt(cb.point), FromBt(cb.normal), cb.m_closestHitFraction * length);
     return true;
@@ -934,7 +933,7 @@ std::vector<RayHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 
     float length = w.CastLength(origin, maxDistance);
     btSphereShape sphere(Extent(radius, 1e-4f));
     Impl::AllConvex cb(mask, hitTriggers);
-    QuerySweep(w.world, &sphere, ToBt(origin, Quat::Identity()), ToBt(origin + d * length, Quat::Identity()), cb);
+    w.world.convexSweepTest(&sphere, ToBt(origin, Quat::Identity()), ToBt(origin + d * length, Quat::Identity()), cb);
     std::vector<RayHit> swept;
     for (size_t i = 0; i < cb.hits.size(); ++i) {
         ColliderSlot* c = cb.hits[i].first;
