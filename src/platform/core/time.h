@@ -4,6 +4,10 @@ namespace Quillway::Platform {
 
 // Game time. The frame time is the real (or, headless, fixed) frame time times the time scale,
 // so everything that counts game time stands still while the scale is 0.
+//
+// Pause and slow motion are factors on top of the time scale, kept apart from it: the frame time
+// uses scale x pause x slow motion, while TimeScale() still reads what the level flow set, so a
+// paused game stays paused when the flow sets the scale to 1 and the flow's 0 stays a 0.
 class Time {
 public:
     static float DeltaTime() { return deltaTime_; }
@@ -14,18 +18,24 @@ public:
     static long long FrameCount() { return frameCount_; }
 
     static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    static float PauseFactor() { return pauseFactor_; }
+    static void SetPauseFactor(float factor) { pauseFactor_ = factor < 0 ? 0 : factor; }
+    static float SlowMotionFactor() { return slowMotionFactor_; }
+    static void SetSlowMotionFactor(float factor) { slowMotionFactor_ = factor < 0 ? 0 : factor; }
+    static float EffectiveTimeScale() { return timeScale_ * pauseFactor_ * slowMotionFactor_; }
     static void SetFixedDeltaTime(float step) { fixedDeltaTime_ = step; }
 
     // Called by the frame loop at the start of each frame.
     static void BeginFrame(float realDelta) {
         unscaledDeltaTime_ = realDelta;
-        deltaTime_ = realDelta * timeScale_;
+        deltaTime_ = realDelta * EffectiveTimeScale();
         gameTime_ += deltaTime_;
         ++frameCount_;
     }
     static void Reset() {
         deltaTime_ = unscaledDeltaTime_ = 0;
         timeScale_ = 1;
+        pauseFactor_ = slowMotionFactor_ = 1;
         fixedDeltaTime_ = 0.02f;
         gameTime_ = 0;
         frameCount_ = 0;
@@ -38,6 +48,8 @@ private:
     static inline float unscaledDeltaTime_ = 0;
     static inline float fixedDeltaTime_ = 0.02f;
     static inline float timeScale_ = 1;
+    static inline float pauseFactor_ = 1;
+    static inline float slowMotionFactor_ = 1;
     static inline double gameTime_ = 0;
     static inline long long frameCount_ = 0;
 };

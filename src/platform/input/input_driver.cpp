@@ -61,7 +61,7 @@ void InputDriver::HandleTouch(PointerAction action, long long fingerId, Vec2 px)
 void InputDriver::HandleKey(Key key, bool down) { keyQueue_.push_back({key, down}); }
 
 void InputDriver::HandleFocusLost() {
-    for (int k = 0; k < 8; ++k) keyQueue_.push_back({static_cast<Key>(k), false});
+    for (int k = 0; k < kKeyCount; ++k) keyQueue_.push_back({static_cast<Key>(k), false});
     if (owner_ != Owner::None) {
         owner_ = Owner::None;
         queue_.push_back({Kind::Release, {}, 0, false, false});
@@ -131,8 +131,11 @@ void InputDriver::BeginFrame(Engine& engine) {
     previousPosition_ = position_;
     // Zeroed rather than cleared: the names stay, so publishing an axis each frame allocates nothing.
     for (auto& [name, value] : virtualAxes_) value = 0;
+    for (bool& p : pressed_) p = false;
     while (!keyQueue_.empty()) {
-        keys_[static_cast<int>(keyQueue_.front().key)] = keyQueue_.front().down;
+        const int k = static_cast<int>(keyQueue_.front().key);
+        if (keyQueue_.front().down && !keys_[k]) pressed_[k] = true;
+        keys_[k] = keyQueue_.front().down;
         keyQueue_.pop_front();
     }
     if (!queue_.empty()) {

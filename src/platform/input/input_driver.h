@@ -10,7 +10,8 @@
 namespace Quillway::Platform {
 
 // Keys the game reads, already translated from the window's key codes.
-enum class Key { Left, Right, Up, Down, A, D, W, S };
+enum class Key { Left, Right, Up, Down, A, D, W, S, Escape, P };
+inline constexpr int kKeyCount = 10;
 
 enum class PointerAction { Down, Move, Up };
 
@@ -59,6 +60,8 @@ public:
     void SetAxisForTest(const std::string& name, float value);
     void ClearAxisForTest(const std::string& name);
     bool KeyHeld(Key key) const;
+    // True in the one frame in which the key went down.
+    bool KeyPressedThisFrame(Key key) const { return pressed_[static_cast<int>(key)]; }
     // On-screen widgets add their values here each frame (cleared at the start of every frame).
     void AddVirtualAxis(const std::string& name, float value);
 
@@ -97,7 +100,8 @@ private:
     Owner owner_ = Owner::None;
     long long finger_ = 0;
     int mouseButton_ = 0;
-    bool keys_[8] = {};
+    bool keys_[kKeyCount] = {};
+    bool pressed_[kKeyCount] = {};
     std::map<std::string, float, std::less<>> virtualAxes_, testAxes_;
 };
 

@@ -43,9 +43,9 @@ std::string Lower(std::string_view w) {
 }
 
 bool ParseKey(std::string_view w, Key& out) {
-    static const std::pair<const char*, Key> kKeys[] = {{"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},
-                                                        {"down", Key::Down}, {"a", Key::A},         {"d", Key::D},
-                                                        {"w", Key::W},       {"s", Key::S}};
+    static const std::pair<const char*, Key> kKeys[] = {
+        {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down},     {"a", Key::A},
+        {"d", Key::D},       {"w", Key::W},         {"s", Key::S},   {"escape", Key::Escape}, {"p", Key::P}};
     std::string name = Lower(w);
     for (auto& [n, k] : kKeys)
         if (name == n) {

@@ -16,7 +16,7 @@ namespace Quillway::Platform {
 //   frame 10 press 270 400      press at (270, 400) pixels, origin at the bottom left
 //   frame 12 move 280 420
 //   frame 30 release
-//   frame 40 key right down     keys: left right up down a d w s; down or up
+//   frame 40 key right down     keys: left right up down a d w s escape p; down or up
 //
 // Frames are counted by the caller (the frame about to run, from 0). The input applies one
 // pointer event per frame, so each frame holds at most one press, move or release, and frames

@@ -23,6 +23,7 @@ const char* Haptics::Name(HapticPattern pattern) {
 }
 
 void Haptics::Play(HapticPattern pattern) {
+    if (!enabled_) return;
     if (device_ && device_(pattern, PulseOf(pattern))) return;
     Log::Info(std::string("Haptic feedback: ") + Name(pattern));
 }

@@ -29,11 +29,15 @@ public:
     void Play(HapticPattern pattern);
 
     void SetDevice(Device device) { device_ = std::move(device); }
+    // The player's switch: while off, patterns are neither played nor logged.
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool Enabled() const { return enabled_; }
     static HapticPulse PulseOf(HapticPattern pattern);
     static const char* Name(HapticPattern pattern);
 
 private:
     Device device_;
+    bool enabled_ = true;
 };
 
 }  // namespace Quillway::Platform

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/input/input_driver.h"
+#include "platform/services/app_lifecycle.h"
 #include "platform/services/social_sdk.h"
 
 namespace Quillway::Platform {
@@ -25,6 +26,8 @@ bool Translate(SDL_Keycode k, Key& out) {
         case SDLK_d: out = Key::D; return true;
         case SDLK_w: out = Key::W; return true;
         case SDLK_s: out = Key::S; return true;
+        case SDLK_ESCAPE: out = Key::Escape; return true;
+        case SDLK_p: out = Key::P; return true;
         default: return false;
     }
 }
@@ -134,6 +137,7 @@ void Window::SetShown(bool shown) {
     if (minimised_ == !shown) return;
     minimised_ = !shown;
     if (auto* social = engine_.FindService<SocialSdk>()) social->NotifyShown(shown);
+    engine_.Service<AppLifecycle>().NotifyShown(shown);
     Shown.Raise(shown);
 }
 
@@ -151,8 +155,11 @@ void Window::Handle(const SDL_Event& e) {
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                      e.window.event == SDL_WINDOWEVENT_EXPOSED)
                 SetShown(true);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input)
-                input->HandleFocusLost();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (input) input->HandleFocusLost();
+                engine_.Service<AppLifecycle>().NotifyFocused(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                engine_.Service<AppLifecycle>().NotifyFocused(true);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
