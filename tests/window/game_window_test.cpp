@@ -103,17 +103,18 @@ protected:
 
 // What a player does: the game boots into the first level, the window is made wide, PLAY is
 // clicked with the mouse (a controller rumbles), the window is minimised and restored (the game
-// freezes and thaws), and the window is closed.
+// freezes; the flow's scale thaws, but the game stays paused until P is pressed), and the window
+// is closed.
 TEST_F(GameWindowOnDisplay, BootsIntoLevel1StartsByAClickAndClosesCleanly) {
     WindowTest::VirtualController pad;
     Quillway::Testing::TestEngine t({}, Windowed());
     Engine& engine = t.engine();
     LogCapture log;
 
-    enum class Step { Boot, Resize, Press, Release, Started, Minimise, Minimised, Restore, Restored, Quit };
+    enum class Step { Boot, Resize, Press, Release, Started, Minimise, Minimised, Restore, Restored, Resumed, Quit };
     Step step = Step::Boot;
     int frames = 0, level1Frames = 0, waited = 0;
-    float scaleMinimised = -1, scaleRestored = -1;
+    float scaleMinimised = -1, scaleRestored = -1, pauseRestored = -1, pauseResumed = -1;
     Rect wideRect;
     FrameHook& hook = engine.Service<FrameHook>();
     hook.step = [&](Engine& e) {
@@ -171,6 +172,20 @@ TEST_F(GameWindowOnDisplay, BootsIntoLevel1StartsByAClickAndClosesCleanly) {
             case Step::Restored:
                 if (waited == 3) {
                     scaleRestored = Time::TimeScale();
+                    pauseRestored = Time::PauseFactor();
+                    SDL_Event key{};
+                    key.type = SDL_KEYDOWN;
+                    key.key.keysym.sym = SDLK_p;
+                    key.key.windowID = SDL_GetWindowID(w.SdlWindow());
+                    Push(key);
+                    key.type = SDL_KEYUP;
+                    Push(key);
+                    next(Step::Resumed);
+                }
+                break;
+            case Step::Resumed:
+                if (waited == 3) {
+                    pauseResumed = Time::PauseFactor();
                     next(Step::Quit);
                 }
                 break;
@@ -205,6 +220,8 @@ TEST_F(GameWindowOnDisplay, BootsIntoLevel1StartsByAClickAndClosesCleanly) {
     }
     EXPECT_EQ(scaleMinimised, 0.0f);
     EXPECT_EQ(scaleRestored, 1.0f);
+    EXPECT_EQ(pauseRestored, 0.0f);
+    EXPECT_EQ(pauseResumed, 1.0f);
     EXPECT_TRUE(log.Contains("Start", LogLevel::Info));
     if (pad.Attached()) {
         ASSERT_GE(pad.Rumbles().size(), 1u) << "the start's haptic pattern did not reach the controller";
