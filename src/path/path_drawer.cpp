@@ -44,6 +44,7 @@ void PathDrawer::DoOnEnable() {
     if (Input::ImprovedTouchpad* pad = touchpad.Get()) {
         pad->PointerDown().Subscribe(_lineDrawer.get(), &LineRendererDrawer::Reset);
         pad->PointerUp().Subscribe(this, &PathDrawer::OnTouchpadPointerUp);
+        pad->PointerDown().Subscribe(this, &PathDrawer::OnTouchpadPointerDown);
     }
 }
 
@@ -53,6 +54,7 @@ void PathDrawer::OnDisable() {
     if (Input::ImprovedTouchpad* pad = touchpad.Get()) {
         if (_lineDrawer) pad->PointerDown().Unsubscribe(_lineDrawer.get(), &LineRendererDrawer::Reset);
         pad->PointerUp().Unsubscribe(this, &PathDrawer::OnTouchpadPointerUp);
+        pad->PointerDown().Unsubscribe(this, &PathDrawer::OnTouchpadPointerDown);
     }
 }
 
@@ -74,13 +76,16 @@ void PathDrawer::OnCameraRaycastHitReact(const Platform::RayHit& hit) {
             return;
         }
         if (layer == static_cast<int>(Model::Layer::BlockingObject)) {
-            RestartSystem();
+            RestartSystem(RejectReason::Blocked);
             return;
         }
     } else if (_phase == Phase::WaitForStartPoint) {
         if (hitObject->GetComponent<StartSegmentPoint>()) {
             _phase = Phase::Drawing;
+            _pressedAway = false;
             PathCreationStarted.Raise();
+        } else if (!_rejectedThisPress) {
+            _pressedAway = true;
         }
     } else {
         return;
@@ -88,8 +93,18 @@ void PathDrawer::OnCameraRaycastHitReact(const Platform::RayHit& hit) {
     if (_phase == Phase::Drawing) _lineDrawer->AddPoint(hit.point);
 }
 
+void PathDrawer::OnTouchpadPointerDown() {
+    _pressedAway = false;
+    _rejectedThisPress = false;
+}
+
 void PathDrawer::OnTouchpadPointerUp() {
-    if (_phase == Phase::Drawing) RestartSystem();
+    if (_phase == Phase::Drawing) {
+        RestartSystem(RejectReason::LiftedEarly);
+    } else if (_phase == Phase::WaitForStartPoint && _pressedAway) {
+        _pressedAway = false;
+        PathCreationRejected.Raise(RejectReason::AwayFromStart);
+    }
 }
 
 void PathDrawer::OnEndPointReached() {
@@ -99,10 +114,13 @@ void PathDrawer::OnEndPointReached() {
     EndPointReached.Raise();
 }
 
-void PathDrawer::RestartSystem() {
+void PathDrawer::RestartSystem(RejectReason reason) {
     _phase = Phase::WaitForStartPoint;
+    _pressedAway = false;
+    _rejectedThisPress = true;
     _lineDrawer->Reset();
     PathCreationWaiting.Raise();
+    PathCreationRejected.Raise(reason);
 }
 
 }  // namespace Quillway::Path

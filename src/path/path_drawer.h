@@ -31,6 +31,8 @@ namespace Quillway::Path {
 class PathDrawer : public Platform::Behaviour {
 public:
     enum class Phase : int32_t { WaitForStartPoint = 0, Drawing = 1, EndPointReached = 2 };
+    // Why a stroke was thrown away, for the player's feedback.
+    enum class RejectReason : int32_t { AwayFromStart = 0, Blocked = 1, LiftedEarly = 2 };
 
     // Scene references, replaced during set-up by the ones found in the scene.
     Platform::Ref<ICameraRaycaster> cameraRaycaster;
@@ -41,6 +43,10 @@ public:
     Platform::Event<> EndPointReached;
     Platform::Event<> PathCreationStarted;
     Platform::Event<> PathCreationWaiting;
+    // Beside PathCreationWaiting: raised right after it when a drawn stroke is thrown away
+    // (Blocked, LiftedEarly), and alone when a finger that pressed away from the start marker,
+    // and never reached it, is lifted (AwayFromStart).
+    Platform::Event<RejectReason> PathCreationRejected;
 
     void Start() override;
     void OnDisable() override;
@@ -60,13 +66,16 @@ private:
     void DoOnEnable();
     LayerBits GetLayerMask() const;
     void OnCameraRaycastHitReact(const Platform::RayHit& hit);
+    void OnTouchpadPointerDown();
     void OnTouchpadPointerUp();
     void OnEndPointReached();
-    void RestartSystem();
+    void RestartSystem(RejectReason reason);
 
     const Model::Path::PathConfigData* _data = nullptr;
     Platform::Ref<Platform::LineRenderer> _lineRenderer;
     Phase _phase = Phase::WaitForStartPoint;
+    bool _pressedAway = false;        // the held finger's rays met the ground but not the start marker
+    bool _rejectedThisPress = false;  // one reason per press
     std::unique_ptr<LineRendererDrawer> _lineDrawer;
 };
 

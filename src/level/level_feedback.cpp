@@ -1,0 +1,209 @@
+#include "level/level_feedback.h"
+
+#include <algorithm>
+
+#include "car/car_presenter.h"
+#include "character/boss_giant_presenter.h"
+#include "character/enemy_runner_presenter.h"
+#include "character/enemy_shooter_presenter.h"
+#include "flow/level_manager.h"
+#include "input/improved_touchpad.h"
+#include "level/root.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/engine/engine.h"
+#include "platform/services/settings_store.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "ui/in_game_ui.h"
+#include "ui/tutorial.h"
+#include "ui/wow.h"
+
+namespace Quillway {
+
+using namespace Platform;
+using Reason = Path::PathDrawer::RejectReason;
+
+QW_REGISTER_BEHAVIOUR(LevelFeedback, "Quillway.LevelFeedback");
+
+void LevelFeedback::Describe(TypeBuilder<LevelFeedback>& t) {
+    t.Field("_strokeMessage", &LevelFeedback::_strokeMessage).Field("_carHealthFill", &LevelFeedback::_carHealthFill);
+    t.Field("_bossHealthRegion", &LevelFeedback::_bossHealthRegion)
+        .Field("_bossHealthFill", &LevelFeedback::_bossHealthFill);
+    t.Field("_messageSeconds", &LevelFeedback::_messageSeconds)
+        .Field("_slowMotionFactor", &LevelFeedback::_slowMotionFactor)
+        .Field("_slowMotionSeconds", &LevelFeedback::_slowMotionSeconds)
+        .Field("_multiKillSeconds", &LevelFeedback::_multiKillSeconds);
+}
+
+const char* LevelFeedback::MessageFor(Reason reason) {
+    switch (reason) {
+        case Reason::AwayFromStart: return "Start your road on the start marker";
+        case Reason::Blocked: return "Blocked! Draw around the obstacles";
+        case Reason::LiftedEarly: return "Keep your finger down to the end marker";
+    }
+    return "";
+}
+
+void LevelFeedback::Awake() {
+    Scene& scene = GetScene();
+    Root* root = scene.FindFirst<Root>();
+    _levelManager = LevelManager::Instance();
+    if (!root || !root->StopReason().empty() || !_levelManager) return;
+    _hud = scene.FindFirstIncludingInactive<InGameUI>();
+    _tutorial = scene.FindFirstIncludingInactive<::Tutorial>();
+    _wow = scene.FindFirstIncludingInactive<::Wow>();
+    _pathDrawer = scene.FindFirst<Path::PathDrawer>();
+    _car = scene.FindFirst<Car::CarPresenter>();
+    _boss = scene.FindFirstIncludingInactive<Character::BossGiantPresenter>();
+    _touchpad = scene.FindFirstIncludingInactive<Input::ImprovedTouchpad>();
+    if (!_pathDrawer || !_car || !_boss) return;
+    _active = true;
+    _carMaxHealth = std::max(1, _car->Health());
+
+    _levelManager->OnLevelLost.Subscribe(this, &LevelFeedback::OnLevelLost);
+    _pathDrawer->PathCreated.Subscribe(this, &LevelFeedback::OnPathCreated);
+    _pathDrawer->PathCreationRejected.Subscribe(this, &LevelFeedback::OnStrokeRejected);
+    _car->LastPointReached.Subscribe(this, &LevelFeedback::OnCarLastPointReached);
+    _boss->Died.Subscribe(this, &LevelFeedback::OnBossDied);
+    auto onKill = [this] { OnEnemyKilled(); };
+    scene.ForEach<Character::EnemyRunnerPresenter>(false, [&](Character::EnemyRunnerPresenter* r) {
+        if (auto* h = r->GetHealthSystem()) h->Died().Subscribe(this, 0, onKill);
+    });
+    scene.ForEach<Character::EnemyShooterPresenter>(false, [&](Character::EnemyShooterPresenter* s) {
+        if (auto* h = s->GetHealthSystem()) h->Died().Subscribe(this, 0, onKill);
+    });
+    if (_strokeMessage) _strokeMessage->Object().SetActive(false);
+    if (_bossHealthRegion) _bossHealthRegion->SetActive(false);
+}
+
+void LevelFeedback::OnDestroy() {
+    if (_slowMotionLeft > 0) Time::SetSlowMotionFactor(1);
+    if (!_active) return;
+    if (_levelManager) {
+        _levelManager->OnLevelLost.Unsubscribe(this, &LevelFeedback::OnLevelLost);
+    }
+    if (_pathDrawer) {
+        _pathDrawer->PathCreated.Unsubscribe(this, &LevelFeedback::OnPathCreated);
+        _pathDrawer->PathCreationRejected.Unsubscribe(this, &LevelFeedback::OnStrokeRejected);
+    }
+    if (_car) _car->LastPointReached.Unsubscribe(this, &LevelFeedback::OnCarLastPointReached);
+    if (_boss) _boss->Died.Unsubscribe(this, &LevelFeedback::OnBossDied);
+}
+
+void LevelFeedback::OnPathCreated(const std::vector<Vec3>& path) {
+    _driving = true;
+    _route = path;
+    _routeLength.assign(path.size(), 0);
+    for (size_t i = 1; i < path.size(); ++i) _routeLength[i] = _routeLength[i - 1] + Distance(path[i - 1], path[i]);
+    _routeSegment = 0;
+    if (_hud) {
+        _hud->SetStageBar(1, true);
+        _hud->SetLinePBar(std::max(_routeLength.empty() ? 0 : _routeLength.back(), 1e-3f), RouteLeft());
+    }
+    if (_tutorial) _tutorial->ShowTutor(1);
+}
+
+void LevelFeedback::OnStrokeRejected(Reason reason) {
+    if (!_strokeMessage) return;
+    _strokeMessage->SetText(MessageFor(reason));
+    _strokeMessage->Object().SetActive(true);
+    _messageLeft = _messageSeconds;
+}
+
+void LevelFeedback::OnCarLastPointReached() {
+    if (_bossOut) return;
+    _bossOut = true;
+    _driving = false;
+    if (_hud) {
+        _hud->SetLinePBar(1, 0);
+        _hud->SetStageBar(2, true);
+    }
+    if (_tutorial) _tutorial->ShowTutor(2);
+}
+
+void LevelFeedback::OnBossDied() {
+    if (_hud) _hud->SetStageBar(3, true);
+    if (_wow) _wow->ShoveWow("obj");
+    _slowMotionLeft = _slowMotionSeconds;
+    Time::SetSlowMotionFactor(_slowMotionFactor);
+}
+
+void LevelFeedback::OnEnemyKilled() {
+    const double now = Time::GameTime();
+    while (!_kills.empty() && now - _kills.front() > _multiKillSeconds) _kills.pop_front();
+    _kills.push_back(now);
+    if (!_wow) return;
+    if (_kills.size() == 4)
+        _wow->ShoveWow("big");
+    else if (_kills.size() == 2)
+        _wow->ShoveWow("small");
+}
+
+void LevelFeedback::OnLevelLost() {
+    // A player who never held the finger while driving has not learnt that the allies shoot only
+    // then: the first hint comes back on the next attempt.
+    if (!_heldDuringDrive) Engine::Current().Service<SettingsStore>().DeleteKey("_tutor1");
+}
+
+// The route still ahead of the car: its distance to the next point plus the rest of the polyline.
+float LevelFeedback::RouteLeft() const {
+    if (_route.size() < 2 || !_car) return 0;
+    const Vec3 at = _car->GetTransform().Position();
+    // The car moves forward along the route; the nearest of the next few segments is where it is.
+    size_t best = _routeSegment;
+    float bestDistance = 1e30f;
+    for (size_t i = _routeSegment; i + 1 < _route.size() && i < _routeSegment + 6; ++i) {
+        const Vec3 a = _route[i], b = _route[i + 1];
+        const Vec3 ab = b - a;
+        const float len2 = Dot(ab, ab);
+        const float f = len2 > 0 ? std::clamp(Dot(at - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const float d = Distance(at, a + ab * f);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    _routeSegment = best;
+    const Vec3 a = _route[best], b = _route[best + 1];
+    const Vec3 ab = b - a;
+    const float len2 = Dot(ab, ab);
+    const float f = len2 > 0 ? std::clamp(Dot(at - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return _routeLength.back() - (_routeLength[best] + (_routeLength[best + 1] - _routeLength[best]) * f);
+}
+
+void LevelFeedback::Update() {
+    if (!_active) return;
+    const float real = Time::UnscaledDeltaTime();
+    if (_messageLeft > 0) {
+        _messageLeft -= real;
+        // A quick flash on arrival, then steady.
+        const float shown = _messageSeconds - _messageLeft;
+        const bool on = shown > 0.6f || static_cast<int>(shown / 0.12f) % 2 == 0;
+        if (_strokeMessage) {
+            _strokeMessage->color.a = on ? 1.0f : 0.25f;
+            if (_messageLeft <= 0) _strokeMessage->Object().SetActive(false);
+        }
+    }
+    if (_slowMotionLeft > 0 && Time::PauseFactor() > 0) {
+        _slowMotionLeft -= real;
+        if (_slowMotionLeft <= 0) Time::SetSlowMotionFactor(1);
+    }
+    if (_driving && _touchpad && _touchpad->PointerHolding()) {
+        _heldSeconds += Time::DeltaTime();
+        if (_heldSeconds >= kHeldSeconds) _heldDuringDrive = true;
+    }
+    if (_driving && _hud && !_routeLength.empty()) _hud->SetLinePBar(std::max(_routeLength.back(), 1e-3f), RouteLeft());
+    if (_carHealthFill)
+        _carHealthFill->SetFillAmount(std::clamp(static_cast<float>(_car->Health()) / _carMaxHealth, 0.0f, 1.0f));
+    if (_bossOut && _bossHealthRegion && _boss) {
+        auto* h = _boss->GetHealthSystem();
+        const bool alive = h && !h->Dead() && _boss->Object().ActiveSelf();
+        _bossHealthRegion->SetActive(alive);
+        if (alive && _bossHealthFill)
+            _bossHealthFill->SetFillAmount(
+                std::clamp(static_cast<float>(h->Health()) / std::max(1, h->MaxHealth()), 0.0f, 1.0f));
+    }
+}
+
+}  // namespace Quillway

@@ -1,0 +1,100 @@
+#pragma once
+#include <deque>
+#include <vector>
+
+#include "path/path_drawer.h"
+#include "platform/content/reflect.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
+#include "platform/math/vec3.h"
+
+class InGameUI;
+class LevelManager;
+class Tutorial;
+class Wow;
+
+namespace Quillway::Platform {
+class Image;
+class Text;
+}  // namespace Quillway::Platform
+
+namespace Quillway::Car {
+class CarPresenter;
+}
+namespace Quillway::Character {
+class BossGiantPresenter;
+}
+namespace Quillway::Input {
+class ImprovedTouchpad;
+}
+
+namespace Quillway {
+
+class Root;
+
+// What the player is told while a level runs, beside the level's own script: the hints at the
+// moments they describe, the route progress and stage bars, praise for multi-kills, the car's and
+// the boss's health bars, a flashing message for a thrown-away stroke, and a moment of slow
+// motion when the boss falls. It only listens to the participants' events after the level root
+// has wired them (execution order 2), and stays idle in a level the root refused.
+//
+// The first hint is shown again after a loss in which the finger was never held during the drive:
+// its stored flag is removed so that the next attempt shows it.
+class LevelFeedback : public Platform::Behaviour {
+public:
+    static constexpr int kExecutionOrder = 2;
+
+    Platform::Ref<Platform::Text> _strokeMessage;
+    Platform::Ref<Platform::Image> _carHealthFill;
+    Platform::Ref<Platform::SceneObject> _bossHealthRegion;
+    Platform::Ref<Platform::Image> _bossHealthFill;
+    float _messageSeconds = 2.2f;     // real seconds the stroke message stays
+    float _slowMotionFactor = 0.3f;   // of game time, while the boss falls
+    float _slowMotionSeconds = 1.2f;  // real seconds
+    float _multiKillSeconds = 1.0f;   // game seconds within which kills count together
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // For tests: the message shown for each reason.
+    static const char* MessageFor(Path::PathDrawer::RejectReason reason);
+    bool HeldDuringDrive() const { return _heldDuringDrive; }
+    bool SlowMotionActive() const { return _slowMotionLeft > 0; }
+
+    static void Describe(Platform::TypeBuilder<LevelFeedback>& t);
+
+private:
+    void OnLevelLost();
+    void OnPathCreated(const std::vector<Vec3>& path);
+    void OnStrokeRejected(Path::PathDrawer::RejectReason reason);
+    void OnCarLastPointReached();
+    void OnBossDied();
+    void OnEnemyKilled();
+    float RouteLeft() const;
+
+    Platform::Ref<InGameUI> _hud;
+    Platform::Ref<::Tutorial> _tutorial;
+    Platform::Ref<::Wow> _wow;
+    Platform::Ref<Path::PathDrawer> _pathDrawer;
+    Platform::Ref<Car::CarPresenter> _car;
+    Platform::Ref<Character::BossGiantPresenter> _boss;
+    Platform::Ref<Input::ImprovedTouchpad> _touchpad;
+    Platform::Ref<::LevelManager> _levelManager;
+    bool _active = false;
+    bool _driving = false;
+    bool _bossOut = false;
+    // The finger still down from drawing, lifted as the car sets off, is not holding to shoot.
+    static constexpr float kHeldSeconds = 0.5f;
+    float _heldSeconds = 0;
+    bool _heldDuringDrive = false;
+    int _carMaxHealth = 1;
+    std::vector<Vec3> _route;
+    std::vector<float> _routeLength;  // from the start to each point
+    mutable size_t _routeSegment = 0;
+    std::deque<double> _kills;  // game times of the recent kills
+    float _messageLeft = 0;
+    float _slowMotionLeft = 0;
+};
+
+}  // namespace Quillway

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "car/car_presenter.h"
+#include "character/boss_giant_presenter.h"
+#include "flow/level_manager.h"
+#include "level/level_feedback.h"
+#include "path/route_finger.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/services/settings_store.h"
+#include "platform/ui/text.h"
+#include "support/test_engine.h"
+#include "ui/tutorial.h"
+
+using namespace Quillway;
+using namespace Quillway::Platform;
+using Reason = Path::PathDrawer::RejectReason;
+
+namespace {
+
+// The first level, started, with a real finger on its screen.
+struct Level1 : ::testing::Test {
+    Testing::TestEngine t;
+    SettingsStore& store = t.engine().Service<SettingsStore>();
+
+    void Load() {
+        ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+        t.Frame();
+        LevelManager::Instance()->LevelStart();
+        t.Frame();
+    }
+    Text& Message() { return *t.scene().FindFirst<LevelFeedback>()->_strokeMessage; }
+    ::Tutorial& Hints() { return *t.scene().FindFirstIncludingInactive<::Tutorial>(); }
+    bool FirstHintShown() { return Hints()._tutor1->ActiveInHierarchy(); }
+    // Draws the whole route and lifts the finger as the car sets off.
+    void Drive() {
+        Testing::RouteFinger finger(t);
+        finger.Press(Testing::kLevel1Start);
+        finger.DragAlong(Testing::kLevel1Route);
+        finger.Release();
+        t.Frames(5);
+    }
+};
+
+}  // namespace
+
+TEST_F(Level1, ARejectedStrokeSaysWhyForEachReason) {
+    struct Case {
+        const char* name;
+        Reason reason;
+        void (*stroke)(Testing::RouteFinger&);
+    };
+    const Case cases[] = {
+        {"pressed away from the start marker", Reason::AwayFromStart,
+         [](Testing::RouteFinger& f) {
+             f.Press({3, 0, -4});
+             f.DragTo({3, 0, 2});
+             f.Release();
+         }},
+        {"through the boulder", Reason::Blocked,
+         [](Testing::RouteFinger& f) {
+             f.Press(Testing::kLevel1Start);
+             f.DragTo({0, 0, 12});
+             f.Release();
+         }},
+        {"lifted half way", Reason::LiftedEarly,
+         [](Testing::RouteFinger& f) {
+             f.Press(Testing::kLevel1Start);
+             f.DragAlong({{1.5f, 0, 1}, {3.8f, 0, 4}});
+             f.Release();
+         }},
+    };
+    for (const Case& c : cases) {
+        Load();
+        EXPECT_FALSE(Message().Object().ActiveSelf()) << c.name;
+        Testing::RouteFinger finger(t);
+        c.stroke(finger);
+        EXPECT_TRUE(Message().Object().ActiveInHierarchy()) << c.name;
+        EXPECT_EQ(Message().GetText(), LevelFeedback::MessageFor(c.reason)) << c.name;
+        t.Frames(200);  // the message goes away by itself
+        EXPECT_FALSE(Message().Object().ActiveSelf()) << c.name;
+    }
+    // The three messages differ.
+    EXPECT_STRNE(LevelFeedback::MessageFor(Reason::AwayFromStart), LevelFeedback::MessageFor(Reason::Blocked));
+    EXPECT_STRNE(LevelFeedback::MessageFor(Reason::Blocked), LevelFeedback::MessageFor(Reason::LiftedEarly));
+}
+
+TEST_F(Level1, TheDriveHintShowsOnceAndAgainAfterALossWithoutHolding) {
+    Load();
+    Drive();
+    EXPECT_TRUE(FirstHintShown());
+    EXPECT_EQ(store.GetInt("_tutor1"), 1);
+
+    Load();  // the next attempt: already seen
+    Drive();
+    EXPECT_FALSE(FirstHintShown());
+    // Lost without ever holding the finger during the drive.
+    EXPECT_FALSE(t.scene().FindFirst<LevelFeedback>()->HeldDuringDrive());
+    t.scene().FindFirst<Car::CarPresenter>()->Kill();
+    t.Frame();
+    EXPECT_EQ(store.GetInt("_tutor1"), 0);
+    Load();
+    Drive();
+    EXPECT_TRUE(FirstHintShown());
+
+    store.DeleteAll();  // a wiped store shows it again too
+    Load();
+    Drive();
+    EXPECT_TRUE(FirstHintShown());
+}
+
+TEST_F(Level1, ALossWhileHoldingKeepsTheHintSeen) {
+    Load();
+    Testing::RouteFinger finger(t);
+    finger.Press(Testing::kLevel1Start);
+    finger.DragAlong(Testing::kLevel1Route);
+    finger.Hold(60);  // still held as the car drives
+    EXPECT_TRUE(t.scene().FindFirst<LevelFeedback>()->HeldDuringDrive());
+    t.scene().FindFirst<Car::CarPresenter>()->Kill();
+    t.Frame();
+    EXPECT_EQ(store.GetInt("_tutor1"), 1);
+}
+
+TEST_F(Level1, TheBossFallsInSlowMotionWithoutTouchingTheFlowsTimeScale) {
+    Load();
+    LevelFeedback& feedback = *t.scene().FindFirst<LevelFeedback>();
+    Drive();
+    auto* boss = t.scene().FindFirstIncludingInactive<Character::BossGiantPresenter>();
+    boss->Object().SetActive(true);
+    t.Frame();
+    boss->Kill();
+    EXPECT_TRUE(feedback.SlowMotionActive());
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
+    EXPECT_LT(Time::EffectiveTimeScale(), 1);
+    t.Frames(120);
+    EXPECT_FALSE(feedback.SlowMotionActive());
+    EXPECT_FLOAT_EQ(Time::EffectiveTimeScale(), 1);
+}
