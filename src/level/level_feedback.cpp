@@ -1,14 +1,18 @@
 #include "level/level_feedback.h"
 
 #include <algorithm>
+#include <string>
 
 #include "car/car_presenter.h"
 #include "character/boss_giant_presenter.h"
 #include "character/enemy_runner_presenter.h"
 #include "character/enemy_shooter_presenter.h"
+#include "flow/coin_wallet.h"
 #include "flow/level_manager.h"
 #include "input/improved_touchpad.h"
 #include "level/root.h"
+#include "model/economy/economy_config_data.h"
+#include "model/require_config.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/engine/engine.h"
@@ -30,6 +34,8 @@ void LevelFeedback::Describe(TypeBuilder<LevelFeedback>& t) {
     t.Field("_strokeMessage", &LevelFeedback::_strokeMessage).Field("_carHealthFill", &LevelFeedback::_carHealthFill);
     t.Field("_bossHealthRegion", &LevelFeedback::_bossHealthRegion)
         .Field("_bossHealthFill", &LevelFeedback::_bossHealthFill);
+    t.Field("_winCoins", &LevelFeedback::_winCoins).Field("_lostCoins", &LevelFeedback::_lostCoins);
+    t.Field("_countUpSeconds", &LevelFeedback::_countUpSeconds);
     t.Field("_messageSeconds", &LevelFeedback::_messageSeconds)
         .Field("_slowMotionFactor", &LevelFeedback::_slowMotionFactor)
         .Field("_slowMotionSeconds", &LevelFeedback::_slowMotionSeconds)
@@ -62,6 +68,9 @@ void LevelFeedback::Awake() {
     _carMaxHealth = std::max(1, _car->Health());
 
     _levelManager->OnLevelLost.Subscribe(this, &LevelFeedback::OnLevelLost);
+    _levelManager->OnLevelWin.Subscribe(this, &LevelFeedback::OnLevelWin);
+    _levelManager->OnLateWin.Subscribe(this, &LevelFeedback::OnLateEnd);
+    _levelManager->OnLateLost.Subscribe(this, &LevelFeedback::OnLateEnd);
     _pathDrawer->PathCreated.Subscribe(this, &LevelFeedback::OnPathCreated);
     _pathDrawer->PathCreationRejected.Subscribe(this, &LevelFeedback::OnStrokeRejected);
     _car->LastPointReached.Subscribe(this, &LevelFeedback::OnCarLastPointReached);
@@ -82,6 +91,9 @@ void LevelFeedback::OnDestroy() {
     if (!_active) return;
     if (_levelManager) {
         _levelManager->OnLevelLost.Unsubscribe(this, &LevelFeedback::OnLevelLost);
+        _levelManager->OnLevelWin.Unsubscribe(this, &LevelFeedback::OnLevelWin);
+        _levelManager->OnLateWin.Unsubscribe(this, &LevelFeedback::OnLateEnd);
+        _levelManager->OnLateLost.Unsubscribe(this, &LevelFeedback::OnLateEnd);
     }
     if (_pathDrawer) {
         _pathDrawer->PathCreated.Unsubscribe(this, &LevelFeedback::OnPathCreated);
@@ -123,6 +135,7 @@ void LevelFeedback::OnCarLastPointReached() {
 }
 
 void LevelFeedback::OnBossDied() {
+    ++_killCount;
     if (_hud) _hud->SetStageBar(3, true);
     if (_wow) _wow->ShoveWow("obj");
     _slowMotionLeft = _slowMotionSeconds;
@@ -130,6 +143,7 @@ void LevelFeedback::OnBossDied() {
 }
 
 void LevelFeedback::OnEnemyKilled() {
+    ++_killCount;
     const double now = Time::GameTime();
     while (!_kills.empty() && now - _kills.front() > _multiKillSeconds) _kills.pop_front();
     _kills.push_back(now);
@@ -144,7 +158,23 @@ void LevelFeedback::OnLevelLost() {
     // A player who never held the finger while driving has not learnt that the allies shoot only
     // then: the first hint comes back on the next attempt.
     if (!_heldDuringDrive) Engine::Current().Service<SettingsStore>().DeleteKey("_tutor1");
+    PayCoins(false);
 }
+
+void LevelFeedback::OnLevelWin() { PayCoins(true); }
+
+// Once per level: a loss after a win (or a second win) pays nothing more.
+void LevelFeedback::PayCoins(bool won) {
+    if (_paid) return;
+    _paid = true;
+    const auto* economy = Model::RequireConfig<Model::Economy::EconomyConfigData>();
+    if (!economy) return;
+    _coinsEarned = _killCount * economy->coinsPerKill + (won ? economy->winBonus : 0);
+    CoinWallet::UseMoney(_coinsEarned);
+    if (_hud) _hud->Set();
+}
+
+void LevelFeedback::OnLateEnd() { _countUp = 0; }
 
 // The route still ahead of the car: its distance to the next point plus the rest of the polyline.
 float LevelFeedback::RouteLeft() const {
@@ -175,6 +205,14 @@ float LevelFeedback::RouteLeft() const {
 void LevelFeedback::Update() {
     if (!_active) return;
     const float real = Time::UnscaledDeltaTime();
+    if (_countUp >= 0) {
+        _countUp += real;
+        const float f = _countUpSeconds > 0 ? std::min(1.0f, _countUp / _countUpSeconds) : 1.0f;
+        const std::string text = "+" + std::to_string(static_cast<int>(static_cast<float>(_coinsEarned) * f + 0.5f));
+        if (_winCoins) _winCoins->SetText(text);
+        if (_lostCoins) _lostCoins->SetText(text);
+        if (f >= 1) _countUp = -1;
+    }
     if (_messageLeft > 0) {
         _messageLeft -= real;
         // A quick flash on arrival, then steady.

@@ -38,6 +38,9 @@ class Root;
 // motion when the boss falls. It only listens to the participants' events after the level root
 // has wired them (execution order 2), and stays idle in a level the root refused.
 //
+// Coins for the kills are paid into the balance when the level ends, won or lost, with a bonus
+// for a win (amounts in the economy's configuration); the win or lost panel counts them up.
+//
 // The first hint is shown again after a loss in which the finger was never held during the drive:
 // its stored flag is removed so that the next attempt shows it.
 class LevelFeedback : public Platform::Behaviour {
@@ -48,10 +51,12 @@ public:
     Platform::Ref<Platform::Image> _carHealthFill;
     Platform::Ref<Platform::SceneObject> _bossHealthRegion;
     Platform::Ref<Platform::Image> _bossHealthFill;
-    float _messageSeconds = 2.2f;     // real seconds the stroke message stays
-    float _slowMotionFactor = 0.3f;   // of game time, while the boss falls
-    float _slowMotionSeconds = 1.2f;  // real seconds
-    float _multiKillSeconds = 1.0f;   // game seconds within which kills count together
+    Platform::Ref<Platform::Text> _winCoins, _lostCoins;  // on the win and lost panels, counted up
+    float _messageSeconds = 2.2f;                         // real seconds the stroke message stays
+    float _slowMotionFactor = 0.3f;                       // of game time, while the boss falls
+    float _slowMotionSeconds = 1.2f;                      // real seconds
+    float _multiKillSeconds = 1.0f;                       // game seconds within which kills count together
+    float _countUpSeconds = 1.0f;                         // real seconds of the panels' coin count-up
 
     void Awake() override;
     void Update() override;
@@ -61,11 +66,17 @@ public:
     static const char* MessageFor(Path::PathDrawer::RejectReason reason);
     bool HeldDuringDrive() const { return _heldDuringDrive; }
     bool SlowMotionActive() const { return _slowMotionLeft > 0; }
+    int Kills() const { return _killCount; }
+    // What the level paid into the coin balance at its end; 0 before.
+    int CoinsEarned() const { return _coinsEarned; }
 
     static void Describe(Platform::TypeBuilder<LevelFeedback>& t);
 
 private:
     void OnLevelLost();
+    void OnLevelWin();
+    void OnLateEnd();
+    void PayCoins(bool won);
     void OnPathCreated(const std::vector<Vec3>& path);
     void OnStrokeRejected(Path::PathDrawer::RejectReason reason);
     void OnCarLastPointReached();
@@ -93,6 +104,10 @@ private:
     std::vector<float> _routeLength;  // from the start to each point
     mutable size_t _routeSegment = 0;
     std::deque<double> _kills;  // game times of the recent kills
+    int _killCount = 0;
+    bool _paid = false;
+    int _coinsEarned = 0;
+    float _countUp = -1;  // real seconds into the count-up; below 0 before it starts
     float _messageLeft = 0;
     float _slowMotionLeft = 0;
 };

@@ -19,6 +19,7 @@
 #include "level/level_exit_barrier.h"
 #include "model/car/car_config_data.h"
 #include "model/character/character_config_data.h"
+#include "model/economy/upgrades.h"
 #include "model/require_config.h"
 #include "model/tutorial/tutorial_config_data.h"
 #include "path/path_drawer.h"
@@ -148,10 +149,17 @@ void Root::SetupCamera(Transform* trunkTarget) {
     _cameraPresenter->Init(touchpad.Get(), trunkTarget, _camera.Get(), _cameraFinishAlignmentPoint.Get());
 }
 
-void Root::SetupCar() { _carPresenter->Init(*RequireConfig<Model::Car::CarConfigData>()); }
+void Root::SetupCar() {
+    _carData = *RequireConfig<Model::Car::CarConfigData>();
+    _characterData = *RequireConfig<Model::Character::CharacterConfigData>();
+    // A level without the economy asset plays with the figures as configured.
+    if (auto* economy = RequireConfig<Model::Economy::EconomyConfigData>())
+        Model::Economy::Upgrades::ApplyTo(*economy, _carData, _characterData.ally);
+    _carPresenter->Init(_carData);
+}
 
 void Root::SetupCharactersPresenters(Transform* bodyTarget) {
-    const auto& characters = *RequireConfig<Model::Character::CharacterConfigData>();
+    const auto& characters = _characterData;
     Transform* carTransform = &_carPresenter->GetTransform();
     Transform* bossTransform = _bossGiantPresenter ? &_bossGiantPresenter->GetTransform() : nullptr;
     for (auto& ally : _allyPresenters) {

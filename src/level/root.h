@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/timers.h"
+#include "model/car/car_config_data.h"
+#include "model/character/character_config_data.h"
 #include "platform/content/reflect.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
@@ -102,6 +104,10 @@ private:
     Platform::Ref<Tutorial::PencilPathDrawer> _pencilPathDrawer;
     bool _bossDead = false;
     std::unique_ptr<Timers> _timers;
+    // The level's own copies of the figures, with the garage's upgrades applied; the cached
+    // configuration assets stay as loaded. Presenters keep references into them.
+    Model::Car::CarConfigData _carData;
+    Model::Character::CharacterConfigData _characterData;
 
     bool _ready = false;  // start-up completed; the handlers may be subscribed
     bool _subscribed = false;

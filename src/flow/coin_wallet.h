@@ -1,0 +1,13 @@
+#pragma once
+
+// The player's one coin balance, the HUD's counter, stored under "CoinCount". Checked and paid by
+// the rule of the money holder applied to this balance: a price can be paid when the balance is
+// at least that much, and a use adds its signed count ("Money" keeps its own meaning).
+class CoinWallet {
+public:
+    static int Balance();
+    static void UseMoney(int count);
+    static bool CanPayPrice(int price);
+    // Pays `price` when it can be paid; false, with the balance untouched, when not.
+    static bool TryPay(int price);
+};

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "autoplay/auto_player.h"
+#include "car/car_presenter.h"
+#include "character/enemy_runner_presenter.h"
+#include "combat/bullet.h"
+#include "flow/coin_wallet.h"
+#include "flow/level_manager.h"
+#include "level/level_feedback.h"
+#include "model/car/car_config_data.h"
+#include "model/character/character_config_data.h"
+#include "model/economy/economy_config_data.h"
+#include "model/economy/upgrades.h"
+#include "model/require_config.h"
+#include "path/route_finger.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/input/input_driver.h"
+#include "platform/services/settings_store.h"
+#include "platform/ui/text.h"
+#include "support/test_engine.h"
+#include "ui/garage.h"
+
+using namespace Quillway;
+using namespace Quillway::Platform;
+using Model::Economy::EconomyConfigData;
+using Model::Economy::Upgrade;
+using Model::Economy::Upgrades;
+
+namespace {
+
+struct Played {
+    bool won = false;
+    int carHealth = 0;
+    int kills = 0;
+    int shots = 0;  // ally bullets fired
+    double seconds = 0;
+    int balance = 0;
+    std::string winCoins;
+};
+
+struct Coins : ::testing::Test {
+    Testing::TestEngine t;
+    SettingsStore& store = t.engine().Service<SettingsStore>();
+    const EconomyConfigData& economy = *Model::RequireConfig<EconomyConfigData>();
+
+    // Level1 played by autoplay to its win panel, counting the allies' shots.
+    Played Autoplay() {
+        Played run;
+        EXPECT_TRUE(t.engine().LoadSceneNow("Level1"));
+        Autoplay::AutoPlayer player(t.engine());
+        std::optional<Autoplay::LevelResult> result;
+        std::set<const SceneObject*> flying;
+        for (int frame = 0; frame < 60 * 150 && !result; ++frame) {
+            player.BeforeFrame();
+            t.Frame();
+            result = player.TakeResult();
+            std::set<const SceneObject*> now;
+            t.scene().ForEach<Character::Bullet>(false, [&](Character::Bullet* b) {
+                if (b->Object().Name().find("AllyBullet") == std::string::npos) return;
+                now.insert(&b->Object());
+                if (!flying.count(&b->Object())) ++run.shots;
+            });
+            flying = std::move(now);
+        }
+        if (!result) return run;
+        // Stay on the win panel: the player's tap on its button is not let through.
+        t.engine().Service<InputDriver>().ClearPending();
+        run.won = result->Won();
+        run.seconds = result->gameSeconds;
+        run.carHealth = t.scene().FindFirstIncludingInactive<Car::CarPresenter>()->Health();
+        auto& feedback = *t.scene().FindFirst<LevelFeedback>();
+        run.kills = feedback.Kills();
+        t.Frames(90);  // the count-up runs in real time on the frozen win panel
+        run.winCoins = feedback._winCoins->GetText();
+        run.balance = CoinWallet::Balance();
+        return run;
+    }
+};
+
+}  // namespace
+
+TEST_F(Coins, AWonLevelPaysItsKillsAndTheBonusAndCountsThemUp) {
+    store.SetInt("CoinCount", 7);
+    Played run = Autoplay();
+    ASSERT_TRUE(run.won);
+    ASSERT_GT(run.kills, 0);
+    const int earned = run.kills * economy.coinsPerKill + economy.winBonus;
+    EXPECT_EQ(run.balance, 7 + earned);
+    EXPECT_EQ(store.GetInt("CoinCount"), 7 + earned);
+    EXPECT_EQ(run.winCoins, "+" + std::to_string(earned));
+    EXPECT_EQ(store.GetInt("Money"), 0);  // the money holder's balance is another one
+}
+
+TEST_F(Coins, ALostLevelKeepsItsKillCoins) {
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+    t.Frame();
+    LevelManager::Instance()->LevelStart();
+    Testing::RouteFinger finger(t);
+    finger.Press(Testing::kLevel1Start);
+    finger.DragAlong(Testing::kLevel1Route);
+    finger.Release();
+    auto runners = t.scene().FindAll<Character::EnemyRunnerPresenter>();
+    ASSERT_GE(runners.size(), 2u);
+    runners[0]->Kill();
+    runners[1]->Kill();
+    t.Frame();
+    t.scene().FindFirst<Car::CarPresenter>()->Kill();
+    t.Frames(3);
+    EXPECT_EQ(store.GetInt("CoinCount"), 2 * economy.coinsPerKill);
+    LevelManager::Instance()->LevelWin();  // a win after the loss pays nothing more
+    t.Frame();
+    EXPECT_EQ(store.GetInt("CoinCount"), 2 * economy.coinsPerKill);
+}
+
+TEST_F(Coins, TheGarageRefusesWhatTheBalanceCannotPay) {
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+    t.Frame();
+    Garage& garage = *t.scene().FindFirst<Garage>();
+    store.SetInt("CoinCount", economy.armourPrice - 1);
+    EXPECT_FALSE(garage.Buy(Upgrade::Armour));
+    EXPECT_EQ(CoinWallet::Balance(), economy.armourPrice - 1);
+    EXPECT_EQ(Upgrades::Level(Upgrade::Armour), 0);
+    EXPECT_TRUE(garage._message->Object().ActiveSelf());
+
+    store.SetInt("CoinCount", economy.armourPrice);  // exactly the price
+    EXPECT_TRUE(garage.Buy(Upgrade::Armour));
+    EXPECT_EQ(CoinWallet::Balance(), 0);
+    EXPECT_EQ(store.GetInt("UpgradeArmour"), 1);
+    EXPECT_EQ(Upgrades::NextPrice(economy, Upgrade::Armour), 2 * economy.armourPrice);
+
+    store.SetInt("CoinCount", 100000);
+    store.SetInt("UpgradeFireRate", economy.maxUpgradeLevel);
+    EXPECT_FALSE(garage.Buy(Upgrade::FireRate));  // at the top level
+    EXPECT_EQ(CoinWallet::Balance(), 100000);
+}
+
+TEST_F(Coins, UpgradesChangeTheLevelsCopyOfTheFiguresOnly) {
+    const int configuredHealth = Model::RequireConfig<Model::Car::CarConfigData>()->health;
+    const Vec2 configuredFireRate = Model::RequireConfig<Model::Character::CharacterConfigData>()->ally.randomFireRate;
+    const Played plain = Autoplay();
+    ASSERT_TRUE(plain.won);
+    store.DeleteAll();
+    store.SetInt("UpgradeArmour", 2);
+    const Played armoured = Autoplay();
+    ASSERT_TRUE(armoured.won);
+    EXPECT_GT(armoured.carHealth, plain.carHealth);
+
+    store.DeleteAll();
+    store.SetInt("UpgradeFireRate", economy.maxUpgradeLevel);
+    const Played faster = Autoplay();
+    ASSERT_TRUE(faster.won);
+    ASSERT_GT(plain.shots, 0);
+    EXPECT_GT(faster.shots / faster.seconds, plain.shots / plain.seconds);
+
+    // The cached asset still holds the configured figures.
+    EXPECT_EQ(Model::RequireConfig<Model::Car::CarConfigData>()->health, configuredHealth);
+    const Vec2 fireRate = Model::RequireConfig<Model::Character::CharacterConfigData>()->ally.randomFireRate;
+    EXPECT_EQ(fireRate.x, configuredFireRate.x);
+    EXPECT_EQ(fireRate.y, configuredFireRate.y);
+}
