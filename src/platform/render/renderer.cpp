@@ -508,8 +508,8 @@ void Renderer::DrawScene(Scene* scene) {
 
     if (camera) {
         const Transform& ct = camera->GetTransform();
-        Vec3 eye = ct.Position();
         Quat camRot = ct.Rotation();
+        Vec3 eye = ct.Position() + camRot * camera->shakeOffset;
         Mat4 viewProj = Mat4::Perspective(camera->fieldOfView, static_cast<float>(w) / static_cast<float>(h),
                                           camera->nearClip, camera->farClip) *
                         Mat4::View(eye, camRot);

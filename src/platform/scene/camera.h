@@ -24,6 +24,9 @@ public:
     float farClip = 500.0f;
     bool isMain = true;
     Color4 background{0.55f, 0.78f, 0.95f, 1};
+    // Moves only the drawn picture, in the camera's own axes (a shake): rays and screen points
+    // keep the camera's true pose, so the finger still meets the ground under it.
+    Vec3 shakeOffset{0, 0, 0};
 
     // The scene's main camera: the first active camera marked main, or nullptr.
     static Camera* Main(const Scene& scene);
