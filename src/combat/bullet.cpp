@@ -39,6 +39,7 @@ void Bullet::Hit(Platform::SceneObject* party, Platform::Collider* collider) {
     _spent = true;
     if (collider)
         if (auto* target = collider->Object().GetComponent<IDamageable>()) target->TakeDamage(_damageAmount);
+    Impacted().Raise(GetTransform().Position());
     GetScene().Destroy(Object());
 }
 

@@ -2,7 +2,9 @@
 #include "core/objects_recycler.h"
 #include "platform/content/reflect.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/event.h"
 #include "platform/math/layer_bits.h"
+#include "platform/math/vec3.h"
 
 namespace Quillway::Character {
 
@@ -27,6 +29,13 @@ public:
     int DamageAmount() const { return _damageAmount; }
     LayerBits FriendlyMask() const { return _friendlyMask; }
     float SpeedMax() const { return _speedMax; }
+
+    // Every bullet's hit, at the bullet's position, for the feedback that shows impacts; raised
+    // after the damage is dealt. Subscribers leave before their scene ends.
+    static Platform::Event<Vec3>& Impacted() {
+        static Platform::Event<Vec3> impacted;
+        return impacted;
+    }
 
     static void Describe(Platform::TypeBuilder<Bullet>& t);
 
