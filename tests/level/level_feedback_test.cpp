@@ -9,6 +9,7 @@
 #include "path/route_finger.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/render/renderer.h"
 #include "platform/services/settings_store.h"
 #include "platform/ui/text.h"
 #include "support/test_engine.h"
@@ -109,6 +110,34 @@ TEST_F(Level1, TheDriveHintShowsOnceAndAgainAfterALossWithoutHolding) {
     Load();
     Drive();
     EXPECT_TRUE(FirstHintShown());
+}
+
+TEST_F(Level1, TheDriveHintIsDrawnOnScreen) {
+    Renderer& renderer = t.engine().Service<Renderer>();
+    if (!renderer.Available()) GTEST_SKIP() << renderer.LastError();
+    // Light and dark pixels across the hint's panel (480 x 100 reference pixels, 170 up from the
+    // bottom): the white panel with the hint's dark words on it.
+    auto panel = [&] {
+        CapturedFrame f = renderer.Capture();
+        int light = 0, dark = 0;
+        for (int y = 150; y <= 190; y += 4)
+            for (int x = 60; x <= 480; x += 2) {
+                Quillway::Color4 c = f.At(x, y);
+                light += c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
+                dark += c.r < 0.3f && c.g < 0.3f && c.b < 0.3f;
+            }
+        return std::pair{light, dark};
+    };
+    Load();
+    Drive();
+    ASSERT_TRUE(FirstHintShown());
+    auto [light, dark] = panel();
+    EXPECT_GT(light, 1000);
+    EXPECT_GT(dark, 50);
+    Load();  // seen: the same moment of the next attempt shows no panel
+    Drive();
+    ASSERT_FALSE(FirstHintShown());
+    EXPECT_LT(panel().first, light / 4);
 }
 
 TEST_F(Level1, ALossWhileHoldingKeepsTheHintSeen) {
