@@ -219,7 +219,7 @@ void LevelFeedback::Update() {
         const float shown = _messageSeconds - _messageLeft;
         const bool on = shown > 0.6f || static_cast<int>(shown / 0.12f) % 2 == 0;
         if (_strokeMessage) {
-            _strokeMessage->color.a = on ? 1.0f : 0.25f;
+            _strokeMessage->color = on ? Color4{1.0f, 0.9f, 0.3f, 1} : Color4{1, 1, 1, 1};
             if (_messageLeft <= 0) _strokeMessage->Object().SetActive(false);
         }
     }

@@ -4,6 +4,8 @@
 
 #include "car/car_presenter.h"
 #include "character/boss_giant_presenter.h"
+#include "character/enemy_runner_presenter.h"
+#include "character/enemy_shooter_presenter.h"
 #include "flow/level_manager.h"
 #include "level/level_feedback.h"
 #include "path/route_finger.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "support/test_engine.h"
 #include "ui/tutorial.h"
+#include "ui/wow.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -166,4 +169,33 @@ TEST_F(Level1, TheBossFallsInSlowMotionWithoutTouchingTheFlowsTimeScale) {
     t.Frames(120);
     EXPECT_FALSE(feedback.SlowMotionActive());
     EXPECT_FLOAT_EQ(Time::EffectiveTimeScale(), 1);
+}
+
+TEST_F(Level1, MultiKillsArePraisedSmallAtTwoAndBigAtFour) {
+    Load();
+    Drive();
+    ::Wow& wow = *t.scene().FindFirstIncludingInactive<::Wow>();
+    auto shown = [](const std::vector<Ref<SceneObject>>& list) {
+        for (auto& p : list)
+            if (p->ActiveSelf()) return true;
+        return false;
+    };
+    std::vector<Character::CharacterPresenter*> enemies;
+    for (auto* r : t.scene().FindAll<Character::EnemyRunnerPresenter>()) enemies.push_back(r);
+    for (auto* s : t.scene().FindAll<Character::EnemyShooterPresenter>()) enemies.push_back(s);
+    ASSERT_GE(enemies.size(), 5u);
+    enemies[0]->Kill();
+    t.Frame();
+    EXPECT_FALSE(shown(wow.ListSmallWow));  // one kill alone is not praised
+    enemies[1]->Kill();
+    t.Frame();
+    EXPECT_TRUE(shown(wow.ListSmallWow));
+    enemies[2]->Kill();
+    enemies[3]->Kill();
+    t.Frame();
+    EXPECT_TRUE(shown(wow.ListBigWow));
+    t.Frames(120);  // more than a second later a kill starts a new count
+    enemies[4]->Kill();
+    t.Frame();
+    EXPECT_FALSE(shown(wow.ListSmallWow) || shown(wow.ListBigWow));
 }
