@@ -14,6 +14,7 @@
 #include "combat/i_health_system.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
+#include "platform/services/settings_store.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -63,6 +64,24 @@ TEST_P(ShippedLevel, AutoplayWinsItFromAFreshStore) {
     EXPECT_EQ(result->scene, GetParam());
     EXPECT_EQ(result->outcome, "won") << GetParam() << ": allies seated " << result->alliesSeated << ", enemies killed "
                                       << result->enemiesKilled;
+}
+
+// Every upgrade bought to its top level changes the level's figures; the level is still won.
+TEST_P(ShippedLevel, AutoplayWinsItWithEveryUpgradeBought) {
+    Testing::TestEngine t;
+    auto& store = t.engine().Service<Platform::SettingsStore>();
+    store.SetInt("UpgradeArmour", 3);
+    store.SetInt("UpgradeFireRate", 3);
+    ASSERT_TRUE(t.engine().LoadSceneNow(GetParam()));
+    Autoplay::AutoPlayer player(t.engine());
+    std::optional<Autoplay::LevelResult> result;
+    for (int frame = 0; frame < 60 * 150 && !result; ++frame) {
+        player.BeforeFrame();
+        t.Frame();
+        result = player.TakeResult();
+    }
+    ASSERT_TRUE(result.has_value()) << GetParam() << " did not end";
+    EXPECT_EQ(result->outcome, "won") << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cycle, ShippedLevel, ::testing::ValuesIn(CycleScenes()),
