@@ -9,7 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/physics/trigger_overlap.h"
+#include "platform/physics/trigger_ghosts.h"
 
 using namespace Quillway::Platform;
 
@@ -43,6 +43,13 @@ struct BulletMirror::Impl {
     std::vector<BuiltShape> shapes;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
+    btGhostPairCallback ghostPairs;
+    struct Ghost {
+        btGhostObject* ghost;
+        std::vector<TriggerCandidate> candidates;
+    };
+    std::vector<Ghost> ghosts;
+    std::vector<TriggerCandidate> scratch;
     int dynamic = 0;
 
     explicit Impl(bool overlapTriggers)
@@ -50,6 +57,7 @@ struct BulletMirror::Impl {
                                      : std::make_unique<btCollisionDispatcher>(&config)),
           world(dispatcher.get(), &broadphase, &solver, &config) {
         world.getPairCache()->setOverlapFilterCallback(&rule);
+        if (overlapTriggers) TrackGhostPairs(world, ghostPairs);
     }
 
     ~Impl() {
@@ -79,7 +87,7 @@ BulletMirror::BulletMirror(Scene& scene, bool overlapTriggers) : impl_(std::make
         for (int other = 0; other < 32; ++other)
             if (!physics || physics->LayersCollide(layer, other)) mask |= 1 << other;
         std::unique_ptr<btCollisionObject> object;
-        if (body) {
+        if (body && !(c->isTrigger && overlapTriggers)) {
             btScalar mass = dynamicBody ? body->mass : 0;
             btVector3 inertia(0, 0, 0);
             if (mass > 0) shape.shape->calculateLocalInertia(mass, inertia);
@@ -101,7 +109,13 @@ BulletMirror::BulletMirror(Scene& scene, bool overlapTriggers) : impl_(std::make
             m.motions.push_back(std::move(motion));
             object = std::move(rb);
         } else {
-            object = std::make_unique<btCollisionObject>();
+            if (c->isTrigger && overlapTriggers) {
+                auto ghost = std::make_unique<btGhostObject>();
+                m.ghosts.push_back({ghost.get(), {}});
+                object = std::move(ghost);
+            } else {
+                object = std::make_unique<btCollisionObject>();
+            }
             object->setWorldTransform(pose);
             object->setCollisionShape(shape.shape.get());
             object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
@@ -119,7 +133,10 @@ BulletMirror::BulletMirror(Scene& scene, bool overlapTriggers) : impl_(std::make
 
 BulletMirror::~BulletMirror() = default;
 
-void BulletMirror::Step(float dt) { impl_->world.stepSimulation(dt, 0); }
+void BulletMirror::Step(float dt) {
+    impl_->world.stepSimulation(dt, 0);
+    for (auto& g : impl_->ghosts) TestTrigger(impl_->world, *g.ghost, g.candidates, impl_->scratch);
+}
 int BulletMirror::Objects() const { return static_cast<int>(impl_->objects.size()); }
 int BulletMirror::DynamicBodies() const { return impl_->dynamic; }
 

@@ -14,7 +14,7 @@ namespace Quillway::Bench {
 // Each collider is its own Bullet object (a body with several colliders becomes several bodies).
 // Pairs follow the world's rules (static colliders meet only triggers) and static colliders sleep,
 // as in the world. Trigger pairs get Bullet's own contact generation, or with `overlapTriggers`
-// the overlap test the world gives them.
+// what the world gives them: triggers as ghost objects, their candidates tested after each step.
 class BulletMirror {
 public:
     explicit BulletMirror(Platform::Scene& scene, bool overlapTriggers = false);

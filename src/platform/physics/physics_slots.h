@@ -13,6 +13,7 @@
 #include "platform/math/vec3.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/trigger_ghosts.h"
 
 namespace Quillway::Platform {
 
@@ -26,7 +27,8 @@ struct ColliderSlot {
     uint64_t id = 0;           // registration order; keys pairs deterministically
     BodySlot* body = nullptr;  // owner as built
     BuiltShape shape;
-    std::unique_ptr<btCollisionObject> object;  // static colliders and triggers stand alone
+    std::unique_ptr<btCollisionObject> object;  // static colliders and triggers (ghosts) stand alone
+    std::vector<TriggerCandidate> candidates;   // a trigger's, as of the last step
     int childIndex = -1;                        // in the body's compound shape
     unsigned version = 0;                       // transform version at the last sync
     uint64_t lineage = 0;                       // the chain of parents when the owner was last looked up

@@ -15,7 +15,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_slots.h"
-#include "platform/physics/trigger_overlap.h"
+#include "platform/physics/trigger_ghosts.h"
 
 namespace Quillway::Platform {
 
@@ -64,6 +64,8 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter{this};
+    btGhostPairCallback ghostPairs;
+    std::vector<TriggerCandidate> candidateScratch;
 
     std::vector<std::unique_ptr<ColliderSlot>> colliders;  // in registration order
     std::vector<std::unique_ptr<BodySlot>> bodies;
@@ -111,6 +113,7 @@ struct PhysicsWorld::Impl {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        TrackGhostPairs(world, ghostPairs);
     }
 
     ~Impl() {
@@ -253,6 +256,7 @@ struct PhysicsWorld::Impl {
         } else if (c.body) {
             c.body->rebuild = true;
         }
+        c.candidates.clear();
         if (c.shape.shape) graveyard.push_back(std::move(c.shape));
         c.shape = BuiltShape{};
         c.childIndex = -1;
@@ -278,7 +282,8 @@ struct PhysicsWorld::Impl {
     }
 
     void CreateStandalone(ColliderSlot& c) {
-        auto o = std::make_unique<btCollisionObject>();
+        std::unique_ptr<btCollisionObject> o =
+            c.trigger ? std::make_unique<btGhostObject>() : std::make_unique<btCollisionObject>();
         o->setCollisionShape(c.shape.shape.get());
         o->setWorldTransform(StandalonePose(c));
         o->setUserPointer(&c);
@@ -287,7 +292,7 @@ struct PhysicsWorld::Impl {
         if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o->setCollisionFlags(flags);
         // Stand-alone colliders sleep, so that their bounds are refreshed only when they move;
-        // the dispatcher still tests the pairs of a sleeping trigger.
+        // a trigger's candidates are tested after every step whatever it sleeps.
         o->forceActivationState(ISLAND_SLEEPING);
         world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
         c.object = std::move(o);
@@ -590,17 +595,21 @@ struct PhysicsWorld::Impl {
             auto& into = (a->trigger || b->trigger) ? nowOverlapping : nowTouching;
             into.push_back({PairKey{a->id, b->id}, static_cast<uint32_t>(i), pair});
         }
-        // Trigger pairs tested without manifolds: one overlap per overlapping part.
+        // Triggers: the exact test on their ghosts' candidates, one overlap per overlapping part.
         uint32_t seq = static_cast<uint32_t>(n);
-        for (const TriggerOverlap* t : dispatcher.TriggerPairs()) {
-            for (uint64_t bits = t->Overlapping(); bits; bits &= bits - 1) {
-                const int child = std::countr_zero(bits);
-                ColliderSlot* a = Resolve(t->Object0(), -1, t->CompoundSide() == 0 ? child : 0);
-                ColliderSlot* b = Resolve(t->Object1(), -1, t->CompoundSide() == 1 ? child : 0);
-                if (!a || !b || a == b || Gone(*a) || Gone(*b)) continue;
-                if (!LayersCollide(a->layer, b->layer) || IsIgnored(a->id, b->id)) continue;
-                if (b->id < a->id) std::swap(a, b);
-                nowOverlapping.push_back({PairKey{a->id, b->id}, seq++, Pair{a, b, Vec3{}, Vec3{}}});
+        for (auto& tp : colliders) {
+            ColliderSlot& t = *tp;
+            if (!t.trigger || !t.object) continue;
+            TestTrigger(world, static_cast<btGhostObject&>(*t.object), t.candidates, candidateScratch);
+            for (const TriggerCandidate& candidate : t.candidates) {
+                for (uint64_t bits = candidate.parts; bits; bits &= bits - 1) {
+                    ColliderSlot* a = &t;
+                    ColliderSlot* b = Resolve(candidate.other, -1, std::countr_zero(bits));
+                    if (!b || a == b || Gone(*a) || Gone(*b)) continue;
+                    if (!LayersCollide(a->layer, b->layer) || IsIgnored(a->id, b->id)) continue;
+                    if (b->id < a->id) std::swap(a, b);
+                    nowOverlapping.push_back({PairKey{a->id, b->id}, seq++, Pair{a, b, Vec3{}, Vec3{}}});
+                }
             }
         }
         SortUnique(nowTouching);
