@@ -55,8 +55,9 @@ uint64_t AllParts(const btCollisionShape* s) {
     return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
 }
 
-// Whether `other` lies wholly inside a box ghost: a volume holding much of the level holds most
-// of what it meets, and Bullet's query takes longest to tell that (a penetration search).
+// Whether `other` lies wholly inside `box` (a box shape): a volume holding much of the level
+// holds most of what it meets, and Bullet's query takes longest to tell that (a penetration
+// search).
 bool InsideBox(const btCollisionObject& box, const btCollisionObject& other) {
     if (box.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
     btVector3 lo, hi;
@@ -103,6 +104,7 @@ struct PartsTouching : btCollisionWorld::ContactResultCallback {
 
 uint64_t Test(btCollisionWorld& world, btGhostObject& ghost, btCollisionObject& other) {
     if (InsideBox(ghost, other)) return AllParts(other.getCollisionShape());
+    if (InsideBox(other, ghost)) return 1;  // a trigger on a character, inside a box volume
     PartsTouching cb(&ghost, &other);
     world.contactPairTest(&ghost, &other, cb);
     return cb.parts;
