@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
         std::fputs(App::HelpText(), stdout);
         return 0;
     }
+    if (options->verbose) Log::SetVerbose(true);
     EngineConfig config;
     config.contentRoot = options->contentDir.empty() ? FindContentRoot(argv[0]) : fs::path(options->contentDir);
     config.dataDir = DataFolder::Resolve(options->dataDir);

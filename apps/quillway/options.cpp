@@ -29,6 +29,8 @@ Usage: quillway [flags]
   --content-dir DIR     content folder (default: the one beside the program)
   --validate            load every scene, template and asset; print every problem;
                         exit code 1 when there is one
+  --verbose             also print information lines (scenes, analytics, haptics,
+                        routes); QUILLWAY_LOG=info does the same
   --help                this text
 )";
 }
@@ -77,6 +79,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.cycle = true;
         else if (a == "--profile")
             o.profile = true;
+        else if (a == "--verbose")
+            o.verbose = true;
         else if (a == "--frames") {
             if (!number(n, 0)) return std::nullopt;
             o.frames = static_cast<int>(n);

@@ -13,8 +13,9 @@ struct Options {
     bool autoplay = false;
     bool cycle = false;  // autoplay every level of the cycle once
     bool profile = false;
-    int frames = -1;  // headless: frames to run (-1: until the run ends by itself)
-    int levels = -1;  // autoplay: levels to play
+    bool verbose = false;  // information lines on the console too
+    int frames = -1;       // headless: frames to run (-1: until the run ends by itself)
+    int levels = -1;       // autoplay: levels to play
     unsigned long long seed = 1;
     std::string scene;  // start this scene instead of the boot scene
     std::string dataDir;

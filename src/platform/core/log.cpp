@@ -1,6 +1,8 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace Quillway::Platform {
@@ -10,6 +12,11 @@ struct LogState {
     std::map<int, Log::Sink> sinks;
     int next = 1;
     bool console = true;
+    bool verbose = AskedByEnvironment();
+    static bool AskedByEnvironment() {
+        const char* v = std::getenv("QUILLWAY_LOG");
+        return v && std::strcmp(v, "info") == 0;
+    }
 };
 LogState& State() {
     static LogState s;
@@ -28,7 +35,7 @@ const char* Log::LevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     auto& s = State();
-    if (s.console) {
+    if (s.console && (s.verbose || level != LogLevel::Info)) {
         std::FILE* out = level == LogLevel::Info ? stdout : stderr;
         std::fprintf(out, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
         std::fflush(out);
@@ -46,6 +53,8 @@ int Log::AddSink(Sink sink) {
 
 void Log::RemoveSink(int id) { State().sinks.erase(id); }
 void Log::SetConsole(bool on) { State().console = on; }
+void Log::SetVerbose(bool on) { State().verbose = on; }
+bool Log::Verbose() { return State().verbose; }
 
 LogCapture::LogCapture(bool quietConsole) : restoreConsole_(State().console) {
     if (quietConsole) Log::SetConsole(false);

@@ -8,8 +8,10 @@ namespace Quillway::Platform {
 
 enum class LogLevel { Info, Warning, Error };
 
-// The game's log: information, warning and error lines. Lines go to every sink (the console by
-// default); tests and tools add sinks to capture them.
+// The game's log: information, warning and error lines. Every line goes to every sink; tests and
+// tools add sinks to capture them. The console (information on stdout, the rest on stderr) shows
+// warnings and errors always and information lines only when asked: QUILLWAY_LOG=info in the
+// environment, or SetVerbose (the game's --verbose).
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
@@ -23,6 +25,9 @@ public:
     static void RemoveSink(int id);
     // Whether lines go to the console (on by default).
     static void SetConsole(bool on);
+    // Whether the console shows information lines too (off unless QUILLWAY_LOG=info).
+    static void SetVerbose(bool on);
+    static bool Verbose();
     static const char* LevelName(LogLevel level);
 };
 
