@@ -7,6 +7,7 @@
 
 #include "autoplay/screen_finger.h"
 #include "autoplay_run.h"
+#include "flow/start_game.h"
 #include "options.h"
 #include "platform/content/content_database.h"
 #include "platform/core/log.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "\n");
             return 2;
         }
+        StartGame::StartAt(options->scene);
     }
     if (options->autoplay) return App::RunAutoplay(engine, *options);
     if (!config.headless) return App::RunWindow(engine, *options);

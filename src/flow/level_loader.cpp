@@ -1,5 +1,7 @@
 #include "flow/level_loader.h"
 
+#include <algorithm>
+
 #include "platform/content/content_database.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -13,9 +15,13 @@ void LevelLoader::Describe(TypeBuilder<LevelLoader>& t) {
     t.Field("NameScene", &LevelLoader::NameScene).Entry("LevelLoader", "LevelLoader");
 }
 
-std::vector<std::string> LevelLoader::ShippedCycle(ContentDatabase& content) {
+LevelLoader* LevelLoader::Shipped(ContentDatabase& content) {
     std::vector<LoadError> errors;
-    auto* loader = dynamic_cast<LevelLoader*>(content.LoadAsset("flow/LevelLoader", errors));
+    return dynamic_cast<LevelLoader*>(content.LoadAsset("flow/LevelLoader", errors));
+}
+
+std::vector<std::string> LevelLoader::ShippedCycle(ContentDatabase& content) {
+    LevelLoader* loader = Shipped(content);
     return loader ? loader->NameScene : std::vector<std::string>{};
 }
 
@@ -42,6 +48,14 @@ void LevelLoader::LoadNextLevel() {
         SetNumScene(NumScene() + 1);
     }
     LoadScene();
+}
+
+void LevelLoader::StartAt(const std::string& scene) {
+    auto it = std::find(NameScene.begin(), NameScene.end(), scene);
+    int position = it == NameScene.end() ? 1 : static_cast<int>(it - NameScene.begin()) + 1;
+    SettingsStore::Batch both(Store());
+    if (NumLevel() == 0) SetNumLevel(1);
+    if (NumScene() == 0) SetNumScene(position);
 }
 
 int LevelLoader::SceneIndex(int numScene, int count) {

@@ -24,10 +24,17 @@ public:
     void LoadNextLevel();
     void LoadScene();
     void RestartScene();
+    // For a run that starts at a scene of its choosing instead of the boot scene: on a fresh store
+    // (a counter still 0) NumLevel becomes 1 and NumScene the scene's 1-based position in
+    // NameScene (1 when it is not there), so the level shows and reports a real number and the next
+    // level is the one after it. Counters already stored are kept. Loads nothing.
+    void StartAt(const std::string& scene);
 
     // The 0-based index into NameScene for a 1-based position in the cycle.
     static int SceneIndex(int numScene, int count);
-    // The cycle of the game's own loader ("flow/LevelLoader"); empty when it does not load.
+    // The game's own loader ("flow/LevelLoader"); nullptr when it does not load.
+    static LevelLoader* Shipped(Quillway::Platform::ContentDatabase& content);
+    // Its cycle; empty when it does not load.
     static std::vector<std::string> ShippedCycle(Quillway::Platform::ContentDatabase& content);
 
     static void Describe(Quillway::Platform::TypeBuilder<LevelLoader>& t);

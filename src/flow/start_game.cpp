@@ -14,6 +14,19 @@ QW_REGISTER_BEHAVIOUR(StartGame, "StartGame");
 void StartGame::Describe(TypeBuilder<StartGame>& t) { t.Field("LevelLoader", &StartGame::levelLoader); }
 
 void StartGame::Awake() {
+    StartServices();
+    if (levelLoader)
+        levelLoader->StartGame();
+    else
+        Log::Error("StartGame: the boot scene names no LevelLoader asset.");
+}
+
+void StartGame::StartAt(const std::string& scene) {
+    StartServices();
+    if (LevelLoader* loader = LevelLoader::Shipped(Engine::Current().Content())) loader->StartAt(scene);
+}
+
+void StartGame::StartServices() {
     Engine& e = Engine::Current();
     e.Service<Analytics>().Initialize();
     SocialSdk& sdk = e.Service<SocialSdk>();
@@ -21,10 +34,6 @@ void StartGame::Awake() {
         sdk.ActivateApp();
     else
         sdk.Initialize(&StartGame::InitCallback, &StartGame::OnGameShownOrHidden);
-    if (levelLoader)
-        levelLoader->StartGame();
-    else
-        Log::Error("StartGame: the boot scene names no LevelLoader asset.");
 }
 
 void StartGame::InitCallback() {

@@ -71,6 +71,26 @@ TEST_F(Flow, FirstLaunchStoresOneAndLoadsTheFirstScene) {
     EXPECT_EQ(Time::TimeScale(), 0.0f);  // frozen until the player starts
 }
 
+// A run that starts at a scene of its own: only a fresh counter is set, to level 1 and the
+// scene's place in the cycle (the first place when it is not in the cycle).
+TEST_F(Flow, StartingAtASceneSetsOnlyFreshCountersToItsPlaceInTheCycle) {
+    struct Case {
+        int storedLevel, storedScene;
+        const char* scene;
+        int level, sceneNumber;
+    } cases[] = {{0, 0, "L3", 1, 3}, {0, 0, "L5", 1, 5}, {0, 0, "Boot", 1, 1}, {7, 2, "L3", 7, 2}, {4, 0, "L2", 4, 2}};
+    std::vector<LoadError> errors;
+    auto* loader = dynamic_cast<LevelLoader*>(t->engine().Content().LoadAsset("LevelLoader", errors));
+    ASSERT_NE(loader, nullptr);
+    for (const Case& c : cases) {
+        Store().SetInt("NumLevel", c.storedLevel);
+        Store().SetInt("NumScene", c.storedScene);
+        loader->StartAt(c.scene);
+        EXPECT_EQ(Store().GetInt("NumLevel"), c.level) << c.scene << " " << c.storedLevel;
+        EXPECT_EQ(Store().GetInt("NumScene"), c.sceneNumber) << c.scene << " " << c.storedScene;
+    }
+}
+
 TEST(LevelLoaderIndex, CyclesThroughTheList) {
     struct Case {
         int numScene, count, index;

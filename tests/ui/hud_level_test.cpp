@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "autoplay/screen_finger.h"
+#include "flow/level_loader.h"
+#include "flow/start_game.h"
+#include "platform/core/log.h"
 #include "platform/input/input_driver.h"
 #include "platform/services/settings_store.h"
 #include "platform/ui/image.h"
@@ -47,6 +54,31 @@ TEST_F(ShippedLevel, HudShowsTheStoredCountersOnceTheLevelStarts) {
     ASSERT_TRUE(Hud().Object().ActiveInHierarchy());
     EXPECT_EQ(Hud().CoinCounter->GetText(), "38");
     EXPECT_EQ(Hud().NumLevel->GetText(), "4");
+}
+
+// What --scene does before it loads the scene: on a fresh store the level is level 1 on the
+// HUD and in the analytics, and the next level is the one after it in the cycle.
+TEST_F(ShippedLevel, StartedAtLevel3OnAFreshStoreItIsLevel1AndLevel4Follows) {
+    LogCapture log;
+    StartGame::StartAt("Level3");
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level3"));
+    t.Frame();
+    Button* play = Quillway::Autoplay::ScreenFinger::FindButton(t.scene(), "LevelStart");
+    ASSERT_NE(play, nullptr);
+    Quillway::Autoplay::ScreenFinger::Tap(input, *play);
+    t.Frames(3);
+    ASSERT_TRUE(Hud().Object().ActiveInHierarchy());
+    EXPECT_EQ(Hud().NumLevel->GetText(), "1");
+    EXPECT_TRUE(log.Contains("Analytics: progression_start level 1", LogLevel::Info));
+    std::ifstream analytics(t.engine().Config().dataDir / "analytics.jsonl");
+    std::string all((std::istreambuf_iterator<char>(analytics)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find(R"("event":"progression_start","level":"1")"), std::string::npos) << all;
+
+    LevelLoader::Shipped(t.engine().Content())->LoadNextLevel();
+    t.Frame();
+    EXPECT_EQ(t.scene().Name(), "Level4");
+    EXPECT_EQ(store.GetInt("NumLevel"), 2);
+    EXPECT_TRUE(log.Contains("Load Scene Number 3Level Number 2", LogLevel::Info));
 }
 
 TEST_F(ShippedLevel, HudWidgetsNeverTakeTheFingerFromTheTouchPad) {
