@@ -14,6 +14,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/renderer.h"
 #include "ui/canvas_control.h"
+#include "window_run.h"
 
 namespace Quillway::App {
 
@@ -58,67 +59,142 @@ private:
     std::string taken_;
 };
 
+// One autoplay run, whatever shows it: the player, the pictures, one report line per level and
+// the summary. The caller runs the frames: BeforeFrame, one engine frame of kFixedFrameTime, then
+// AfterFrame, until AfterFrame says the run is over.
+class AutoplaySession {
+public:
+    AutoplaySession(Engine& engine, const Options& o)
+        : engine_(engine),
+          options_(o),
+          wanted_(o.levels > 0 ? o.levels : (o.cycle ? CycleLength(engine) : 1)),
+          player_(engine),
+          camera_(engine, o.screenshotsDir) {
+        camera_.NewLevel(1, nullptr);
+        FrameProfile::Enable(o.profile);
+        FrameProfile::Reset();
+    }
+
+    bool Done() const { return played_ >= wanted_ || failed_; }
+    bool Failed() const { return failed_; }
+    void BeforeFrame() { player_.BeforeFrame(); }
+
+    // False once the run is over: every level played, a scene refused, or no progress.
+    bool AfterFrame() {
+        if (!engine_.LastLoadError().empty()) failed_ = true;
+        if (failed_) return false;
+        ++framesThisLevel_;
+        TakePictures();
+        if (auto result = player_.TakeResult()) Report(*result);
+        if (framesThisLevel_ > kMaxFramesPerLevel) {
+            std::fprintf(stderr, "quillway: autoplay made no progress for %lld frames; stopping\n", framesThisLevel_);
+            failed_ = true;
+        }
+        return !Done();
+    }
+
+    // After the last frame: the pending picture of the last panel, then the summary.
+    int Finish() {
+        if (failed_) return 1;
+        for (int i = 0; i < 3 && engine_.Service<Renderer>().ScreenshotPending(); ++i)
+            engine_.RunFrame(kFixedFrameTime);
+        std::printf("autoplay: %d of %d levels won\n", won_, played_);
+        return won_ == played_ ? 0 : 1;
+    }
+
+private:
+    void TakePictures() {
+        Scene* scene = engine_.ActiveScene();
+        auto* canvas = scene ? scene->FindFirst<CanvasControl>() : nullptr;
+        if (!canvas) return;
+        std::string panel = canvas->ShownPanel();
+        if (panel == "menu") camera_.Take("menu");
+        if (std::string(player_.PhaseName()) == "drawing" && framesThisLevel_ % 20 == 0) camera_.Take("drawing");
+        // A moment after each phase begins, so the camera has settled.
+        std::string phase = player_.PhaseName();
+        if (player_.PhaseChanged()) phaseFrames_ = 0;
+        ++phaseFrames_;
+        auto* boss = scene->FindFirst<Character::BossGiantPresenter>();
+        if (boss && !bossSeen_) bossFrames_ = 0;
+        bossSeen_ = boss != nullptr;
+        ++bossFrames_;
+        if (phase == "driving" && !boss && phaseFrames_ == 150) camera_.Take("driving");
+        if (phase == "driving" && boss && bossFrames_ == 45) camera_.Take("boss");
+        if (panel == "win" || panel == "lost") camera_.Take(panel);
+    }
+
+    void Report(const Autoplay::LevelResult& result) {
+        ++played_;
+        if (result.Won()) ++won_;
+        std::printf("level %d  %-10s  %-40s  %6lld frames  %7.1f s  allies seated %d  enemies killed %d\n",
+                    result.number, result.scene.c_str(), result.outcome.c_str(), result.frames, result.gameSeconds,
+                    result.alliesSeated, result.enemiesKilled);
+        if (options_.profile) {
+            std::printf("%s",
+                        FrameProfile::Table("level " + std::to_string(result.number) + " " + result.scene).c_str());
+            FrameProfile::Reset();
+        }
+        std::fflush(stdout);
+        framesThisLevel_ = 0;
+        camera_.NewLevel(played_ + 1, engine_.ActiveScene());
+    }
+
+    static constexpr long long kMaxFramesPerLevel = 60LL * 60 * 6;
+    Engine& engine_;
+    const Options& options_;
+    const int wanted_;
+    Autoplay::AutoPlayer player_;
+    Photographer camera_;
+    int played_ = 0, won_ = 0;
+    bool failed_ = false;
+    long long framesThisLevel_ = 0;
+    int phaseFrames_ = 0, bossFrames_ = 0;
+    bool bossSeen_ = false;
+};
+
+// In the window the game runs the same fixed frames as headless, as many as the real time (times
+// the speed) asks for, and draws only the last of them; when the machine cannot keep up, the game
+// slows down instead of piling up frames. Once done, the last panel stays up a moment.
+int RunInWindow(Engine& engine, const Options& o) {
+    constexpr double kMostOwedSeconds = 0.05;
+    constexpr int kLingerFrames = 90;
+    AutoplaySession session(engine, o);
+    Renderer& renderer = engine.Service<Renderer>();
+    double owed = 0;
+    int lingerLeft = kLingerFrames * o.speed;
+    int rc = RunWindow(engine, o, [&](Engine& e, double real) {
+        owed = std::min(owed + real * o.speed, kMostOwedSeconds * o.speed);
+        int n = static_cast<int>(owed / kFixedFrameTime);
+        owed -= n * kFixedFrameTime;
+        for (int i = 0; i < n && lingerLeft > 0 && !session.Failed(); ++i) {
+            renderer.SetDrawsToWindow(i == n - 1);
+            if (session.Done()) {
+                e.RunFrame(kFixedFrameTime);
+                --lingerLeft;
+            } else {
+                session.BeforeFrame();
+                e.RunFrame(kFixedFrameTime);
+                session.AfterFrame();
+            }
+        }
+        renderer.SetDrawsToWindow(true);
+        return lingerLeft > 0 && !session.Failed();
+    });
+    if (rc != 0) return rc;
+    return session.Finish();
+}
+
 }  // namespace
 
 int RunAutoplay(Engine& engine, const Options& o) {
-    const int wanted = o.levels > 0 ? o.levels : (o.cycle ? CycleLength(engine) : 1);
+    if (!engine.Config().headless) return RunInWindow(engine, o);
     if (!engine.LoadSceneNow(o.FirstScene())) return 1;
-    Autoplay::AutoPlayer player(engine);
-    Photographer camera(engine, o.screenshotsDir);
-    int played = 0, won = 0;
-    long long framesThisLevel = 0;
-    const long long kMaxFramesPerLevel = 60LL * 60 * 6;
-    camera.NewLevel(1, nullptr);
-    FrameProfile::Enable(o.profile);
-    FrameProfile::Reset();
-    int phaseFrames = 0, bossFrames = 0;
-    bool bossSeen = false;
-    while (played < wanted) {
-        player.BeforeFrame();
+    AutoplaySession session(engine, o);
+    do {
+        session.BeforeFrame();
         engine.RunFrame(kFixedFrameTime);
-        if (!engine.LastLoadError().empty()) return 1;
-        ++framesThisLevel;
-        Scene* scene = engine.ActiveScene();
-        if (auto* canvas = scene ? scene->FindFirst<CanvasControl>() : nullptr) {
-            std::string panel = canvas->ShownPanel();
-            if (panel == "menu") camera.Take("menu");
-            if (std::string(player.PhaseName()) == "drawing" && framesThisLevel % 20 == 0) camera.Take("drawing");
-            // A moment after each phase begins, so the camera has settled.
-            std::string phase = player.PhaseName();
-            if (player.PhaseChanged()) phaseFrames = 0;
-            ++phaseFrames;
-            auto* boss = scene->FindFirst<Character::BossGiantPresenter>();
-            if (boss && !bossSeen) bossFrames = 0;
-            bossSeen = boss != nullptr;
-            ++bossFrames;
-            if (phase == "driving" && !boss && phaseFrames == 150) camera.Take("driving");
-            if (phase == "driving" && boss && bossFrames == 45) camera.Take("boss");
-            if (panel == "win" || panel == "lost") camera.Take(panel);
-        }
-        if (auto result = player.TakeResult()) {
-            ++played;
-            if (result->Won()) ++won;
-            std::printf("level %d  %-10s  %-40s  %6lld frames  %7.1f s  allies seated %d  enemies killed %d\n",
-                        result->number, result->scene.c_str(), result->outcome.c_str(), result->frames,
-                        result->gameSeconds, result->alliesSeated, result->enemiesKilled);
-            if (o.profile) {
-                std::printf(
-                    "%s", FrameProfile::Table("level " + std::to_string(result->number) + " " + result->scene).c_str());
-                FrameProfile::Reset();
-            }
-            std::fflush(stdout);
-            framesThisLevel = 0;
-            camera.NewLevel(played + 1, engine.ActiveScene());
-        }
-        if (framesThisLevel > kMaxFramesPerLevel) {
-            std::fprintf(stderr, "quillway: autoplay made no progress for %lld frames; stopping\n", framesThisLevel);
-            return 1;
-        }
-    }
-    // Let a pending picture of the last panel be taken.
-    for (int i = 0; i < 3 && engine.Service<Renderer>().ScreenshotPending(); ++i) engine.RunFrame(kFixedFrameTime);
-    std::printf("autoplay: %d of %d levels won\n", won, played);
-    return won == played ? 0 : 1;
+    } while (session.AfterFrame());
+    return session.Finish();
 }
 
 }  // namespace Quillway::App

@@ -17,7 +17,9 @@ Usage: quillway [flags]
   --scene NAME          start the scene content/scenes/NAME.json instead of the boot scene
   --input-script FILE   headless: play a scripted finger (lines "frame F press X Y",
                         "frame F move X Y", "frame F release"; pixels from the bottom left)
-  --autoplay            headless: the game plays itself through the finger
+  --autoplay            the game plays itself through the finger: in the window at
+                        normal speed, or with --headless as fast as it can
+  --speed N             window autoplay: play N times faster than normal (default 1)
   --levels N            autoplay: play N levels of the cycle, from the stored counters
   --cycle               autoplay: play every level of the cycle once
   --screenshots DIR     autoplay: write PNGs of the key moments of each level into DIR
@@ -81,7 +83,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.profile = true;
         else if (a == "--verbose")
             o.verbose = true;
-        else if (a == "--frames") {
+        else if (a == "--speed") {
+            if (!number(n, 1)) return std::nullopt;
+            o.speed = static_cast<int>(n);
+        } else if (a == "--frames") {
             if (!number(n, 0)) return std::nullopt;
             o.frames = static_cast<int>(n);
         } else if (a == "--levels") {
@@ -107,7 +112,6 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
-    if ((o.autoplay || o.cycle || o.levels > 0) && !o.headless) o.headless = true;
     if (o.cycle || o.levels > 0) o.autoplay = true;
     return o;
 }

@@ -16,6 +16,7 @@ struct Options {
     bool verbose = false;  // information lines on the console too
     int frames = -1;       // headless: frames to run (-1: until the run ends by itself)
     int levels = -1;       // autoplay: levels to play
+    int speed = 1;         // window autoplay: game seconds per real second
     unsigned long long seed = 1;
     std::string scene;  // start this scene instead of the boot scene
     std::string dataDir;

@@ -25,7 +25,7 @@ constexpr auto kMinimisedNap = std::chrono::milliseconds(50);
 
 float ClampFrameTime(double realSeconds) { return static_cast<float>(std::clamp(realSeconds, 0.0, kMaxFrameTime)); }
 
-int RunWindow(Platform::Engine& engine, const Options& options) {
+int RunWindow(Platform::Engine& engine, const Options& options, const WindowFrames& frames) {
     using Clock = std::chrono::steady_clock;
     // The renderer opens the window; input comes before the first scene so that its router exists.
     engine.Service<Platform::Renderer>().Prepare();
@@ -45,10 +45,15 @@ int RunWindow(Platform::Engine& engine, const Options& options) {
         window->PumpEvents();
         if (window->CloseRequested()) break;
         Clock::time_point now = Clock::now();
-        float dt = ClampFrameTime(std::chrono::duration<double>(now - last).count());
+        double real = std::chrono::duration<double>(now - last).count();
         last = now;
-        engine.RunFrame(dt);
+        bool more = true;
+        if (frames)
+            more = frames(engine, real);
+        else
+            engine.RunFrame(ClampFrameTime(real));
         if (!engine.LastLoadError().empty()) return 1;
+        if (!more) break;
         if (window->CloseRequested()) break;
 
         if (window->Minimised()) {

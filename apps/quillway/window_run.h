@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "options.h"
 #include "platform/engine/engine.h"
 
@@ -13,7 +15,12 @@ namespace Quillway::App {
 //
 // The engine must have been created with headless = false. Returns the process exit code: 0 on a
 // clean close, 1 when no window could be opened or a scene was refused.
-int RunWindow(Platform::Engine& engine, const Options& options);
+//
+// A caller that runs the frames itself (window autoplay) passes `frames`: called once per picture
+// with the real seconds since the last one, it runs the engine's frames for it and returns false
+// to end the run.
+using WindowFrames = std::function<bool(Platform::Engine&, double realSeconds)>;
+int RunWindow(Platform::Engine& engine, const Options& options, const WindowFrames& frames = {});
 
 // The frame time handed to the engine for a measured real frame time.
 float ClampFrameTime(double realSeconds);

@@ -416,7 +416,7 @@ bool Renderer::EnsureGpu() {
 }
 
 void Renderer::Render(Engine& engine, Scene& scene) {
-    bool toWindow = window_ && !window_->Minimised();
+    bool toWindow = window_ && !window_->Minimised() && drawsToWindow_;
     if (!toWindow && pendingShots_.empty()) return;
     if (!EnsureGpu()) {
         pendingShots_.clear();

@@ -62,6 +62,9 @@ public:
     const OverlayPainter& Overlay() const { return overlay_; }
 
     int FramesRendered() const { return framesRendered_; }
+    // Whether phase 9 draws into the window (on by default). A loop that runs several frames per
+    // picture it shows turns it off for all but the last; screenshots are taken either way.
+    void SetDrawsToWindow(bool on) { drawsToWindow_ = on; }
     // Multisampling of the offscreen picture (1 = off); takes effect on the next frame.
     void SetSamples(int samples) { samples_ = samples < 1 ? 1 : samples; }
 
@@ -88,6 +91,7 @@ private:
     OverlayPainter overlay_;
     int framesRendered_ = 0;
     int samples_ = 4;
+    bool drawsToWindow_ = true;
 };
 
 }  // namespace Quillway::Platform
