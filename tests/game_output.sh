@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# What the game prints, run as a user runs it: headless autoplay prints only its level lines and
+# the summary; information lines come with --verbose or QUILLWAY_LOG=info; --scene on a fresh store
+# counts as level 1 and goes on to the next scene of the cycle; autoplay in a window (under Xvfb)
+# wins Level1 and prints the same lines.
+#   tests/game_output.sh BUILD_DIR
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bin="${1:?usage: tests/game_output.sh BUILD_DIR}/apps/quillway"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
+unset QUILLWAY_LOG
+fail=0
+problem() {
+  echo "game_output: $1"
+  fail=1
+}
+level_line='^level [0-9]+  [A-Za-z0-9_]+ +(won|lost: .+) +[0-9]+ frames +[0-9]+\.[0-9] s  allies seated [0-9]+  enemies killed [0-9]+$'
+# run NAME ARGS...: the game's stdout in $work/NAME.out, stderr in $work/NAME.err, status in $rc.
+run() {
+  local name=$1
+  shift
+  "$@" >"$work/$name.out" 2>"$work/$name.err"
+  rc=$?
+}
+show() { echo "--- stdout of $1:" && cat "$work/$1.out" && echo "--- stderr of $1:" && cat "$work/$1.err"; }
+# expect_levels NAME SCENE...: stdout is one won level line per scene, numbered from 1, then the summary.
+expect_levels() {
+  local name=$1
+  shift
+  local n=$# i=0 line
+  local lines=()
+  mapfile -t lines <"$work/$name.out"
+  if [ "$rc" -ne 0 ] || [ ${#lines[@]} -ne $((n + 1)) ]; then
+    problem "$name: expected status 0 and $((n + 1)) lines, got status $rc and ${#lines[@]} lines" && show "$name"
+    return
+  fi
+  for scene in "$@"; do
+    line=${lines[$i]}
+    i=$((i + 1))
+    if ! [[ "$line" =~ $level_line ]] || ! [[ "$line" == "level $i  $scene "*"  won  "* ]]; then
+      problem "$name: line $i is not a won level line of $scene: '$line'"
+    fi
+  done
+  [ "${lines[$n]}" = "autoplay: $n of $n levels won" ] || problem "$name: the last line is not the summary: '${lines[$n]}'"
+}
+
+mapfile -t cycle < <(sed -n 's/.*"NameScene": *\[\([^]]*\)\].*/\1/p' content/flow/LevelLoader.json | tr -d '" ' | tr , '\n')
+run cycle "$bin" --headless --autoplay --cycle --data-dir "$work/cycle"
+expect_levels cycle "${cycle[@]}"
+
+run scene "$bin" --headless --autoplay --scene Level3 --levels 2 --data-dir "$work/scene"
+expect_levels scene Level3 Level4
+
+# The specified log lines, word for word, once asked for; never without.
+for how in verbose environment; do
+  if [ $how = verbose ]; then
+    run $how "$bin" --headless --autoplay --data-dir "$work/$how" --verbose
+  else
+    run $how env QUILLWAY_LOG=info "$bin" --headless --autoplay --data-dir "$work/$how"
+  fi
+  for text in "[info] Load Scene Number 0Level Number 1" "[info] Start" "[info] Win" "[info] Level Win"; do
+    grep -qxF "$text" "$work/$how.out" || problem "$how: no line '$text'"
+  done
+  grep -v '^\[info\] ' "$work/$how.out" >"$work/$how.rest"
+  mv "$work/$how.rest" "$work/$how.out"
+  expect_levels $how Level1
+done
+grep -q '^\[info\]' "$work/cycle.out" && problem "information lines without --verbose"
+
+if command -v xvfb-run >/dev/null 2>&1; then
+  # The display stack leaks a few allocations at exit (see tests/support/display.cpp).
+  run window env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s '-screen 0 1280x1024x24' \
+    "$bin" --autoplay --scene Level1 --speed 8 --verbose --data-dir "$work/window" --screenshots "$work/shots"
+  grep -q '^\[info\] Window opened: ' "$work/window.out" || problem "window: no window was opened"
+  grep -v '^\[info\] ' "$work/window.out" >"$work/window.rest"
+  mv "$work/window.rest" "$work/window.out"
+  expect_levels window Level1
+  [ -f "$work/shots/level01_Level1_win.png" ] || problem "window: no picture of the win panel"
+else
+  echo "game_output: no xvfb-run (apt package xvfb): the window autoplay is not checked"
+fi
+exit $fail
