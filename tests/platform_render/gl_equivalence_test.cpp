@@ -1,6 +1,6 @@
-// The renderer does on its own some work the GL would do for it (mipmap levels, resolving the
-// multisampled picture, encoding screenshots), because the GL's way costs the first frame a
-// shader compilation. These tests hold the renderer's way to the GL's, pixel for pixel.
+// The renderer does on its own some work the GL would do for it (mipmap levels, encoding
+// screenshots), because the GL's way costs the first frame a shader compilation. These tests hold the renderer's way to
+// the GL's, pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
-#include <set>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -16,10 +15,8 @@
 
 #include "platform/content/texture.h"
 #include "platform/render/gl_headless_context.h"
-#include "platform/render/gl_program.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/renderer.h"
-#include "platform/render/renderer_shaders.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget.h"
@@ -85,102 +82,6 @@ TEST_F(GlEquivalence, MipLevelsAreLeftToTheGlWhenAHalvingIsNotExactAndFollowNewP
     tex->SetPixels(2, 2, std::vector<uint8_t>(16, 10));
     ASSERT_EQ(tex->MipLevels()->size(), 1u);
     EXPECT_EQ(tex->MipLevels()->back(), (std::vector<uint8_t>{10, 10, 10, 10}));
-}
-
-// Random overlapping triangles, half transparent, give edges with every mix of samples.
-TEST_F(GlEquivalence, ResolvingProgramGivesTheBlitsPixels) {
-    const int w = 96, h = 64, samples = 4;
-    GLuint msColor = 0, msFbo = 0, color = 0, fbo = 0, vao = 0, vbo = 0;
-    glGenTextures(1, &msColor);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msColor);
-    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
-    glGenFramebuffers(1, &msFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msColor, 0);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    glGenTextures(1, &color);
-    glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-
-    // Overlay vertices: position in pixels, uv, colour; drawn untextured through a white texel.
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> x(0, w), y(0, h), unit(0, 1);
-    std::vector<float> v;
-    for (int t = 0; t < 300; ++t) {
-        float c[4] = {unit(rng), unit(rng), unit(rng), unit(rng)};
-        for (int k = 0; k < 3; ++k) v.insert(v.end(), {x(rng), y(rng), 0, 0, c[0], c[1], c[2], c[3]});
-    }
-    GlProgram draw, resolve;
-    std::string why;
-    ASSERT_TRUE(draw.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, why)) << why;
-    ASSERT_TRUE(resolve.Build(Shaders::kResolveVertex, Shaders::kResolveFragment, why)) << why;
-    auto white = Texture::SolidColor({1, 1, 1, 1}, 1);
-    GLuint whiteId = 0;
-    glGenTextures(1, &whiteId);
-    glBindTexture(GL_TEXTURE_2D, whiteId);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white->Pixels().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(8));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
-
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-    glViewport(0, 0, w, h);
-    glDisable(GL_DEPTH_TEST);
-    glClearColor(0.2f, 0.4f, 0.6f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draw.Use();
-    draw.Set("uScreen", static_cast<float>(w), static_cast<float>(h));
-    draw.Set("uTex", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 8));
-    glDisable(GL_BLEND);
-
-    auto read = [&] {
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    };
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    const std::vector<uint8_t> blit = read();
-
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    resolve.Use();
-    resolve.Set("uPicture", 0);
-    resolve.Set("uSamples", samples);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msColor);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    const std::vector<uint8_t> ours = read();
-
-    std::set<uint32_t> distinct;
-    for (size_t i = 0; i < blit.size(); i += 4)
-        distinct.insert(blit[i] | blit[i + 1] << 8 | blit[i + 2] << 16 | static_cast<uint32_t>(blit[i + 3]) << 24);
-    EXPECT_GT(distinct.size(), 1000u) << "the picture has many mixed edge pixels";
-    EXPECT_EQ(ours, blit);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindVertexArray(0);
-    glDeleteBuffers(1, &vbo);
-    glDeleteVertexArrays(1, &vao);
-    for (GLuint* t : {&msColor, &color, &whiteId}) glDeleteTextures(1, t);
-    for (GLuint* f : {&msFbo, &fbo}) glDeleteFramebuffers(1, f);
 }
 
 TEST(PngWriter, FileReadsBackToTheSamePixels) {

@@ -1,8 +1,20 @@
 #include "platform/render/gl_headless_context.h"
 
+#ifndef __EMSCRIPTEN__
 #include <epoxy/egl.h>
+#endif
 
 namespace Quillway::Platform {
+
+#ifdef __EMSCRIPTEN__
+// A page draws only into its canvas: there is no context without a window.
+bool GlHeadlessContext::MakeCurrent() { return false; }
+void GlHeadlessContext::Release() {}
+const std::string& GlHeadlessContext::Error() {
+    static const std::string error = "a browser has no OpenGL context without a window";
+    return error;
+}
+#else
 
 namespace {
 
@@ -70,5 +82,7 @@ void GlHeadlessContext::Release() {
 }
 
 const std::string& GlHeadlessContext::Error() { return Get().error; }
+
+#endif
 
 }  // namespace Quillway::Platform

@@ -1,15 +1,24 @@
 #include "platform/render/gl_program.h"
 
-#include <epoxy/gl.h>
+#include <cstring>
 
+#include "platform/render/gl.h"
 #include "platform/render/mat4.h"
 
 namespace Quillway::Platform {
 
+const char* Gl::ShaderHeader() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version && std::strncmp(version, "OpenGL ES", 9) == 0)
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    return "#version 330 core\n";
+}
+
 namespace {
 GLuint Compile(GLenum stage, const char* source, std::string& error) {
     GLuint s = glCreateShader(stage);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {Gl::ShaderHeader(), source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

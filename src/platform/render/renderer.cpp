@@ -4,13 +4,12 @@
 #include <cmath>
 #include <map>
 
-#include <epoxy/gl.h>
-
 #include "platform/content/texture.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
 #include "platform/render/font_atlas.h"
+#include "platform/render/gl.h"
 #include "platform/render/gl_headless_context.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/light.h"
@@ -81,16 +80,16 @@ struct GpuTexture {
 }  // namespace
 
 struct Renderer::Gpu {
-    GlProgram lit, shadow, overlay, resolve;
+    GlProgram lit, shadow, overlay;
     std::map<const PrimitiveMesh*, GpuMesh> meshes;
     std::map<const Texture*, GpuTexture> textures;
     std::unique_ptr<Texture> white = Texture::SolidColor({1, 1, 1, 1}, 1);
     std::unique_ptr<Texture> dot = MakeDot();
     GLuint streamVao = 0, streamVbo = 0;
     GLuint overlayVao = 0, overlayVbo = 0;
-    GLuint emptyVao = 0;  // draws whose vertices come from gl_VertexID alone
     GLuint shadowFbo = 0, shadowTex = 0;
-    // The picture: drawn multisampled (msFbo) when samples > 1, resolved into fbo for reading.
+    // The picture: drawn multisampled (msFbo, renderbuffers) when samples > 1, resolved into fbo by
+    // a blit: the multisampled form OpenGL ES 3.0 has as well as desktop OpenGL.
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
@@ -110,7 +109,6 @@ struct Renderer::Gpu {
         glDeleteBuffers(1, &streamVbo);
         glDeleteVertexArrays(1, &overlayVao);
         glDeleteBuffers(1, &overlayVbo);
-        glDeleteVertexArrays(1, &emptyVao);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowTex);
         DeleteTargets();
@@ -118,7 +116,7 @@ struct Renderer::Gpu {
 
     void DeleteTargets() {
         glDeleteFramebuffers(1, &msFbo);
-        glDeleteTextures(1, &msColor);
+        glDeleteRenderbuffers(1, &msColor);
         glDeleteRenderbuffers(1, &msDepth);
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &color);
@@ -148,11 +146,10 @@ struct Renderer::Gpu {
         if (samples > 1) {
             glGenFramebuffers(1, &msFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-            glGenTextures(1, &msColor);  // a texture, for the resolving program to read
-            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msColor);
-            glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
-            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msColor, 0);
+            glGenRenderbuffers(1, &msColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
             glGenRenderbuffers(1, &msDepth);
             glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
@@ -160,14 +157,24 @@ struct Renderer::Gpu {
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
                 // No multisampling here: draw straight into the plain target.
                 glDeleteFramebuffers(1, &msFbo);
-                glDeleteTextures(1, &msColor);
+                glDeleteRenderbuffers(1, &msColor);
                 glDeleteRenderbuffers(1, &msDepth);
                 msFbo = msColor = msDepth = 0;
             }
         }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return true;
     }
     GLuint DrawTarget() const { return msFbo ? msFbo : fbo; }
+
+    // Averages the multisampled picture into the plain one.
+    void Resolve() {
+        if (!msFbo) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 
     const GpuMesh& Mesh(const PrimitiveMesh& mesh) {
         auto it = meshes.find(&mesh);
@@ -295,8 +302,7 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     std::string why;
     if (!g.lit.Build(Shaders::kLitVertex, Shaders::kLitFragment, why) ||
         !g.shadow.Build(Shaders::kShadowVertex, Shaders::kShadowFragment, why) ||
-        !g.overlay.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, why) ||
-        !g.resolve.Build(Shaders::kResolveVertex, Shaders::kResolveFragment, why)) {
+        !g.overlay.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, why)) {
         error = "shader: " + why;
         return nullptr;
     }
@@ -328,12 +334,10 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, color)));
     glBindVertexArray(0);
 
-    glGenVertexArrays(1, &g.emptyVao);
-
     glGenTextures(1, &g.shadowTex);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -343,7 +347,8 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     glGenFramebuffers(1, &g.shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         error = "the shadow map framebuffer is incomplete";
@@ -357,6 +362,9 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
 
 void Renderer::Prepare() {
     if (gpu_ || triedGpu_ || preparing_.joinable()) return;
+#ifdef __EMSCRIPTEN__
+    return;  // no worker threads in a page: the first frame makes it all, at once
+#endif
     const int w = std::max(1, engine_.ScreenWidth()), h = std::max(1, engine_.ScreenHeight());
     const bool headless = window_ == nullptr;
     if (headless) GlHeadlessContext::Release();  // the worker makes it its own
@@ -370,6 +378,8 @@ void Renderer::Prepare() {
             if (GlHeadlessContext::MakeCurrent()) {
                 gpu = Gpu::Build(error);
                 if (gpu && !gpu->EnsureTargets(w, h, samples)) gpu->DeleteTargets();
+                // The GL compiles its resolving blit on first use: here, beside the boot.
+                if (gpu) gpu->Resolve();
             }
         }
         regular.join();
@@ -727,22 +737,7 @@ void Renderer::DrawScene(Scene* scene) {
     }
     glBindVertexArray(0);
 
-    if (g.msFbo) {
-        glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-        glViewport(0, 0, w, h);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        g.resolve.Use();
-        g.resolve.Set("uPicture", 0);
-        g.resolve.Set("uSamples", g.samples);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, g.msColor);
-        glBindVertexArray(g.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-        glEnable(GL_DEPTH_TEST);
-    }
+    g.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

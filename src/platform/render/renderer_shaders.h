@@ -1,10 +1,10 @@
 #pragma once
 
-// GLSL sources of the renderer (OpenGL 3.3 core).
+// GLSL sources of the renderer, without their version line: GlProgram puts Gl::ShaderHeader()
+// first, so that one source serves OpenGL 3.3 core and OpenGL ES 3.0.
 namespace Quillway::Platform::Shaders {
 
-inline constexpr const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+inline constexpr const char* kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
@@ -28,8 +28,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
+inline constexpr const char* kLitFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -78,19 +77,16 @@ void main() {
 }
 )";
 
-inline constexpr const char* kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+inline constexpr const char* kShadowVertex = R"(layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
 )";
 
-inline constexpr const char* kShadowFragment = R"(#version 330 core
-void main() {}
+inline constexpr const char* kShadowFragment = R"(void main() {}
 )";
 
-inline constexpr const char* kOverlayVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+inline constexpr const char* kOverlayVertex = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -103,34 +99,11 @@ void main() {
 }
 )";
 
-inline constexpr const char* kOverlayFragment = R"(#version 330 core
-in vec2 vUv;
+inline constexpr const char* kOverlayFragment = R"(in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uTex;
 void main() { oColor = vColor * texture(uTex, vUv); }
-)";
-
-// Averages the samples of the multisampled picture into the plain one, in the order and with the
-// arithmetic of the GL's own resolving blit (same pixels), but as a program of ours that the
-// driver keeps in its shader cache between runs, unlike the blit's.
-inline constexpr const char* kResolveVertex = R"(#version 330 core
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-inline constexpr const char* kResolveFragment = R"(#version 330 core
-uniform sampler2DMS uPicture;
-uniform int uSamples;
-out vec4 oColor;
-void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    vec4 sum = texelFetch(uPicture, p, 0);
-    for (int i = 1; i < uSamples; ++i) sum += texelFetch(uPicture, p, i);
-    oColor = sum / float(uSamples);
-}
 )";
 
 }  // namespace Quillway::Platform::Shaders
