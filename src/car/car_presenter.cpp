@@ -1,12 +1,16 @@
 #include "car/car_presenter.h"
 
+#include <algorithm>
+
 #include "car/car_engine.h"
 #include "car/car_trunk.h"
 #include "car/car_trunk_place_points.h"
 #include "car/i_pickupable.h"
 #include "combat/damager.h"
 #include "combat/health_system.h"
+#include "platform/audio/audio.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigid_body.h"
@@ -75,6 +79,7 @@ void CarPresenter::MakeKinematic() {
 }
 
 void CarPresenter::TakeDamage(int damage) {
+    if (!Dead()) Platform::Audio::PlayAt("HitCar", GetTransform().Position());
     if (_heathSystem) _heathSystem->TakeDamage(damage);
 }
 
@@ -92,6 +97,7 @@ void CarPresenter::OnContactBegin(const Platform::Collision& collision) {
 
 void CarPresenter::OnTriggerEnter(Platform::Collider& other) {
     if (other.Object().Name() != "BottomDeathTrigger") return;
+    Platform::Audio::PlayAt("CarSinking", GetTransform().Position());
     StopAllTasks();
     StartTask(TimerToDeath());
 }
@@ -101,11 +107,38 @@ Platform::FrameTask CarPresenter::TimerToDeath() {
     Kill();
 }
 
+void CarPresenter::Update() {
+    Platform::Audio* audio = Platform::Audio::Find();
+    const float dt = Platform::Time::DeltaTime();
+    if (!audio || dt <= 0) return;
+    const Vec3 position = GetTransform().Position();
+    // Physics moves the car in fixed steps, so the frame's own speed flickers: it is smoothed.
+    const float frameSpeed = _moved ? Distance(position, _lastPosition) / dt : 0;
+    _speed += (frameSpeed - _speed) * std::min(1.0f, dt / 0.3f);
+    _lastPosition = position;
+    _moved = true;
+    if (!audio->GetMixer().IsPlaying(_engineVoice)) {
+        Platform::VoiceParams p;
+        p.positional = true;
+        p.position = position;
+        p.fadeIn = 0.3f;
+        _engineVoice = audio->Start("CarEngine", p);
+    }
+    const float ratio = std::clamp(_speed / std::max(1.0f, _data.speedMax), 0.0f, 1.5f);
+    audio->GetMixer().SetPosition(_engineVoice, position);
+    audio->GetMixer().SetPitch(_engineVoice, 0.7f + 0.6f * ratio);
+    audio->GetMixer().SetVolume(_engineVoice, 0.45f + 0.55f * std::min(ratio, 1.0f));
+}
+
+void CarPresenter::OnDestroy() { Platform::Audio::StopVoice(_engineVoice, 0.1f); }
+
 void CarPresenter::OnPathLastPointReached() { LastPointReached.Raise(); }
 
 void CarPresenter::OnAlignedToFinishPoint() { AlignedToFinishPoint.Raise(); }
 
 void CarPresenter::OnCarDeath() {
+    Platform::Audio::StopVoice(_engineVoice, 0.4f);
+    _engineVoice = 0;
     SetEnabled(false);
     // Disabling an inactive presenter runs no disable step; the reaction must still be once.
     OnDisable();

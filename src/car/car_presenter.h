@@ -64,6 +64,9 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    // The engine's sound: pitch and volume follow the speed the car moved at.
+    void Update() override;
+    void OnDestroy() override;
     void OnContactBegin(const Platform::Collision& collision) override;
     void OnTriggerEnter(Platform::Collider& other) override;
 
@@ -87,6 +90,10 @@ private:
     std::unique_ptr<Character::HealthSystem> _heathSystem;
     Model::Car::CarConfigData _data;
     bool _trunkDamageSubscribed = false;
+    unsigned _engineVoice = 0;
+    Vec3 _lastPosition{};
+    float _speed = 0;  // smoothed, units per second
+    bool _moved = false;
 };
 
 }  // namespace Quillway::Car

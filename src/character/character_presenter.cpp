@@ -1,5 +1,6 @@
 #include "character/character_presenter.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/scene.h"
 
 namespace Quillway::Character {
@@ -45,7 +46,9 @@ void CharacterPresenter::Kill() {
 }
 
 void CharacterPresenter::TakeDamage(int damage) {
-    if (_healthSystem) _healthSystem->TakeDamage(damage);
+    if (!_healthSystem) return;
+    if (!_deathHandled) Platform::Audio::PlayAt("HitCharacter", GetTransform().Position());
+    _healthSystem->TakeDamage(damage);
 }
 
 // The counter raises Died at every blow that leaves it at or below 0, and the character's
@@ -59,6 +62,7 @@ void CharacterPresenter::HandleDied() {
 }
 
 void CharacterPresenter::OnDied() {
+    Platform::Audio::PlayAt("Death", GetTransform().Position());
     if (_decalPlacer) _decalPlacer->PlaceDecalOnHitPoint();
     if (_vfxSpawner) _vfxSpawner->SpawnVFX();
     GetScene().Destroy(Object());

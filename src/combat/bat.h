@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/content/reflect.h"
 #include "platform/core/behaviour.h"
+#include "platform/math/vec3.h"
 
 namespace Quillway::Character {
 
@@ -12,8 +13,15 @@ public:
     void Init(int damageAmount) {}
 
     void OnContactBegin(const Platform::Collision& collision) override;
+    // The swing's whoosh, once each time the club turns fast enough for a blow.
+    void Update() override;
 
     static void Describe(Platform::TypeBuilder<Bat>&) {}
+
+private:
+    Vec3 _lastForward{};
+    bool _tracked = false;
+    bool _swinging = false;
 };
 
 }  // namespace Quillway::Character

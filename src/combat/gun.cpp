@@ -1,6 +1,7 @@
 #include "combat/gun.h"
 
 #include "combat/bullet.h"
+#include "platform/audio/audio.h"
 #include "platform/core/scene.h"
 #include "platform/core/template.h"
 
@@ -21,10 +22,11 @@ void Gun::Shoot() {
     Platform::SceneObject* copy = GetScene().Instantiate(*bullet, barrelPoint->Position(), barrelPoint->Rotation());
     if (!copy) return;
     if (auto* b = copy->GetComponent<Bullet>()) b->Init(_damageAmount, _friendlyMask, _speedMax);
+    if (!shotSound.empty()) Platform::Audio::PlayAt(shotSound, barrelPoint->Position());
 }
 
 void Gun::Describe(Platform::TypeBuilder<Gun>& t) {
-    t.Field("bullet", &Gun::bullet).Field("barrelPoint", &Gun::barrelPoint);
+    t.Field("bullet", &Gun::bullet).Field("barrelPoint", &Gun::barrelPoint).Field("shotSound", &Gun::shotSound);
 }
 
 QW_REGISTER_BEHAVIOUR(Gun, "Quillway.Character.Gun");

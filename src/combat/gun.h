@@ -1,5 +1,6 @@
 #pragma once
 #include <span>
+#include <string>
 
 #include "combat/i_shootable.h"
 #include "combat/weapon.h"
@@ -33,6 +34,7 @@ public:
 
     const Platform::Template* bullet = nullptr;      // authored: the Bullet template
     Platform::Ref<Platform::Transform> barrelPoint;  // authored: the muzzle
+    std::string shotSound;                           // authored: a sound of content/sounds
 
 private:
     void SetupLayerMask(std::span<const int> friendlyLayers);

@@ -1,6 +1,7 @@
 #include "flow/level_manager.h"
 
 #include "flow/level_loader.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/engine/engine.h"
@@ -24,6 +25,7 @@ void LevelManager::Describe(TypeBuilder<LevelManager>& t) {
 void LevelManager::Awake() {
     if (!instance_) instance_ = this;
     Time::SetTimeScale(0);
+    if (Audio* audio = Audio::Find()) audio->PlayMusic("MenuMusic");
 }
 
 std::string LevelManager::LevelText() const {
@@ -33,6 +35,7 @@ std::string LevelManager::LevelText() const {
 void LevelManager::LevelStart() {
     Log::Info("Start");
     Time::SetTimeScale(1);
+    if (Audio* audio = Audio::Find()) audio->PlayMusic("PlayMusic");
     Engine::Current().Service<Haptics>().Success();
     OnLevelStart.Raise();
     Engine::Current().Service<Analytics>().ProgressionStart(LevelText());
@@ -40,6 +43,8 @@ void LevelManager::LevelStart() {
 
 void LevelManager::LevelWin() {
     Log::Info("Win");
+    if (Audio* audio = Audio::Find()) audio->StopMusic(0.3f);
+    Audio::Play("WinStinger");
     Engine::Current().Service<Haptics>().Success();
     OnLevelWin.Raise();
     Engine::Current().Service<Analytics>().ProgressionComplete(LevelText());
@@ -53,6 +58,8 @@ void LevelManager::LateWin() {
 
 void LevelManager::LevelLost() {
     Log::Info("Lost");
+    if (Audio* audio = Audio::Find()) audio->StopMusic(0.3f);
+    Audio::Play("LoseStinger");
     Engine::Current().Service<Haptics>().Failure();
     OnLevelLost.Raise();
     Engine::Current().Service<Analytics>().ProgressionFail(LevelText());

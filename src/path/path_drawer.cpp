@@ -5,8 +5,10 @@
 #include "model/require_config.h"
 #include "path/end_segment_point.h"
 #include "path/start_segment_point.h"
+#include "platform/audio/audio.h"
 #include "platform/core/scene.h"
 #include "platform/core/template.h"
+#include "platform/core/time.h"
 #include "platform/physics/ray_hit.h"
 #include "platform/render/line_renderer.h"
 
@@ -90,7 +92,14 @@ void PathDrawer::OnCameraRaycastHitReact(const Platform::RayHit& hit) {
     } else {
         return;
     }
-    if (_phase == Phase::Drawing) _lineDrawer->AddPoint(hit.point);
+    if (_phase != Phase::Drawing) return;
+    const size_t before = _lineDrawer->Points().size();
+    _lineDrawer->AddPoint(hit.point);
+    // A soft scratch while the pencil moves, at most every 80 ms.
+    if (_lineDrawer->Points().size() != before && Platform::Time::GameTime() - _lastScratch >= 0.08) {
+        _lastScratch = Platform::Time::GameTime();
+        Platform::Audio::Play("RouteScratch");
+    }
 }
 
 void PathDrawer::OnTouchpadPointerDown() {
@@ -103,12 +112,14 @@ void PathDrawer::OnTouchpadPointerUp() {
         RestartSystem(RejectReason::LiftedEarly);
     } else if (_phase == Phase::WaitForStartPoint && _pressedAway) {
         _pressedAway = false;
+        Platform::Audio::Play("RouteRejected");
         PathCreationRejected.Raise(RejectReason::AwayFromStart);
     }
 }
 
 void PathDrawer::OnEndPointReached() {
     _phase = Phase::EndPointReached;
+    Platform::Audio::Play("RouteComplete");
     Object().SetActive(false);
     PathCreated.Raise(_lineDrawer->Points());
     EndPointReached.Raise();
@@ -119,6 +130,7 @@ void PathDrawer::RestartSystem(RejectReason reason) {
     _pressedAway = false;
     _rejectedThisPress = true;
     _lineDrawer->Reset();
+    Platform::Audio::Play("RouteRejected");
     PathCreationWaiting.Raise();
     PathCreationRejected.Raise(reason);
 }

@@ -76,6 +76,7 @@ private:
     Phase _phase = Phase::WaitForStartPoint;
     bool _pressedAway = false;        // the held finger's rays met the ground but not the start marker
     bool _rejectedThisPress = false;  // one reason per press
+    double _lastScratch = -1;         // game time of the pencil's last scratch sound
     std::unique_ptr<LineRendererDrawer> _lineDrawer;
 };
 

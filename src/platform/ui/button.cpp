@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 
@@ -18,6 +19,7 @@ void Button::RoutedRelease(const PointerEvent&, bool over) {
 
 void Button::Click() {
     if (!interactable) return;
+    if (!clickSound.empty()) Audio::Play(clickSound);
     // Copy: an operation may change the bindings or destroy this button's object.
     std::vector<ButtonCall> calls = onClick;
     for (const ButtonCall& call : calls) Call(call);

@@ -26,11 +26,13 @@ struct ButtonCall {
 };
 
 // A widget that is clicked by a press on it followed by a release over it. A click calls the
-// authored `onClick` operations in order, then raises `Clicked` for code.
+// authored `onClick` operations in order, then raises `Clicked` for code. A click sounds
+// `clickSound` (a sound of content/sounds; empty: silent).
 class Button : public Behaviour, public PointerTarget {
 public:
     bool interactable = true;
     std::vector<ButtonCall> onClick;
+    std::string clickSound = "ButtonTap";
     Event<> Clicked;
 
     // Clicks as if tapped (for code and tests); does nothing while not interactable.
@@ -43,6 +45,7 @@ public:
 
     static void Describe(TypeBuilder<Button>& t) {
         t.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+        t.Field("clickSound", &Button::clickSound);
         t.Method("Click", &Button::Click);
     }
 
