@@ -3,10 +3,13 @@
 //   asset_tool [--content-dir DIR] list                 every creation entry (menu entry, default name)
 //   asset_tool [--content-dir DIR] new ENTRY [PATH]     a new asset with its class's defaults
 //   asset_tool [--content-dir DIR] validate             load all content, print every problem
+//   asset_tool [--content-dir DIR] render SOUND OUT.wav [SECONDS]   a sound recipe as a WAV
 //
 // The catalogue is whatever the game registered with TypeBuilder::Entry; nothing is listed here.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +20,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/sound_recipe.h"
+#include "platform/audio/synth.h"
+#include "platform/audio/wav_writer.h"
 #include "platform/content/content_database.h"
 #include "platform/content/field_codec.h"
 #include "platform/core/scene.h"
@@ -34,13 +40,16 @@ constexpr const char* kUsage =
     "usage: asset_tool [--content-dir DIR] list\n"
     "       asset_tool [--content-dir DIR] new ENTRY [PATH]\n"
     "       asset_tool [--content-dir DIR] validate\n"
+    "       asset_tool [--content-dir DIR] render SOUND OUT.wav [SECONDS]\n"
     "\n"
     "  list      print every creation entry: menu entry, default name, asset class\n"
     "  new       write a new asset of the entry's class with its defaults; PATH (a .json file\n"
     "            inside the content folder) defaults to <content>/<entry's folder>/<default name>.json;\n"
     "            an existing file is never overwritten\n"
     "  validate  load every scene, template and asset under the content folder and print every\n"
-    "            problem; exit code 1 if there is any\n";
+    "            problem; exit code 1 if there is any\n"
+    "  render    render the recipe content/sounds/SOUND.json to a 16-bit mono WAV at its volume, to\n"
+    "            listen to; a loop repeats for SECONDS (default 4)\n";
 
 std::vector<CreationEntry> SortedEntries() {
     std::vector<CreationEntry> entries = TypeRegistry::Get().Entries();
@@ -244,6 +253,38 @@ int Validate(Engine& engine) {
     return problems.empty() ? 0 : 1;
 }
 
+int Render(Engine& engine, const std::string& sound, const fs::path& out, const std::string& seconds) {
+    std::vector<LoadError> errors;
+    auto* asset = dynamic_cast<SoundAsset*>(engine.Content().LoadAsset("sounds/" + sound, errors));
+    for (auto& e : errors) std::printf("%s\n", e.ToString().c_str());
+    if (!asset || !asset->Clip()) {
+        std::fprintf(stderr, "asset_tool: no sound recipe at sounds/%s.json\n", sound.c_str());
+        return 1;
+    }
+    const SoundClip& clip = *asset->Clip();
+    double length = clip.samples.size() / static_cast<double>(Synth::kSampleRate);
+    if (clip.loop) length = seconds.empty() ? 4.0 : std::max(0.0, std::strtod(seconds.c_str(), nullptr));
+    std::vector<float> samples(static_cast<size_t>(length * Synth::kSampleRate));
+    float peak = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = clip.samples[i % clip.samples.size()] * clip.volume;
+        peak = std::max(peak, std::abs(samples[i]));
+    }
+    WavWriter wav;
+    std::string why;
+    if (!wav.Open(out, Synth::kSampleRate, 1, why)) {
+        std::fprintf(stderr, "asset_tool: %s\n", why.c_str());
+        return 1;
+    }
+    wav.Write(samples.data(), samples.size());
+    if (!wav.Close()) {
+        std::fprintf(stderr, "asset_tool: writing %s failed\n", out.c_str());
+        return 1;
+    }
+    std::printf("%s: %.2f s, peak %.2f%s\n", out.c_str(), length, peak, peak > 1 ? " (clips: lower the volume)" : "");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,6 +313,8 @@ int main(int argc, char** argv) {
     if (command == "new" && (args.size() == 2 || args.size() == 3))
         return New(engine, args[1], args.size() == 3 ? args[2].c_str() : nullptr);
     if (command == "validate" && args.size() == 1) return Validate(engine);
+    if (command == "render" && (args.size() == 3 || args.size() == 4))
+        return Render(engine, args[1], args[2], args.size() == 4 ? args[3] : "");
     std::fputs(kUsage, stderr);
     return 2;
 }

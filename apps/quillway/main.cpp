@@ -9,6 +9,7 @@
 #include "autoplay_run.h"
 #include "flow/start_game.h"
 #include "options.h"
+#include "platform/audio/audio.h"
 #include "platform/content/content_database.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -106,6 +107,26 @@ int RunHeadless(Engine& engine, const App::Options& o) {
     return 0;
 }
 
+// Sound for every run but validation: to the audio device of a window run (or of a headless run
+// whose SDL_AUDIODRIVER names a driver) and to the --audio-out file.
+bool StartAudio(Engine& engine, const App::Options& o) {
+    const bool wantDevice = !engine.Config().headless || std::getenv("SDL_AUDIODRIVER");
+    if (!wantDevice && o.audioOut.empty()) {
+        Log::Info("Audio: no device in a headless run, playing silent (see --audio-out)");
+        return true;
+    }
+    Audio& audio = engine.Service<Audio>();
+    if (!o.audioOut.empty()) {
+        std::string why;
+        if (!audio.WriteWav(o.audioOut, why)) {
+            std::fprintf(stderr, "quillway: %s\n", why.c_str());
+            return false;
+        }
+    }
+    if (wantDevice) audio.OpenDevice();
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +171,7 @@ int main(int argc, char** argv) {
         }
         StartGame::StartAt(options->scene);
     }
+    if (!StartAudio(engine, *options)) return 2;
     if (options->autoplay) return App::RunAutoplay(engine, *options);
     if (!config.headless) return App::RunWindow(engine, *options);
     return RunHeadless(engine, *options);

@@ -24,6 +24,7 @@ Usage: quillway [flags]
   --cycle               autoplay: play every level of the cycle once
   --screenshots DIR     autoplay: write PNGs of the key moments of each level into DIR
   --screenshot FILE     headless: write one PNG after the last frame (see --frames)
+  --audio-out FILE      write the run's sound as a 16-bit stereo WAV (headless too)
   --profile             autoplay: print the time of each phase of the frame per level
   --seed N              seed of the random source (default 1)
   --data-dir DIR        folder of the settings store and analytics file
@@ -107,6 +108,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (!value(o.screenshotsDir)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(o.screenshotFile)) return std::nullopt;
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOut)) return std::nullopt;
         } else {
             error = "unknown flag '" + std::string(a) + "' (see --help)";
             return std::nullopt;

@@ -24,6 +24,7 @@ struct Options {
     std::string inputScript;
     std::string screenshotsDir;
     std::string screenshotFile;
+    std::string audioOut;  // WAV file of the run's mixed sound
 
     // The scene a run starts with: the one asked for, else the boot scene.
     std::string FirstScene() const { return scene.empty() ? "Boot" : scene; }
