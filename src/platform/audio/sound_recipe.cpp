@@ -83,7 +83,7 @@ std::vector<std::string> Steps(const std::string& pattern) {
 void SoundRecipe::Describe(TypeBuilder<SoundRecipe>& t) {
     t.Base<SoundAsset>();
     t.Field("length", &SoundRecipe::length).Field("layers", &SoundRecipe::layers);
-    t.Entry("Sound/SoundRecipe", "SoundRecipe");
+    t.Entry("sounds/SoundRecipe", "SoundRecipe");
 }
 QW_REGISTER_ASSET(SoundRecipe, "Platform.SoundRecipe");
 
@@ -105,7 +105,7 @@ void MusicRecipe::Describe(TypeBuilder<MusicRecipe>& t) {
     t.Field("tempo", &MusicRecipe::tempo).Field("stepsPerBeat", &MusicRecipe::stepsPerBeat);
     t.Field("steps", &MusicRecipe::steps).Field("instruments", &MusicRecipe::instruments);
     t.Field("tracks", &MusicRecipe::tracks);
-    t.Entry("Sound/MusicRecipe", "MusicRecipe");
+    t.Entry("sounds/MusicRecipe", "MusicRecipe");
 }
 QW_REGISTER_ASSET(MusicRecipe, "Platform.MusicRecipe");
 
