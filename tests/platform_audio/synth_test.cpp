@@ -75,6 +75,8 @@ TEST(SoundRecipe, ABadRecipeIsRefusedWithItsFileAndJsonPath) {
         {R"("group": "voices", "layers": [{}])", "/fields/group"},
         {R"("loop": true, "layers": [{}])", "/fields/length"},
         {R"("layers": [{"decay": "long"}])", "/fields/layers/0/decay"},
+        {R"("layers": [{"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}])",
+         "/fields/layers"},  // too long to render
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -99,6 +101,13 @@ TEST(SoundRecipe, ABadRecipeIsRefusedWithItsFileAndJsonPath) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].path, "/fields/tracks/0/pattern");
     EXPECT_EQ(errors[1].path, "/fields/tracks/1/instrument");
+    content.Write("sounds/LongTune.json",
+                  R"({"class": "Platform.MusicRecipe", "fields": {"tempo": 20, "stepsPerBeat": 1,
+        "steps": 100, "instruments": [{"name": "beep", "layers": [{}]}], "tracks": [{"instrument": "beep", "pattern": "x"}]}})");
+    errors.clear();
+    EXPECT_FALSE(LoadClip(db, "sounds/LongTune", errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, "/fields/steps");
 }
 
 TEST(Synth, NotesAreEqualTemperedAroundA4) {

@@ -87,8 +87,15 @@ void SoundRecipe::Describe(TypeBuilder<SoundRecipe>& t) {
 }
 QW_REGISTER_ASSET(SoundRecipe, "Platform.SoundRecipe");
 
+// Rendering is bounded, so no recipe can stall the loading of content: seconds of sound made.
+constexpr float kMaxRenderSeconds = 600;
+constexpr float kMaxLoopSeconds = 60;
+
 void SoundRecipe::Check(LoadContext& ctx) {
     CheckLayers(layers, "/fields/layers", ctx);
+    float total = 0;
+    for (auto& l : layers) total += l.Length();
+    if (total > kMaxRenderSeconds) ctx.Error("/fields/layers", "the layers last more than 600 seconds together");
     if (!std::isfinite(length) || length < 0 || length > 60 || (loop && length <= 0))
         ctx.Error("/fields/length", "length is from 0 to 60 seconds, and a looping sound names it");
 }
@@ -118,20 +125,31 @@ void MusicRecipe::Check(LoadContext& ctx) {
     for (size_t i = 0; i < instruments.size(); ++i)
         CheckLayers(instruments[i].layers, "/fields/instruments/" + std::to_string(i) + "/layers", ctx);
     if (tracks.empty()) ctx.Error("/fields/tracks", "music needs at least one track");
+    if (std::isfinite(tempo) && tempo >= 20 && stepsPerBeat >= 1 &&
+        StepSeconds() * static_cast<float>(steps) > kMaxLoopSeconds)
+        ctx.Error("/fields/steps", "the loop lasts more than 60 seconds");
+    float noteSeconds = 0;
     for (size_t i = 0; i < tracks.size(); ++i) {
         const std::string at = "/fields/tracks/" + std::to_string(i);
         const MusicTrack& track = tracks[i];
         bool found = false;
         for (auto& inst : instruments) found = found || inst.name == track.instrument;
         if (!found) ctx.Error(at + "/instrument", "no instrument is named '" + track.instrument + "'");
-        auto steps = Steps(track.pattern);
-        if (steps.empty()) ctx.Error(at + "/pattern", "a pattern has at least one step");
-        for (auto& s : steps)
+        auto pattern = Steps(track.pattern);
+        if (pattern.empty()) ctx.Error(at + "/pattern", "a pattern has at least one step");
+        float instrumentSeconds = 0;
+        for (auto& inst : instruments)
+            if (inst.name == track.instrument)
+                for (auto& l : inst.layers) instrumentSeconds += l.Length();
+        for (int n = 0; n < steps && !pattern.empty(); ++n)
+            if (pattern[static_cast<size_t>(n) % pattern.size()] != ".") noteSeconds += instrumentSeconds;
+        for (auto& s : pattern)
             if (s != "." && s != "x" && !Synth::NoteRatio(s)) {
                 ctx.Error(at + "/pattern", "step '" + s + "' is not a note (\"C4\", \"F#3\", \"Bb2\"), \"x\" or \".\"");
                 break;
             }
     }
+    if (noteSeconds > kMaxRenderSeconds) ctx.Error("/fields/tracks", "the notes last more than 600 seconds together");
 }
 
 void MusicRecipe::Render(std::vector<float>& samples) const {
