@@ -1,6 +1,7 @@
 #include "ui/pause_control.h"
 
 #include "flow/level_manager.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/engine/engine.h"
@@ -126,7 +127,11 @@ void PauseControl::BackToMenu() {
 
 void PauseControl::ToggleSound() {
     SettingsStore& store = Engine::Current().Service<SettingsStore>();
-    store.SetInt("SoundOff", store.GetInt("SoundOff") ? 0 : 1);
+    // Through the audio service when it runs, so the change is heard at once.
+    if (Audio* audio = Audio::Find())
+        audio->SetMuted(!audio->Muted());
+    else
+        store.SetInt(Audio::kMutedKey, store.GetInt(Audio::kMutedKey) ? 0 : 1);
     Refresh();
 }
 

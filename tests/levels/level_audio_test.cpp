@@ -47,12 +47,14 @@ TEST(LevelAudio, EveryEventOfLevel1IsHeardNothingClipsAndAPauseIsSilent) {
     long long pauseFrom = -1, pauseTo = -1;
     while (!result && frames < 60 * 120) {
         if (std::string(player.PhaseName()) == "driving" && ++drivingFrames == 90) {
+            // Paused as the pause panel does; its button taps stay silent too.
             pauseFrom = audio.FramesMixed();
-            Time::SetTimeScale(0);
+            Time::SetPauseFactor(0);
+            Audio::Play("ButtonTap");
             t.Frames(30, kFrameTime);
             frames += 30;
             pauseTo = audio.FramesMixed();
-            Time::SetTimeScale(1);
+            Time::SetPauseFactor(1);
         }
         player.BeforeFrame();
         t.Frame(kFrameTime);

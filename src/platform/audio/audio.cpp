@@ -76,6 +76,7 @@ VoiceId Audio::Start(const std::string& sound, const VoiceParams& params) {
         if (unknown_.insert(sound).second) Log::Warning("Sound '" + sound + "' is not in content/sounds");
         return 0;
     }
+    if (Time::PauseFactor() == 0 && !clip->gameTime) return 0;
     if (keepLog_) log_.push_back({sound, framesMixed_});
     return mixer_.Play(std::move(clip), params);
 }
@@ -164,7 +165,10 @@ void Audio::EndFrame(Engine& engine) {
     pending_ -= frames;
     if (frames <= 0) return;
     block_.clear();
-    mixer_.Mix(frames, Time::DeltaTime() > 0, block_);
+    if (Time::PauseFactor() == 0)
+        block_.assign(static_cast<size_t>(frames) * 2, 0.0f);
+    else
+        mixer_.Mix(frames, Time::DeltaTime() > 0, block_);
     framesMixed_ += frames;
     if (wav_.IsOpen()) wav_.Write(block_.data(), block_.size());
     if (device_) {

@@ -17,7 +17,9 @@ namespace Quillway::Platform {
 // unscaled time in samples (a running fraction carried over), listening from the scene's main
 // camera. The mixed block goes to the audio device (SDL2's, queued once per frame; the device
 // is opened on request and a run without one stays silent) and to a WAV file when one was
-// asked for. The volumes and the mute are kept in the settings store in percent.
+// asked for. The volumes and the mute are kept in the settings store in percent. While the game
+// is paused (the time's pause factor is 0) every voice holds and the blocks are silent; sounds
+// that do not follow game time are not started then either.
 // Created by the app; game code reaches it through the static Play helpers, which do nothing
 // when no audio runs (most tests). Main thread only.
 class Audio : public EngineService {
@@ -25,7 +27,7 @@ public:
     static constexpr int kSampleRate = 44100;
     static constexpr const char* kEffectsVolumeKey = "SoundEffectsVolume";
     static constexpr const char* kMusicVolumeKey = "SoundMusicVolume";
-    static constexpr const char* kMutedKey = "SoundMuted";
+    static constexpr const char* kMutedKey = "SoundOff";  // the pause panel's sound switch too
 
     explicit Audio(Engine& engine);
     ~Audio() override;
