@@ -2,25 +2,56 @@
 
 #include <algorithm>
 
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 
 namespace Quillway::Platform {
 
 const std::shared_ptr<LifeFlag>& LifeOfTransform(const Transform* t) { return t->Owner().Life(); }
 
+namespace {
+
+// The chain from the root down to t, kept in a buffer reused between calls so that world values
+// of deep chains cost one walk and no recursion.
+struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+
+template <bool kPosition, bool kRotation>
+WorldPose Compose(const Transform& t) {
+    thread_local std::vector<const Transform*> chain;
+    const size_t base = chain.size();  // re-entrant: a nested call works above this mark
+    for (const Transform* p = &t; p; p = p->Parent()) chain.push_back(p);
+    const Transform* root = chain.back();
+    WorldPose w{root->LocalPosition(), root->LocalRotation(), root->LocalScale()};
+    for (size_t i = chain.size() - 1; i-- > base;) {
+        const Transform* c = chain[i];
+        // The same operations, in the same order, as composing parent by parent.
+        if constexpr (kPosition) w.position = w.position + w.rotation * Scale(w.scale, c->LocalPosition());
+        if constexpr (kPosition || kRotation) w.rotation = (w.rotation * c->LocalRotation()).Normalized();
+        w.scale = Scale(w.scale, c->LocalScale());
+    }
+    chain.resize(base);
+    return w;
+}
+
+}  // namespace
+
 Vec3 Transform::Position() const {
     if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    return Compose<true, true>(*this).position;
 }
 
 Quat Transform::Rotation() const {
     if (!parent_) return localRotation_;
-    return (parent_->Rotation() * localRotation_).Normalized();
+    return Compose<false, true>(*this).rotation;
 }
 
 Vec3 Transform::LossyScale() const {
     if (!parent_) return localScale_;
-    return Scale(parent_->LossyScale(), localScale_);
+    return Compose<false, false>(*this).scale;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }
@@ -35,24 +66,44 @@ void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->Invers
 
 void Transform::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q); }
 
-void Transform::SetParent(Transform* parent, bool keepWorld) {
-    if (parent == parent_ || parent == this) return;
+bool Transform::IsAncestorOf(const Transform& other) const {
+    for (const Transform* p = other.parent_; p; p = p->parent_)
+        if (p == this) return true;
+    return false;
+}
+
+bool Transform::SetParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_) return true;
+    if (parent == this || (parent && IsAncestorOf(*parent))) {
+        Log::Error("Transform: '" + parent->Owner().Name() + "' cannot become the parent of '" + Owner().Name() +
+                   "': it is " + (parent == this ? "the object itself" : "one of its children") +
+                   ", and the parent links would close a ring");
+        return false;
+    }
+    if (!keepWorld) {
+        AttachForLoad(parent);
+        return true;
+    }
     Vec3 pos = Position();
     Quat rot = Rotation();
     Vec3 scale = LossyScale();
+    AttachForLoad(parent);
+    SetPosition(pos);
+    SetRotation(rot);
+    Vec3 ps = parent_ ? parent_->LossyScale() : Vec3::One();
+    localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                   ps.z != 0 ? scale.z / ps.z : scale.z};
+    Touch();
+    return true;
+}
+
+void Transform::AttachForLoad(Transform* parent) {
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    if (keepWorld) {
-        SetPosition(pos);
-        SetRotation(rot);
-        Vec3 ps = parent_ ? parent_->LossyScale() : Vec3::One();
-        localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                       ps.z != 0 ? scale.z / ps.z : scale.z};
-    }
     Touch();
 }
 

@@ -56,7 +56,12 @@ public:
 
     Transform* Parent() const { return parent_; }
     // Re-parents; with keepWorld the world pose stays as it was.
-    void SetParent(Transform* parent, bool keepWorld = true);
+    // Refuses (false, with a log line) a parent that is this transform or one of its descendants.
+    bool SetParent(Transform* parent, bool keepWorld = true);
+    bool IsAncestorOf(const Transform& other) const;
+    // The loader's attach: no ring check (it checked the file's parent links as a whole, in
+    // linear time) and the local pose kept.
+    void AttachForLoad(Transform* parent);
     const std::vector<Transform*>& Children() const { return children_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
     Transform* Child(int i) const { return children_[i]; }
