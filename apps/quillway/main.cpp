@@ -2,11 +2,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "autoplay/screen_finger.h"
 #include "autoplay_run.h"
+#include "flow/level_loader.h"
 #include "flow/start_game.h"
 #include "options.h"
 #include "platform/audio/audio.h"
@@ -29,30 +31,41 @@ namespace {
 
 constexpr float kFixedFrameTime = 1.0f / 60.0f;
 
-// Loads every scene, template and asset under the content folder and prints every problem.
-int Validate(Engine& engine) {
+// Loads every scene, template and asset under the content folder and prints every problem once,
+// however many files reach it. The walk stays inside the folder and survives any entry.
+int Validate(Engine& engine, const std::string& bootScene) {
     ContentDatabase& db = engine.Content();
     std::vector<LoadError> errors;
     int files = 0;
-    for (auto& e : fs::recursive_directory_iterator(db.Root())) {
-        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-        std::string rel = fs::relative(e.path(), db.Root()).generic_string();
+    std::error_code ec;
+    fs::recursive_directory_iterator it(db.Root(), fs::directory_options::none, ec), end;
+    if (ec) errors.push_back({db.Root().string(), "", "cannot walk the content folder: " + ec.message()});
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (p.extension() != ".json") continue;
+        std::string rel = p.lexically_relative(db.Root()).generic_string();
         ++files;
         if (rel.starts_with("scenes/")) {
-            auto scene = db.LoadScene(e.path().stem().string(), errors);
+            if (p.parent_path().lexically_relative(db.Root()) != "scenes")
+                errors.push_back({rel, "", "scenes live directly in scenes/; this file is never loaded"});
+            else
+                db.LoadScene(p.stem().string(), errors);
         } else if (rel.starts_with("templates/")) {
             db.LoadTemplate(rel, errors);
         } else {
             db.LoadAsset(rel, errors);
         }
     }
-    // The same problem reached through several references is printed once.
-    std::vector<std::string> seen;
+    if (ec) errors.push_back({db.Root().string(), "", "the walk of the content folder stopped: " + ec.message()});
+    // The level cycle (checked as the loader asset loads) and the scene the game starts with.
+    LevelLoader::CheckShippedCycle(db, errors);
+    auto scenes = db.SceneNames();
+    if (std::find(scenes.begin(), scenes.end(), bootScene) == scenes.end())
+        errors.push_back({"scenes/" + bootScene + ".json", "", "missing: the game starts with this scene"});
+    std::set<std::string> seen;
     for (auto& e : errors) {
         std::string line = e.ToString();
-        if (std::find(seen.begin(), seen.end(), line) != seen.end()) continue;
-        seen.push_back(line);
-        std::printf("%s\n", line.c_str());
+        if (seen.insert(line).second) std::printf("%s\n", line.c_str());
     }
     std::printf("validated %d content files: %zu problem(s)\n", files, seen.size());
     return seen.empty() ? 0 : 1;
@@ -156,7 +169,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Engine engine(config);
-    if (options->validate) return Validate(engine);
+    if (options->validate) return Validate(engine, options->FirstScene());
     // A headless run that takes pictures gets its GL ready while the game boots.
     if (config.headless && (!options->screenshotFile.empty() || !options->screenshotsDir.empty()))
         engine.Service<Renderer>().Prepare();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/content/content_database.h"
+#include "platform/content/suggest.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/services/settings_store.h"
@@ -13,6 +14,28 @@ QW_REGISTER_ASSET(LevelLoader, "LevelLoader");
 
 void LevelLoader::Describe(TypeBuilder<LevelLoader>& t) {
     t.Field("NameScene", &LevelLoader::NameScene).Entry("LevelLoader", "LevelLoader");
+}
+
+void LevelLoader::CheckShippedCycle(ContentDatabase& content, std::vector<LoadError>& errors) {
+    const std::string file = "flow/LevelLoader.json";
+    auto* loader = dynamic_cast<LevelLoader*>(content.LoadAsset("flow/LevelLoader", errors));
+    if (!loader) {
+        errors.push_back({file, "/class", "the level cycle is an asset of class LevelLoader"});
+        return;
+    }
+    if (loader->NameScene.empty()) {
+        errors.push_back(
+            {file, "/fields/NameScene", "the level cycle names no scene; list at least one of content/scenes"});
+        return;
+    }
+    std::vector<std::string> scenes = content.SceneNames();
+    std::vector<std::string_view> candidates(scenes.begin(), scenes.end());
+    for (size_t i = 0; i < loader->NameScene.size(); ++i) {
+        const std::string& name = loader->NameScene[i];
+        if (std::find(scenes.begin(), scenes.end(), name) == scenes.end())
+            errors.push_back({file, "/fields/NameScene/" + std::to_string(i),
+                              "no scene '" + name + "' in content/scenes" + DidYouMean(name, candidates)});
+    }
 }
 
 LevelLoader* LevelLoader::Shipped(ContentDatabase& content) {

@@ -38,4 +38,8 @@ public:
     static std::vector<std::string> ShippedCycle(Quillway::Platform::ContentDatabase& content);
 
     static void Describe(Quillway::Platform::TypeBuilder<LevelLoader>& t);
+    // The game's cycle names at least one scene, and each a scene of the content folder
+    // (checked by the validator: a new loader asset starts empty).
+    static void CheckShippedCycle(Quillway::Platform::ContentDatabase& content,
+                                  std::vector<Quillway::Platform::LoadError>& errors);
 };

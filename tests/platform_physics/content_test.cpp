@@ -79,6 +79,6 @@ TEST(PhysicsContent, AnUnknownFieldNamesTheFileAndPath) {
     std::vector<LoadError> errors;
     EXPECT_FALSE(t.engine().LoadSceneNow("BadPhysics", &errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].path, "/objects/0/components/0/fields/extent");
+    EXPECT_EQ(errors[0].path, "/objects/0 (id 1)/components/0/fields/extent");
     fs::remove_all(root);
 }

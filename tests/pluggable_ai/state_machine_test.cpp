@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    json::object(),
                                    {{"currentState", "ai/O"}},
                                    "scenes/Machine.json",
-                                   "/objects/0/components/0/fields/currentState",
+                                   "/objects/0 (id 1)/components/0/fields/currentState",
                                    "not of the expected class"}),
     [](const testing::TestParamInfo<BadContentCase>& i) { return std::string(i.param.name); });
 

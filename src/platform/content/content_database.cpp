@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/content/field_codec.h"
+#include "platform/content/folder_file.h"
 #include "platform/content/reflect.h"
+#include "platform/content/suggest.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -19,6 +22,17 @@ namespace Quillway::Platform {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+
+// Removes a template from the expansion chain when its expansion ends, however it ends.
+struct Expanding {
+    std::vector<std::string>* chain;
+    Expanding(ContentDatabase* db, const std::string& path) : chain(db ? &db->ExpandingTemplates() : nullptr) {
+        if (chain) chain->push_back(path);
+    }
+    ~Expanding() {
+        if (chain) chain->pop_back();
+    }
+};
 
 std::map<std::string, ContentDatabase::FileLoader>& FileLoaders() {
     static std::map<std::string, ContentDatabase::FileLoader> loaders;
@@ -83,36 +97,79 @@ bool ContentDatabase::IsValidSceneName(std::string_view name) {
     return true;
 }
 
-std::optional<json> ContentDatabase::ReadJson(const std::string& relativeFile, std::vector<LoadError>& errors) const {
-    fs::path file = root_ / relativeFile;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back({relativeFile, "", "file not found in " + root_.string()});
-        return std::nullopt;
+namespace {
+
+std::string LineAndColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else
+            ++col;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// The parser's message without its "[json.exception...]" id.
+std::string WithoutExceptionId(std::string what) {
+    if (what.starts_with("[json.exception.")) {
+        auto close = what.find("] ");
+        if (close != std::string::npos) what.erase(0, close + 2);
+    }
+    return what;
+}
+
+// Where a number token the parser could not hold first appears as a value (outside strings).
+std::optional<size_t> FindNumberToken(const std::string& text, const std::string& token) {
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (text.compare(i, token.size(), token) == 0)
+            return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<json> ContentDatabase::ReadJson(const std::string& relativeFile, std::vector<LoadError>& errors) const {
+    std::string text, why;
+    switch (FolderFile::Read(root_, relativeFile, kMaxFileBytes, text, why)) {
+        case FolderFile::Status::Missing:
+            errors.push_back({relativeFile, "", "file not found in " + root_.string()});
+            return std::nullopt;
+        case FolderFile::Status::Refused: errors.push_back({relativeFile, "", why}); return std::nullopt;
+        case FolderFile::Status::Ok: break;
+    }
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else
-                ++col;
-        }
         std::string what = e.what();
         auto pos = what.find("syntax error");
         errors.push_back({relativeFile, "",
-                          "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
-                              (pos != std::string::npos ? what.substr(pos) : what)});
+                          "malformed JSON at " + LineAndColumn(text, e.byte) + ": " +
+                              (pos != std::string::npos ? what.substr(pos) : WithoutExceptionId(what))});
         return std::nullopt;
     } catch (const json::exception& e) {
-        // Not a syntax error but a value the parser cannot hold (a number beyond 64 bits).
-        errors.push_back({relativeFile, "", std::string("malformed JSON: ") + e.what()});
+        // Not a syntax error but a value the parser cannot hold (a number beyond a double).
+        std::string what = WithoutExceptionId(e.what());
+        std::string where;
+        auto quote = what.find('\'');
+        if (quote != std::string::npos && what.back() == '\'') {
+            std::string token = what.substr(quote + 1, what.size() - quote - 2);
+            if (auto at = FindNumberToken(text, token)) where = " at " + LineAndColumn(text, *at);
+        }
+        errors.push_back({relativeFile, "", "malformed JSON" + where + ": " + what});
         return std::nullopt;
     }
 }
@@ -120,8 +177,8 @@ std::optional<json> ContentDatabase::ReadJson(const std::string& relativeFile, s
 std::vector<std::string> ContentDatabase::SceneNames() const {
     std::vector<std::string> names;
     std::error_code ec;
-    for (auto& e : fs::directory_iterator(root_ / "scenes", ec))
-        if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    for (fs::directory_iterator it(root_ / "scenes", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -141,13 +198,16 @@ std::unique_ptr<Scene> ContentDatabase::LoadScene(std::string_view name, std::ve
         return nullptr;
     }
     for (auto& [key, value] : doc->items())
-        if (key != "objects" && key != "comment") errors.push_back({file, "/" + key, "unknown key"});
+        if (key != "objects" && key != "comment")
+            errors.push_back({file, "/" + key, "unknown key" + DidYouMean(key, {"objects", "comment"})});
     auto scene = std::make_unique<Scene>(std::string(name));
     std::unordered_map<long long, SceneObject*> ids;
     std::vector<std::function<void()>> deferred;
-    LoadContext ctx{this, file, &errors, scene.get(), &ids, &deferred};
+    bool overCap = false;
+    LoadContext ctx{this, file, &errors, scene.get(), &ids, &deferred, &overCap};
     BuildObjects((*doc)["objects"], ctx, nullptr, 0);
     for (auto& d : deferred) d();
+    RemoveRepeatedErrors(errors, before);
     if (errors.size() != before) return nullptr;
     return scene;
 }
@@ -172,7 +232,19 @@ Asset* ContentDatabase::LoadAsset(std::string_view rawPath, std::vector<LoadErro
             return nullptr;
         }
         std::string error;
-        auto asset = loader->second(root_ / path, error);
+        fs::path resolved;
+        if (FolderFile::Check(root_, path, resolved, error) == FolderFile::Status::Missing) {
+            errors.push_back({path, "", "file not found in " + root_.string()});
+            return nullptr;
+        }
+        std::error_code ec;
+        if (error.empty() && fs::file_size(resolved, ec) > kMaxFileBytes)
+            error = "is larger than the " + std::to_string(kMaxFileBytes) + " bytes a content file may hold; refused";
+        if (!error.empty()) {
+            errors.push_back({path, "", error});
+            return nullptr;
+        }
+        auto asset = loader->second(resolved, error);
         if (!asset) {
             errors.push_back({path, "", error.empty() ? "could not be read" : error});
             return nullptr;
@@ -206,11 +278,13 @@ Asset* ContentDatabase::LoadAsset(std::string_view rawPath, std::vector<LoadErro
             // Cached before its fields are read, so that assets may refer to each other in cycles.
             assets_[key] = {std::move(asset), {}};
             for (auto& [k, v] : doc->items())
-                if (k != "class" && k != "fields" && k != "comment") own.push_back({file, "/" + k, "unknown key"});
+                if (k != "class" && k != "fields" && k != "comment")
+                    own.push_back({file, "/" + k, "unknown key" + DidYouMean(k, {"class", "fields", "comment"})});
             std::vector<std::function<void()>> deferred;
             LoadContext ctx{this, file, &own, nullptr, nullptr, &deferred};
             if (doc->contains("fields")) ReadRecord(*info, info->fromBase(result), (*doc)["fields"], ctx, "/fields");
             result->OnLoaded(ctx);
+            RemoveRepeatedErrors(own, 0);
             assets_[key].errors = own;
         }
     }
@@ -223,8 +297,9 @@ std::vector<Asset*> ContentDatabase::LoadFolder(std::string_view folder, std::ve
     if (!IsSafeRelativePath(folder)) return out;
     std::vector<std::string> files;
     std::error_code ec;
-    for (auto& e : fs::directory_iterator(root_ / folder, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().stem().string());
+    // Every entry named *.json counts, so that one that is not a readable file is reported.
+    for (fs::directory_iterator it(root_ / folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") files.push_back(it->path().stem().string());
     std::sort(files.begin(), files.end());
     for (auto& f : files)
         if (Asset* a = LoadAsset(std::string(folder) + "/" + f, errors)) out.push_back(a);
@@ -261,11 +336,14 @@ const Template* ContentDatabase::LoadTemplate(std::string_view rawPath, std::vec
         Scene scratch("template-check");
         std::unordered_map<long long, SceneObject*> ids;
         std::vector<std::function<void()>> deferred;
-        LoadContext ctx{this, file, &own, &scratch, &ids, &deferred};
+        bool overCap = false;
+        LoadContext ctx{this, file, &own, &scratch, &ids, &deferred, &overCap};
+        Expanding expanding(this, key);
         BuildObjects(raw->Objects(), ctx, nullptr, 1);
         for (auto& d : deferred) d();
     }
     if (!own.empty()) {
+        RemoveRepeatedErrors(own, 0);
         templates_.erase(key);
         templateErrors_[key] = own;
         errors.insert(errors.end(), own.begin(), own.end());
@@ -281,6 +359,7 @@ SceneObject* Template::Instantiate(Scene& scene, Vec3 position, Quat rotation, T
     LoadContext ctx{db_, path_ + ".json", &errors, &scene, &ids, &deferred};
     // Nothing wakes before the fields, references and pose are in place.
     scene.SuspendWaking();
+    Expanding expanding(db_, path_);
     SceneObject* root = BuildObjects(objects_, ctx, parent, 1);
     for (auto& d : deferred) d();
     for (auto& e : errors) Log::Error(e.ToString());
@@ -351,6 +430,24 @@ SceneObject* ResolveObjectRef(const json& value, LoadContext& ctx, const std::st
     return o;
 }
 
+// Points at the referenced file's own problems, which follow with their file and path.
+static std::string SeeItsProblems(const std::vector<LoadError>& errors) {
+    if (errors.empty()) return "";
+    if (errors.size() == 1) return " (see " + errors.front().file + ")";
+    return " (see the " + std::to_string(errors.size()) + " problems from " + errors.front().file + " on)";
+}
+
+void RemoveRepeatedErrors(std::vector<LoadError>& errors, size_t from) {
+    std::unordered_set<std::string> seen;
+    size_t out = from;
+    for (size_t i = from; i < errors.size(); ++i)
+        if (seen.insert(errors[i].ToString()).second) {
+            if (out != i) errors[out] = std::move(errors[i]);
+            ++out;
+        }
+    errors.resize(out);
+}
+
 static const json* PathValue(const json& value, const char* key, LoadContext& ctx, const std::string& path) {
     if (value.is_string()) return &value;
     if (value.is_object() && value.size() == 1 && value.contains(key) && value[key].is_string()) return &value[key];
@@ -363,12 +460,8 @@ Asset* LoadAssetRef(const json& value, LoadContext& ctx, const std::string& path
     if (!p || !ctx.db) return nullptr;
     std::vector<LoadError> errors;
     Asset* a = ctx.db->LoadAsset(p->get<std::string>(), errors);
-    if (!a) {
-        ctx.Error(path, "cannot load asset '" + p->get<std::string>() + "'" +
-                            (errors.empty() ? "" : ": " + errors.front().ToString()));
-        return nullptr;
-    }
-    // Problems inside the referenced asset are reported as they are (with their own file).
+    if (!a) ctx.Error(path, "cannot load asset '" + p->get<std::string>() + "'" + SeeItsProblems(errors));
+    // Problems inside the referenced asset are reported as they are (with their own file), once.
     if (ctx.errors) ctx.errors->insert(ctx.errors->end(), errors.begin(), errors.end());
     return a;
 }
@@ -378,9 +471,8 @@ const Template* LoadTemplateRef(const json& value, LoadContext& ctx, const std::
     if (!p || !ctx.db) return nullptr;
     std::vector<LoadError> errors;
     const Template* t = ctx.db->LoadTemplate(p->get<std::string>(), errors);
-    if (!t)
-        ctx.Error(path, "cannot load template '" + p->get<std::string>() + "'" +
-                            (errors.empty() ? "" : ": " + errors.front().ToString()));
+    if (!t) ctx.Error(path, "cannot load template '" + p->get<std::string>() + "'" + SeeItsProblems(errors));
+    if (ctx.errors) ctx.errors->insert(ctx.errors->end(), errors.begin(), errors.end());
     return t;
 }
 
@@ -392,7 +484,9 @@ void ReadRecord(const TypeInfo& info, void* self, const json& j, LoadContext& ct
     for (auto& [key, value] : j.items()) {
         const FieldInfo* f = info.Field(key);
         if (!f) {
-            ctx.Error(path + "/" + key, "unknown field of " + info.name);
+            std::vector<std::string_view> names;
+            for (auto& field : info.fields) names.push_back(field.name);
+            ctx.Error(path + "/" + key, "unknown field of " + info.name + DidYouMean(key, names));
             continue;
         }
         f->read(self, value, ctx, path + "/" + key);
@@ -423,9 +517,11 @@ void ApplyTransform(const json& o, SceneObject& obj, LoadContext& ctx, const std
     }
     if (o.contains("scale")) {
         Vec3 s;
-        if (o["scale"].is_number())
-            s = Vec3::One() * o["scale"].get<float>();
-        else
+        if (o["scale"].is_number()) {
+            float uniform = 1;
+            FieldCodec<float>::Read(o["scale"], uniform, ctx, path + "/scale");
+            s = Vec3::One() * uniform;
+        } else
             FieldCodec<Vec3>::Read(o["scale"], s, ctx, path + "/scale");
         t.SetLocalScale(s);
     }
@@ -451,7 +547,10 @@ void AddComponents(const json& comps, SceneObject& obj, LoadContext& ctx, const 
         std::string typeName = c["type"].get<std::string>();
         const TypeInfo* info = TypeRegistry::Get().Find(typeName);
         if (!info || info->kind != TypeKind::Behaviour) {
-            ctx.Error(cpath + "/type", "unknown component type '" + typeName + "'");
+            std::vector<std::string_view> names;
+            for (const TypeInfo* t : TypeRegistry::Get().All())
+                if (t->kind == TypeKind::Behaviour) names.push_back(t->name);
+            ctx.Error(cpath + "/type", "unknown component type '" + typeName + "'" + DidYouMean(typeName, names));
             continue;
         }
         if (!info->addComponent) {
@@ -460,7 +559,7 @@ void AddComponents(const json& comps, SceneObject& obj, LoadContext& ctx, const 
         }
         for (auto& [k, v] : c.items())
             if (k != "type" && k != "fields" && k != "enabled" && k != "comment")
-                ctx.Error(cpath + "/" + k, "unknown key");
+                ctx.Error(cpath + "/" + k, "unknown key" + DidYouMean(k, {"type", "fields", "enabled", "comment"}));
         Behaviour& b = info->addComponent(obj);
         if (c.contains("enabled")) {
             bool enabled = true;
@@ -501,7 +600,9 @@ void ApplyOverrides(const json& overrides, SceneObject& root, LoadContext& ctx, 
             } else if (k == "layer") {
                 int layer = 0;
                 FieldCodec<int>::Read(v, layer, ctx, opath + "/layer");
-                target->SetLayer(layer);
+                if (layer < 0 || layer > 31)
+                    ctx.Error(opath + "/layer", "layers are 0 to 31, got " + std::to_string(layer));
+                target->SetLayer(layer & 31);
             } else if (k == "name") {
                 std::string n;
                 FieldCodec<std::string>::Read(v, n, ctx, opath + "/name");
@@ -527,7 +628,9 @@ void ApplyOverrides(const json& overrides, SceneObject& root, LoadContext& ctx, 
                     ReadComponentFields(*found, *info, fields, ctx, opath + "/components/" + typeName);
                 }
             } else if (k != "comment") {
-                ctx.Error(opath + "/" + k, "unknown override key");
+                ctx.Error(opath + "/" + k,
+                          "unknown override key" + DidYouMean(k, {"active", "layer", "name", "position", "rotation",
+                                                                  "scale", "components", "comment"}));
             }
         }
         ApplyTransform(ov, *target, ctx, opath);
@@ -536,33 +639,65 @@ void ApplyOverrides(const json& overrides, SceneObject& root, LoadContext& ctx, 
 
 }  // namespace
 
+namespace {
+
+// "/objects/48 (Runner5, id 505)": the entry's path with what a designer searches the file for.
+std::string ObjectPath(size_t index, const json& o) {
+    std::string path = "/objects/" + std::to_string(index);
+    std::string label;
+    if (o.contains("name") && o["name"].is_string()) label = o["name"].get<std::string>();
+    if (label.size() > 80) label = label.substr(0, 77) + "...";
+    if (o.contains("id") && o["id"].is_number_integer())
+        label += (label.empty() ? "id " : ", id ") + std::to_string(o["id"].get<long long>());
+    return label.empty() ? path : path + " (" + label + ")";
+}
+
+std::string ObjectLabel(const SceneObject& o, const json& entry) {
+    std::string label = "'" + o.Name() + "'";
+    if (entry.contains("id") && entry["id"].is_number_integer())
+        label += " (id " + std::to_string(entry["id"].get<long long>()) + ")";
+    return label;
+}
+
+}  // namespace
+
 SceneObject* BuildObjects(const json& objects, LoadContext& ctx, Transform* parent, int depth) {
     if (depth > kMaxTemplateDepth) {
-        ctx.Error("", "templates nest too deeply (a template that contains itself?)");
+        ctx.Error("", "templates nest more than " + std::to_string(kMaxTemplateDepth) + " deep");
         return nullptr;
     }
     struct Pending {
         SceneObject* obj;
         const json* entry;
         std::string path;
+        Transform* parentLink = nullptr;  // from the entry's "parent", once checked
+        bool hasParent = false;
     };
     std::vector<Pending> built;
     std::vector<SceneObject*> roots;
     Scene& scene = *ctx.scene;
+    static const std::vector<std::string_view> kKeys = {"id",         "name",     "layer",     "active",
+                                                        "parent",     "position", "rotation",  "scale",
+                                                        "components", "template", "overrides", "comment"};
     for (size_t i = 0; i < objects.size(); ++i) {
         const json& o = objects[i];
-        std::string path = "/objects/" + std::to_string(i);
+        if (scene.Objects().size() >= ContentDatabase::kMaxObjectsPerScene) {
+            if (!ctx.overCap || !*ctx.overCap)
+                ctx.Error("/objects/" + std::to_string(i),
+                          "the scene would hold more than " + std::to_string(ContentDatabase::kMaxObjectsPerScene) +
+                              " objects (templates that include each other many times?); refused");
+            if (ctx.overCap) *ctx.overCap = true;
+            break;
+        }
         if (!o.is_object()) {
-            ctx.Error(path, "expected an object, got " + JsonTypeName(o));
+            ctx.Error("/objects/" + std::to_string(i), "expected an object, got " + JsonTypeName(o));
             continue;
         }
-        static const char* kKeys[] = {"id",       "name",  "layer",      "active",   "parent",    "position",
-                                      "rotation", "scale", "components", "template", "overrides", "comment"};
+        std::string path = ObjectPath(i, o);
         for (auto& item : o.items()) {
             const std::string& k = item.key();
-            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* x) { return k == x; }) ==
-                std::end(kKeys))
-                ctx.Error(path + "/" + k, "unknown key");
+            if (std::find(kKeys.begin(), kKeys.end(), k) == kKeys.end())
+                ctx.Error(path + "/" + k, "unknown key" + DidYouMean(k, kKeys));
         }
         std::string name = "Object";
         if (o.contains("name")) FieldCodec<std::string>::Read(o["name"], name, ctx, path + "/name");
@@ -570,9 +705,17 @@ SceneObject* BuildObjects(const json& objects, LoadContext& ctx, Transform* pare
         if (o.contains("template")) {
             const Template* t = LoadTemplateRef(o["template"], ctx, path + "/template");
             if (!t) continue;
+            auto& chain = ctx.db->ExpandingTemplates();
+            if (auto loop = std::find(chain.begin(), chain.end(), t->Path()); loop != chain.end()) {
+                std::string ring;
+                for (auto it = loop; it != chain.end(); ++it) ring += *it + ".json -> ";
+                ctx.Error(path + "/template", "templates include themselves: " + ring + t->Path() + ".json");
+                continue;
+            }
+            Expanding expanding(ctx.db, t->Path());
             std::unordered_map<long long, SceneObject*> ids;
             std::vector<std::function<void()>> deferred;
-            LoadContext inner{ctx.db, t->Path() + ".json", ctx.errors, ctx.scene, &ids, &deferred};
+            LoadContext inner{ctx.db, t->Path() + ".json", ctx.errors, ctx.scene, &ids, &deferred, ctx.overCap};
             obj = BuildObjects(t->Objects(), inner, nullptr, depth + 1);
             for (auto& d : deferred) d();
             if (!obj) continue;
@@ -589,7 +732,7 @@ SceneObject* BuildObjects(const json& objects, LoadContext& ctx, Transform* pare
         if (o.contains("layer")) {
             int layer = 0;
             FieldCodec<int>::Read(o["layer"], layer, ctx, path + "/layer");
-            if (layer < 0 || layer > 31) ctx.Error(path + "/layer", "layers are 0 to 31");
+            if (layer < 0 || layer > 31) ctx.Error(path + "/layer", "layers are 0 to 31, got " + std::to_string(layer));
             obj->SetLayer(layer & 31);
         }
         if (o.contains("active")) {
@@ -599,27 +742,63 @@ SceneObject* BuildObjects(const json& objects, LoadContext& ctx, Transform* pare
         }
         built.push_back({obj, &o, path});
     }
-    // Parents, then transforms (local to the parent), then components and overrides.
-    for (auto& b : built) {
+    // Parent links, checked as a whole so that a ring of any length is found in linear time.
+    std::unordered_map<SceneObject*, size_t> indexOf;
+    indexOf.reserve(built.size());
+    for (size_t i = 0; i < built.size(); ++i) indexOf.emplace(built[i].obj, i);
+    std::vector<long> parentIndex(built.size(), -1);
+    for (size_t i = 0; i < built.size(); ++i) {
+        Pending& b = built[i];
         const json& o = *b.entry;
-        if (o.contains("parent") && !o["parent"].is_null()) {
-            if (!o["parent"].is_number_integer()) {
-                ctx.Error(b.path + "/parent", "expected the id of the parent object");
-            } else {
-                auto it = ctx.ids->find(o["parent"].get<long long>());
-                if (it == ctx.ids->end())
-                    ctx.Error(b.path + "/parent",
-                              "dangling reference: no object with id " + std::to_string(o["parent"].get<long long>()));
-                else if (it->second == b.obj)
-                    ctx.Error(b.path + "/parent", "an object cannot be its own parent");
-                else
-                    b.obj->GetTransform().SetParent(&it->second->GetTransform(), false);
-            }
+        if (!o.contains("parent") || o["parent"].is_null()) continue;
+        b.hasParent = true;
+        if (!o["parent"].is_number_integer()) {
+            ctx.Error(b.path + "/parent", "expected the id of the parent object");
+            continue;
+        }
+        long long id = o["parent"].get<long long>();
+        auto it = ctx.ids ? ctx.ids->find(id) : decltype(ctx.ids->end()){};
+        if (!ctx.ids || it == ctx.ids->end()) {
+            ctx.Error(b.path + "/parent", "dangling reference: no object with id " + std::to_string(id));
+        } else if (it->second == b.obj) {
+            ctx.Error(b.path + "/parent", "an object cannot be its own parent");
         } else {
-            roots.push_back(b.obj);
-            if (parent) b.obj->GetTransform().SetParent(parent, false);
+            b.parentLink = &it->second->GetTransform();
+            if (auto p = indexOf.find(it->second); p != indexOf.end()) parentIndex[i] = static_cast<long>(p->second);
         }
     }
+    // 0: not seen, 1: on the walk in progress, 2: known to reach a root.
+    std::vector<char> state(built.size(), 0);
+    for (size_t start = 0; start < built.size(); ++start) {
+        std::vector<size_t> walk;
+        long at = static_cast<long>(start);
+        while (at >= 0 && state[static_cast<size_t>(at)] == 0) {
+            state[static_cast<size_t>(at)] = 1;
+            walk.push_back(static_cast<size_t>(at));
+            at = parentIndex[static_cast<size_t>(at)];
+        }
+        if (at >= 0 && state[static_cast<size_t>(at)] == 1) {
+            // The walk came back to itself: report the ring once, at its first member in the file.
+            auto first = std::find(walk.begin(), walk.end(), static_cast<size_t>(at));
+            std::vector<size_t> ring(first, walk.end());
+            size_t lowest = *std::min_element(ring.begin(), ring.end());
+            std::string names;
+            for (size_t k : ring) names += ObjectLabel(*built[k].obj, *built[k].entry) + " -> ";
+            names += ObjectLabel(*built[ring.front()].obj, *built[ring.front()].entry);
+            ctx.Error(built[lowest].path + "/parent", "parent links form a ring: " + names);
+            for (size_t k : ring) built[k].parentLink = nullptr;
+        }
+        for (size_t k : walk) state[k] = 2;
+    }
+    for (auto& b : built) {
+        if (b.parentLink)
+            b.obj->GetTransform().AttachForLoad(b.parentLink);
+        else if (!b.hasParent) {
+            roots.push_back(b.obj);
+            if (parent) b.obj->GetTransform().AttachForLoad(parent);
+        }
+    }
+    // Transforms (local to the parent), then components and overrides.
     for (auto& b : built) {
         const json& o = *b.entry;
         ApplyTransform(o, *b.obj, ctx, b.path);

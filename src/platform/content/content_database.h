@@ -28,6 +28,15 @@ public:
 
     const std::filesystem::path& Root() const { return root_; }
 
+    // Bounds that keep broken content from hanging or exhausting the game: a file larger than
+    // any sensible content file, and objects in one scene (50 times a shipped level is about
+    // 20000; refusing at the cap costs well under 64 MB).
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+    static constexpr std::size_t kMaxObjectsPerScene = 100000;
+    // Templates being expanded, outermost first: a template met again inside its own expansion
+    // includes itself.
+    std::vector<std::string>& ExpandingTemplates() { return expanding_; }
+
     // A scene by name: only a file directly inside scenes/ qualifies. Nullptr and errors otherwise.
     std::unique_ptr<Scene> LoadScene(std::string_view name, std::vector<LoadError>& errors);
     std::vector<std::string> SceneNames() const;
@@ -65,11 +74,15 @@ private:
     std::map<std::string, CachedAsset, std::less<>> assets_;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
     std::map<std::string, std::vector<LoadError>, std::less<>> templateErrors_;
+    std::vector<std::string> expanding_;
 };
 
 // Builds scene objects from the "objects" array of a scene or template file.
 // Returns the object that has no parent in the file (a template's root), or nullptr.
 SceneObject* BuildObjects(const nlohmann::json& objects, LoadContext& ctx, Transform* parent, int depth);
+
+// Drops the errors from `from` on that repeat an earlier one of that range (same file, path, message).
+void RemoveRepeatedErrors(std::vector<LoadError>& errors, size_t from);
 
 std::filesystem::path FindContentRoot(const char* argv0);
 

@@ -54,13 +54,22 @@ struct FieldCodec {
         ctx.Error(path, "expected a number, got " + JsonTypeName(j));
         return false;
     }
+    // A number a float holds: finite and within the float range (1e39 and beyond are refused).
+    static bool Finite(const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
+        double d = j.get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())) return true;
+        ctx.Error(path, "the number " + j.dump() + " is beyond the float range (about 3.4e38)");
+        return false;
+    }
     static bool Array(const nlohmann::json& j, size_t n, LoadContext& ctx, const std::string& path) {
         if (j.is_array() && j.size() == n) {
-            for (auto& e : j)
-                if (!e.is_number()) {
+            for (size_t i = 0; i < n; ++i) {
+                if (!j[i].is_number()) {
                     ctx.Error(path, "expected an array of " + std::to_string(n) + " numbers");
                     return false;
                 }
+                if (!Finite(j[i], ctx, path + "/" + std::to_string(i))) return false;
+            }
             return true;
         }
         ctx.Error(path, "expected an array of " + std::to_string(n) + " numbers, got " + JsonTypeName(j));
@@ -111,7 +120,7 @@ struct FieldCodec {
             else
                 ctx.Error(path, "expected an integer, got " + JsonTypeName(j));
         } else if constexpr (std::is_floating_point_v<T>) {
-            if (Number(j, ctx, path)) out = j.get<T>();
+            if (Number(j, ctx, path) && (!std::is_same_v<T, float> || Finite(j, ctx, path))) out = j.get<T>();
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (j.is_string())
                 out = j.get<std::string>();
@@ -126,8 +135,10 @@ struct FieldCodec {
             if (Array(j, 3, ctx, path)) out = Quat::Euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
         } else if constexpr (std::is_same_v<T, Color4>) {
             if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-                for (auto& e : j)
-                    if (!e.is_number()) return ctx.Error(path, "expected [r, g, b] or [r, g, b, a] numbers in 0..1");
+                for (size_t i = 0; i < j.size(); ++i) {
+                    if (!j[i].is_number()) return ctx.Error(path, "expected [r, g, b] or [r, g, b, a] numbers in 0..1");
+                    if (!Finite(j[i], ctx, path + "/" + std::to_string(i))) return;
+                }
                 out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
                        j.size() == 4 ? j[3].get<float>() : 1.0f};
             } else {

@@ -31,6 +31,8 @@ struct LoadContext {
     std::unordered_map<long long, SceneObject*>* ids = nullptr;
     // References resolved once every object of the file exists.
     std::vector<std::function<void()>>* deferred = nullptr;
+    // Set once the scene being built reached its object cap, so that the cap is reported once.
+    bool* overCap = nullptr;
 
     void Error(const std::string& path, const std::string& message) const {
         if (errors) errors->push_back({file, path, message});
