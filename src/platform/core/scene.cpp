@@ -46,9 +46,16 @@ void Scene::Destroy(SceneObject& object) {
 }
 
 void Scene::CollectForDestroy(SceneObject& o, std::vector<SceneObject*>& out) {
-    o.destroyed_ = true;
-    out.push_back(&o);
-    for (Transform* c : o.GetTransform().Children()) CollectForDestroy(c->Owner(), out);
+    // Parents before children, depth first, without recursion: a deep chain cannot exhaust the stack.
+    std::vector<SceneObject*> stack{&o};
+    while (!stack.empty()) {
+        SceneObject* next = stack.back();
+        stack.pop_back();
+        next->destroyed_ = true;
+        out.push_back(next);
+        const auto& children = next->GetTransform().Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->Owner());
+    }
 }
 
 void Scene::Start() {
