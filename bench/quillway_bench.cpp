@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,39 @@ void SceneLoad(benchmark::State& state, std::string scene, bool warm) {
     }
 }
 
+// A scene that is one chain of parents `depth` deep, loaded again and again: the time per object
+// should stay flat as the depth grows (no per-link walk up the chain, no recursion per level).
+void DeepParentChain(benchmark::State& state) {
+    LogCapture quiet;
+    const int depth = static_cast<int>(state.range(0));
+    const fs::path root = fs::temp_directory_path() / ("qw-bench-chain-" + std::to_string(depth));
+    fs::create_directories(root / "scenes");
+    {
+        std::string objects = R"({"id": 1, "name": "N0"})";
+        for (int i = 2; i <= depth; ++i)
+            objects += R"(, {"id": )" + std::to_string(i) + R"(, "parent": )" + std::to_string(i - 1) +
+                       R"(, "position": [0, 1, 0]})";
+        std::ofstream(root / "scenes/Chain.json") << R"({"objects": [)" << objects << "]}";
+    }
+    ContentDatabase db(root);
+    std::vector<LoadError> errors;
+    for (auto _ : state) {
+        auto scene = db.LoadScene("Chain", errors);
+        if (!scene) {
+            state.SkipWithError("the chain did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(scene->Objects().back()->GetTransform().Position());
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    // Seconds per object (printed with its unit prefix: 1.5u is 1.5 microseconds).
+    state.counters["s_per_object"] =
+        benchmark::Counter(depth, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    fs::remove_all(root);
+}
+
 // From nothing to the first rendered frame with the menu on it: engine, content, boot scene,
 // frames until the menu panel shows, then one frame drawn (headless GL) and read back.
 void BootToMenu(benchmark::State& state, bool render) {
@@ -288,6 +322,12 @@ int main(int argc, char** argv) {
         ->Arg(100)
         ->Unit(benchmark::kMicrosecond)
         ->Iterations(300);
+    benchmark::RegisterBenchmark("DeepParentChain", DeepParentChain)
+        ->Arg(1000)
+        ->Arg(4000)
+        ->Arg(16000)
+        ->Arg(64000)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BootToMenu/logic", BootToMenu, false)->Unit(benchmark::kMillisecond)->Iterations(10);
     benchmark::RegisterBenchmark("BootToMenu/rendered", BootToMenu, true)
         ->Unit(benchmark::kMillisecond)
