@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/content/content_database.h"
 #include "platform/core/scene.h"
@@ -35,7 +38,8 @@ void WriteFile(const fs::path& file, const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// A scratch folder for this process, removed at exit; content/ links the real content folders.
+// A scratch folder for this process, removed at exit; content/ holds a copy of the real content
+// folders (a copy, not links: the loader refuses entries that lead out of the content folder).
 class Scratch {
 public:
     Scratch() {
@@ -47,11 +51,14 @@ public:
         fs::create_directories(root_ / "settings");
         for (auto& e : fs::directory_iterator(RealContent()))
             if (e.is_directory() && e.path().filename() != "scenes")
-                fs::create_directory_symlink(e.path(), root_ / "content" / e.path().filename());
+                fs::copy(e.path(), root_ / "content" / e.path().filename(), fs::copy_options::recursive);
+        engine_ = NewEngine();
+    }
+    std::unique_ptr<Engine> NewEngine() const {
         EngineConfig config;
         config.contentRoot = root_ / "content";
         config.dataDir = root_ / "data";
-        engine_ = std::make_unique<Engine>(config);
+        return std::make_unique<Engine>(config);
     }
     ~Scratch() {
         engine_.reset();
@@ -81,13 +88,39 @@ fs::path RealContent() {
 
 int SceneInput(const uint8_t* data, size_t size) {
     Scratch& s = Shared();
-    WriteFile(s.Content() / "scenes/Fuzz.json", data, size);
-    // The engine's database keeps the shipped templates between inputs; scenes are never cached.
+    // An input may carry templates of its own beside its objects, written as content/fuzz/<name>.json
+    // and named "fuzz/<name>": {"templates": {"a": {"objects": [...]}}, "objects": [...]}.
+    auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
+    const bool ownTemplates = doc.is_object() && doc.contains("templates") && doc["templates"].is_object();
+    std::vector<fs::path> written;
+    if (ownTemplates) {
+        for (auto& [name, text] : doc["templates"].items()) {
+            bool plain = !name.empty() && name.size() <= 32 && written.size() < 16;
+            for (char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+            if (!plain) continue;
+            written.push_back(s.Content() / "fuzz" / (name + ".json"));
+            std::ofstream(written.back(), std::ios::binary | std::ios::trunc) << text.dump();
+        }
+        doc.erase("templates");
+        std::string scene = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        WriteFile(s.Content() / "scenes/Fuzz.json", reinterpret_cast<const uint8_t*>(scene.data()), scene.size());
+    } else {
+        WriteFile(s.Content() / "scenes/Fuzz.json", data, size);
+    }
+    // The shared engine keeps the shipped templates between inputs (scenes are never cached); one
+    // with templates of its own gets a fresh engine, whose database has not seen them.
+    std::unique_ptr<Engine> own = ownTemplates ? s.NewEngine() : nullptr;
+    Engine& engine = own ? *own : s.GetEngine();
     std::vector<LoadError> errors;
-    auto scene = s.GetEngine().Content().LoadScene("Fuzz", errors);
-    Check(scene == nullptr || errors.empty(), "a scene was returned together with load errors");
-    Check(scene != nullptr || !errors.empty(), "a scene was refused without an error");
+    bool loaded = engine.LoadSceneNow("Fuzz", &errors);
+    Check(loaded == errors.empty(), "a scene was refused without an error, or loaded with one");
     for (auto& e : errors) Check(!e.ToString().empty(), "an empty load error");
+    // A scene that loads also starts and runs: what it built must hold up in the frame loop.
+    if (loaded)
+        for (int i = 0; i < 3; ++i) engine.RunFrame(1.0f / 60.0f);
+    own.reset();
+    std::error_code ec;
+    for (auto& f : written) fs::remove(f, ec);
     return 0;
 }
 

@@ -9,9 +9,10 @@ namespace Quillway::Fuzz {
 // replays the seed corpora and every input that once crashed. Each returns 0; a broken invariant
 // aborts, which is what a fuzzer reports.
 //
-// The scene and asset inputs are read from a scratch content folder that links every folder of
-// the real content, so an input may name the shipped templates and assets.
-int SceneInput(const uint8_t* data, size_t size);     // as content/scenes/Fuzz.json
+// The scene and asset inputs are read from a scratch content folder that holds a copy of every
+// folder of the real content, so an input may name the shipped templates and assets. A scene
+// that loads is started and runs a few frames; a scene input may carry templates of its own.
+int SceneInput(const uint8_t* data, size_t size);     // as content/scenes/Fuzz.json (+ templates)
 int AssetInput(const uint8_t* data, size_t size);     // as an asset file (JSON, or PNG by its signature)
 int SettingsInput(const uint8_t* data, size_t size);  // as the settings store's file
 int InputScriptInput(const uint8_t* data, size_t size);
