@@ -162,7 +162,6 @@ TEST(SettingsStore, DamagedFileIsReportedKeptAsideAndTheStoreStartsEmpty) {
         {"{\"NumLevel\": 1.5}", "\"NumLevel\" is not a 32-bit integer"},
         {"{\"NumLevel\": 2147483648}", "\"NumLevel\" is not a 32-bit integer"},
         {"{\"NumLevel\": -2147483649}", "\"NumLevel\" is not a 32-bit integer"},
-        {"{\"Money\": 1, \"NumLevel\": true}", "\"NumLevel\" is not a 32-bit integer"},
         {"{\"NumLevel\": null}", "\"NumLevel\" is not a 32-bit integer"},
         {"{\"NumLevel\": {\"v\": 1}}", "\"NumLevel\" is not a 32-bit integer"},
     };
@@ -187,6 +186,20 @@ TEST(SettingsStore, DamagedFileIsReportedKeptAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(SettingsStore(file).GetInt("NumLevel"), 1);
         EXPECT_FALSE(quiet.Contains("damaged", LogLevel::Warning));
     }
+}
+
+// A bad value costs its own key: the others load, and the file is still kept aside.
+TEST(SettingsStore, OneBadValueDropsThatKeyOnly) {
+    TempFolder dir;
+    const auto file = dir / "settings.json";
+    const std::string text = R"({"Money": -3, "NumLevel": 2.5, "NumScene": 4, "Hint": "x"})";
+    TempFolder::Write(file, text);
+    LogCapture log;
+    SettingsStore store(file);
+    EXPECT_EQ(store.Values(), (std::map<std::string, int>{{"Money", -3}, {"NumScene", 4}}));
+    EXPECT_TRUE(log.Contains("keeping its other 2 key(s)", LogLevel::Warning));
+    ASSERT_FALSE(store.DamagedBackup().empty());
+    EXPECT_EQ(TempFolder::Read(store.DamagedBackup()), text);
 }
 
 TEST(SettingsStore, RepeatedDamageKeepsEveryBackup) {

@@ -1,6 +1,7 @@
 #include "platform/services/analytics.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/content/folder_file.h"
 #include "platform/core/log.h"
 #include "platform/services/data_folder.h"
 
@@ -63,14 +65,11 @@ void Analytics::Initialize() {
     initialized_ = true;
     if (!file_.empty()) {
         std::string error;
+        // Only a regular file of the data folder: never a link out of it, a FIFO or a device.
         if (DataFolder::Ensure(file_.parent_path(), &error))
-            fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        else
-            errno = ENOENT;
-        if (fd_ < 0) {
-            Log::Warning("analytics: cannot open " + file_.string() + " (" +
-                         (error.empty() ? std::strerror(errno) : error) + "); events are only logged");
-        }
+            fd_ = FolderFile::OpenForAppend(file_.parent_path(), file_.filename(), error);
+        if (fd_ < 0)
+            Log::Warning("analytics: cannot open " + file_.string() + " (" + error + "); events are only logged");
     }
     Log::Info("Analytics initialised" + (fd_ >= 0 ? ": " + file_.string() : std::string()));
     auto pending = std::move(pending_);
@@ -101,8 +100,13 @@ void Analytics::Event(const std::string& name, const std::map<std::string, std::
 
 void Analytics::Append(const std::string& line) {
     if (fd_ < 0) return;
-    if (!WriteAll(fd_, line))
-        Log::Warning("analytics: cannot append to " + file_.string() + ": " + std::strerror(errno));
+    struct stat before {};
+    const bool sized = ::fstat(fd_, &before) == 0;
+    if (WriteAll(fd_, line)) return;
+    int err = errno;
+    // A write cut short (a full disk, a file size limit) takes its part line back off the file.
+    if (sized && ::ftruncate(fd_, before.st_size) != 0) err = errno;
+    Log::Warning("analytics: cannot append to " + file_.string() + ": " + std::strerror(err));
 }
 
 }  // namespace Quillway::Platform

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/content/folder_file.h"
 #include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/data_folder.h"
@@ -59,42 +60,53 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
 }
 
 void SettingsStore::Load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) return SetAside("it cannot be read");
-
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text, why;
+    switch (FolderFile::Read(file_.parent_path(), file_.filename(), kMaxFileBytes, text, why)) {
+        case FolderFile::Status::Missing: return;
+        case FolderFile::Status::Refused:
+            // Not read (a link out of the folder, a FIFO, a device, ...); the next write replaces the
+            // entry itself with a file of the folder, never what it leads to.
+            Log::Warning("settings store " + file_.string() + " " + why + "; starting from an empty store");
+            return;
+        case FolderFile::Status::Ok: break;
+    }
+    auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return SetAside("it is not JSON");
     if (!doc.is_object()) return SetAside("it is not a JSON object of keys to integers");
     std::map<std::string, int> values;
+    std::string bad;
     for (auto& [key, value] : doc.items()) {
         bool fits = value.is_number_integer() &&
                     (value.is_number_unsigned() ? value.get<unsigned long long>() <= std::numeric_limits<int>::max()
                                                 : value.get<long long>() >= std::numeric_limits<int>::min() &&
                                                       value.get<long long>() <= std::numeric_limits<int>::max());
-        if (!fits) return SetAside("the value of \"" + key + "\" is not a 32-bit integer");
-        values[key] = static_cast<int>(value.get<long long>());
+        if (fits)
+            values[key] = static_cast<int>(value.get<long long>());
+        else if (bad.empty())
+            bad = key;
     }
+    // One bad value costs that key only; the file is still kept aside, as for any damage.
+    if (!bad.empty()) SetAside("the value of \"" + bad + "\" is not a 32-bit integer", values.size());
     values_ = std::move(values);
 }
 
-void SettingsStore::SetAside(const std::string& reason) {
+void SettingsStore::SetAside(const std::string& reason, size_t kept) {
     std::filesystem::path backup = file_.string() + ".damaged-" + UtcStamp();
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(backup, ec); ++n)
         backup = file_.string() + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
     std::filesystem::rename(file_, backup, ec);
     if (ec) {
-        Log::Warning("settings store " + file_.string() + " is damaged (" + reason + ") and could not be kept aside (" +
-                     ec.message() + "); starting from an empty store");
+        Log::Warning(
+            "settings store " + file_.string() + " is damaged (" + reason + ") and could not be kept aside (" +
+            ec.message() + ")" +
+            (kept == 0 ? "; starting from an empty store" : "; keeping its other " + std::to_string(kept) + " key(s)"));
         return;
     }
     damagedBackup_ = backup;
-    Log::Warning("settings store " + file_.string() + " is damaged (" + reason + "); kept aside as " + backup.string() +
-                 "; starting from an empty store");
+    Log::Warning(
+        "settings store " + file_.string() + " is damaged (" + reason + "); kept aside as " + backup.string() +
+        (kept == 0 ? "; starting from an empty store" : "; keeping its other " + std::to_string(kept) + " key(s)"));
 }
 
 int SettingsStore::GetInt(const std::string& key) const {

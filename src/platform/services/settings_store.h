@@ -14,13 +14,16 @@ namespace Quillway::Platform {
 // Every change is written through at once, atomically (see AtomicFile): progress survives a
 // crash, and a process killed in the middle of a write leaves the old store or the new one.
 // A damaged file (not JSON, not an object, a value that is not a 32-bit integer) is reported
-// with a warning naming it, kept aside as "settings.json.damaged-<UTC time>", and the store
-// starts empty. When the file cannot be written the store keeps working in memory and logs
-// an error per failed write. Keys are only ever data inside the file, never file names.
-// Main thread only.
+// with a warning naming it and kept aside as "settings.json.damaged-<UTC time>"; the store starts
+// empty, or, when only some values are bad, with the other keys. An entry that is not a regular
+// file of the data folder (a link out of it, a FIFO, a device, a folder) is never read. When the file cannot be written
+// the store keeps working in memory and logs an error per failed write. Keys are only ever data inside the file, never
+// file names. Main thread only.
 class SettingsStore : public EngineService {
 public:
     static constexpr const char* kFileName = "settings.json";
+    // A store of integers is far smaller; a larger entry is refused unread.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
 
     explicit SettingsStore(Engine& engine);
     // A store on a file of one's own choosing (tools, tests); an empty path keeps it in memory.
@@ -58,7 +61,7 @@ public:
 
 private:
     void Load();
-    void SetAside(const std::string& reason);
+    void SetAside(const std::string& reason, size_t kept = 0);
     void Changed();  // writes through, or later when a batch is open
 
     std::filesystem::path file_;

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/services/analytics.h"
+#include "platform/services/settings_store.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+using namespace Quillway;
+using namespace Quillway::Platform;
+using Testing::TempFolder;
+
+namespace {
+
+// An entry of the data folder in a shape the player (or a tool) may have left there.
+struct Shape {
+    const char* what;
+    std::function<bool(const fs::path& entry, const fs::path& outside)> make;  // false: cannot here
+    const char* reason;                                                        // in the warning
+};
+
+const Shape kShapes[] = {
+    {"a link out of the folder",
+     [](auto& e, auto& out) {
+         fs::create_symlink(out, e);
+         return true;
+     },
+     "leads outside the folder"},
+    {"a link loop",
+     [](auto& e, auto&) {
+         fs::create_symlink(e.filename(), e);
+         return true;
+     },
+     "a symbolic link loop"},
+    {"a FIFO", [](auto& e, auto&) { return ::mkfifo(e.c_str(), 0600) == 0; }, "is a FIFO"},
+    {"a device", [](auto& e, auto&) { return ::mknod(e.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }, "is a device"},
+    {"a folder", [](auto& e, auto&) { return fs::create_directory(e); }, "is a folder"},
+};
+
+}  // namespace
+
+// The store reads none of these shapes (without blocking on a FIFO), starts empty, and its next
+// write never goes through the entry to what it leads to.
+TEST(DataFolderShapes, TheStoreNeverReadsOrFollowsAnOddEntry) {
+    for (auto& shape : kShapes) {
+        SCOPED_TRACE(shape.what);
+        TempFolder dir, elsewhere;
+        const fs::path outside = elsewhere / "theirs.json";
+        TempFolder::Write(outside, R"({"NumLevel": 9})");
+        const fs::path file = dir / SettingsStore::kFileName;
+        if (!shape.make(file, outside)) continue;  // a device node needs the right to make one
+        LogCapture log;
+        SettingsStore store(file);
+        EXPECT_TRUE(store.Values().empty());
+        EXPECT_TRUE(log.Contains(shape.reason, LogLevel::Warning));
+        store.SetInt("NumLevel", 2);
+        EXPECT_EQ(TempFolder::Read(outside), R"({"NumLevel": 9})");
+        if (std::string(shape.what) != "a folder") {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+            EXPECT_EQ(SettingsStore(file).GetInt("NumLevel"), 2);
+        } else {
+            EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
+            EXPECT_EQ(store.GetInt("NumLevel"), 2);  // kept in memory
+        }
+    }
+    TempFolder dir;
+    const fs::path file = dir / SettingsStore::kFileName;
+    TempFolder::Write(file, "{}");
+    fs::resize_file(file, SettingsStore::kMaxFileBytes + 1);
+    LogCapture log;
+    EXPECT_TRUE(SettingsStore(file).Values().empty());
+    EXPECT_TRUE(log.Contains("more than the", LogLevel::Warning));
+}
+
+TEST(DataFolderShapes, AnalyticsNeverAppendsThroughAnOddEntry) {
+    for (auto& shape : kShapes) {
+        SCOPED_TRACE(shape.what);
+        TempFolder dir, elsewhere;
+        const fs::path outside = elsewhere / "theirs.jsonl";
+        TempFolder::Write(outside, "theirs\n");
+        const fs::path file = dir / Analytics::kFileName;
+        if (!shape.make(file, outside)) continue;
+        LogCapture log;
+        Analytics analytics(file);
+        analytics.Initialize();
+        analytics.Event("level_start", {{"level", "1"}});
+        EXPECT_TRUE(log.Contains("events are only logged", LogLevel::Warning));
+        EXPECT_EQ(TempFolder::Read(outside), "theirs\n");
+    }
+}
+
+// A child with a file size limit gets a short write, as on a full disk: the part line is taken
+// back, so the file holds whole lines only.
+TEST(DataFolderShapes, AnAppendCutShortLeavesNoHalfLine) {
+    TempFolder dir;
+    const fs::path file = dir / Analytics::kFileName;
+    const std::string before = R"({"event":"earlier"})"
+                               "\n";
+    TempFolder::Write(file, before);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(before.size() + 40), static_cast<rlim_t>(before.size() + 40)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Log::SetConsole(false);
+        Analytics analytics(file);
+        analytics.Initialize();
+        analytics.Event("level_complete", {{"level", std::string(200, 'x')}});
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(TempFolder::Read(file), before);
+}
