@@ -1,6 +1,7 @@
 #include "flow/level_loader.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/content/content_database.h"
 #include "platform/content/suggest.h"
@@ -58,8 +59,9 @@ void LevelLoader::SetNumScene(int value) { Store().SetInt("NumScene", value); }
 void LevelLoader::StartGame() {
     {
         SettingsStore::Batch both(Store());  // one write for the two counters
-        if (NumLevel() == 0) SetNumLevel(1);
-        if (NumScene() == 0) SetNumScene(1);
+        // Counters below 1 (a fresh store, or one edited by hand) start the cycle again.
+        if (NumLevel() < 1) SetNumLevel(1);
+        if (NumScene() < 1) SetNumScene(1);
     }
     LoadScene();
 }
@@ -67,8 +69,8 @@ void LevelLoader::StartGame() {
 void LevelLoader::LoadNextLevel() {
     {
         SettingsStore::Batch both(Store());  // the counters advance together or not at all
-        SetNumLevel(NumLevel() + 1);
-        SetNumScene(NumScene() + 1);
+        SetNumLevel(NextNumLevel(NumLevel()));
+        SetNumScene(NextNumScene(NumScene(), static_cast<int>(NameScene.size())));
     }
     LoadScene();
 }
@@ -77,8 +79,20 @@ void LevelLoader::StartAt(const std::string& scene) {
     auto it = std::find(NameScene.begin(), NameScene.end(), scene);
     int position = it == NameScene.end() ? 1 : static_cast<int>(it - NameScene.begin()) + 1;
     SettingsStore::Batch both(Store());
-    if (NumLevel() == 0) SetNumLevel(1);
-    if (NumScene() == 0) SetNumScene(position);
+    if (NumLevel() < 1) SetNumLevel(1);
+    if (NumScene() < 1) SetNumScene(position);
+}
+
+int LevelLoader::NextNumLevel(int numLevel) {
+    if (numLevel < 1) return 1;
+    return numLevel == std::numeric_limits<int>::max() ? numLevel : numLevel + 1;
+}
+
+int LevelLoader::NextNumScene(int numScene, int count) {
+    if (numScene < 1) return 1;
+    if (numScene < std::numeric_limits<int>::max()) return numScene + 1;
+    // At the top of the int range the position restarts where the cycle goes on.
+    return count <= 0 ? 1 : (SceneIndex(numScene, count) + 1) % count + 1;
 }
 
 int LevelLoader::SceneIndex(int numScene, int count) {

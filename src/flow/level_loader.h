@@ -30,6 +30,10 @@ public:
     // level is the one after it. Counters already stored are kept. Loads nothing.
     void StartAt(const std::string& scene);
 
+    // The counters after a won level: the level number stops at the largest int; the position in
+    // the cycle past it goes on at the next scene of the cycle (count scenes).
+    static int NextNumLevel(int numLevel);
+    static int NextNumScene(int numScene, int count);
     // The 0-based index into NameScene for a 1-based position in the cycle.
     static int SceneIndex(int numScene, int count);
     // The game's own loader ("flow/LevelLoader"); nullptr when it does not load.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "flow/economics.h"
 #include "flow/level_loader.h"
@@ -96,6 +97,35 @@ TEST(LevelLoaderIndex, CyclesThroughTheList) {
         int numScene, count, index;
     } cases[] = {{1, 5, 0}, {5, 5, 4}, {6, 5, 0}, {12, 5, 1}, {7, 1, 0}};
     for (auto& c : cases) EXPECT_EQ(LevelLoader::SceneIndex(c.numScene, c.count), c.index) << c.numScene;
+}
+
+TEST(LevelLoaderCounters, StopAtTheTopOfTheIntRangeAndGoOnThroughTheCycle) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int num, count, nextLevel, nextScene;
+    } cases[] = {
+        {1, 5, 2, 2}, {kMax - 1, 5, kMax, kMax}, {kMax, 5, kMax, (kMax - 1) % 5 + 2}, {kMax, 1, kMax, 1}, {0, 5, 1, 1},
+        {-7, 5, 1, 1}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.num);
+        EXPECT_EQ(LevelLoader::NextNumLevel(c.num), c.nextLevel);
+        EXPECT_EQ(LevelLoader::NextNumScene(c.num, c.count), c.nextScene);
+        // The position after the top is the scene that follows the top's scene in the cycle.
+        EXPECT_EQ(LevelLoader::SceneIndex(LevelLoader::NextNumScene(c.num, c.count), c.count),
+                  c.num < 1 ? 0 : (LevelLoader::SceneIndex(c.num, c.count) + 1) % c.count);
+    }
+}
+
+TEST_F(Flow, CountersBelowOneAreRepairedOnBoot) {
+    Store().SetInt("NumLevel", -4);
+    Store().SetInt("NumScene", 0);
+    Store().SetInt("Money", -2);  // other keys may be negative
+    ASSERT_TRUE(t->engine().LoadSceneNow("Boot"));
+    t->Frame();
+    EXPECT_EQ(Store().GetInt("NumLevel"), 1);
+    EXPECT_EQ(Store().GetInt("NumScene"), 1);
+    EXPECT_EQ(Store().GetInt("Money"), -2);
+    EXPECT_EQ(t->scene().Name(), "L1");
 }
 
 TEST_F(Flow, PanelsFollowTheLevelAndWinIsReportedBeforeAdvancing) {
