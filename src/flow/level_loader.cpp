@@ -109,7 +109,17 @@ void LevelLoader::LoadScene() {
         return;
     }
     Log::Info("Load Scene Number " + std::to_string(i) + "Level Number " + std::to_string(NumLevel()));
-    Engine::Current().RequestSceneLoad(NameScene[static_cast<size_t>(i)]);
+    // A level that is refused never locks the player out: the next scene of the cycle that loads
+    // is played instead, and the position in the cycle moves on to it (the level number stays).
+    const int count = static_cast<int>(NameScene.size());
+    std::vector<std::string> candidates;
+    for (int k = 0; k < count; ++k) candidates.push_back(NameScene[static_cast<size_t>((i + k) % count)]);
+    Engine::Current().RequestSceneLoad(std::move(candidates), [count](size_t skipped) {
+        if (skipped == 0) return;
+        int position = Store().GetInt("NumScene");
+        for (size_t k = 0; k < skipped; ++k) position = NextNumScene(position, count);
+        Store().SetInt("NumScene", position);
+    });
 }
 
 void LevelLoader::RestartScene() {

@@ -128,6 +128,32 @@ TEST_F(Flow, CountersBelowOneAreRepairedOnBoot) {
     EXPECT_EQ(t->scene().Name(), "L1");
 }
 
+// A refused level of the cycle is skipped for the next one that loads; the stored level number
+// stays and the position moves on with it. When none loads, the run has its error.
+TEST_F(Flow, ARefusedLevelMovesOnToTheNextSceneOfTheCycleThatLoads) {
+    content.Write("scenes/L2.json", R"({"objects": [{"id": 1, "positon": [0, 0, 0]}]})");
+    Store().SetInt("NumLevel", 7);
+    Store().SetInt("NumScene", 2);
+    Store().SetInt("Money", 40);
+    LogCapture log;
+    ASSERT_TRUE(t->engine().LoadSceneNow("Boot"));
+    t->Frame();
+    ASSERT_NE(t->engine().ActiveScene(), nullptr);
+    EXPECT_EQ(t->scene().Name(), "L3");
+    EXPECT_TRUE(t->engine().LastLoadError().empty());
+    EXPECT_TRUE(log.Contains("scenes/L2.json: /objects/0 (id 1)/positon: unknown key", LogLevel::Error));
+    EXPECT_EQ(Store().GetInt("NumLevel"), 7);
+    EXPECT_EQ(Store().GetInt("NumScene"), 3);
+    EXPECT_EQ(Store().GetInt("Money"), 40);
+
+    for (const char* n : {"L1", "L3", "L4", "L5"})
+        content.Write(std::string("scenes/") + n + ".json", R"({"objects": [{"id": 1, "bad": 1}]})");
+    ASSERT_TRUE(t->engine().LoadSceneNow("Boot"));
+    t->Frame();
+    EXPECT_NE(t->engine().LastLoadError().find("scenes/L5.json"), std::string::npos);
+    EXPECT_NE(t->engine().LastLoadError().find("scenes/L3.json"), std::string::npos);
+}
+
 TEST_F(Flow, PanelsFollowTheLevelAndWinIsReportedBeforeAdvancing) {
     Store().SetInt("NumLevel", 3);
     Store().SetInt("NumScene", 3);

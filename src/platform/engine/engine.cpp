@@ -51,7 +51,17 @@ bool Engine::RequestSceneLoad(const std::string& name) {
         Log::Error(lastLoadError_);
         return false;
     }
-    pendingLoad_ = name;
+    pendingLoad_ = {name};
+    pendingLoaded_ = nullptr;
+    return true;
+}
+
+bool Engine::RequestSceneLoad(std::vector<std::string> candidates, std::function<void(size_t index)> loaded) {
+    for (auto& name : candidates)
+        if (!ContentDatabase::IsValidSceneName(name)) return RequestSceneLoad(name);
+    if (candidates.empty()) return false;
+    pendingLoad_ = std::move(candidates);
+    pendingLoaded_ = std::move(loaded);
     return true;
 }
 
@@ -96,9 +106,20 @@ void Engine::RunFrame(float realDelta) {
 
     // 1. Scene loading, when requested: creation and enable steps by execution order.
     if (!pendingLoad_.empty()) {
-        std::string name = std::move(pendingLoad_);
+        std::vector<std::string> names = std::move(pendingLoad_);
+        auto loaded = std::move(pendingLoaded_);
         pendingLoad_.clear();
-        LoadSceneNow(name);
+        pendingLoaded_ = nullptr;
+        std::string refusals;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (LoadSceneNow(names[i])) {
+                if (loaded) loaded(i);
+                break;
+            }
+            refusals += (refusals.empty() ? "" : "\n") + lastLoadError_;
+            if (i + 1 < names.size()) Log::Warning("moving on to scene '" + names[i + 1] + "'");
+        }
+        if (!lastLoadError_.empty()) lastLoadError_ = refusals;
     }
     FrameProfile::Mark(FramePhase::SceneLoad);
     // 2. Platform input: events are gathered and routed to widgets.

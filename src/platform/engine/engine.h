@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -58,6 +59,10 @@ public:
     // Scene loading by name; the load happens at the start of the next frame. False (with the
     // reason logged) when the name is not a scene file in content/scenes.
     bool RequestSceneLoad(const std::string& name);
+    // The first of several scenes that loads, tried in order at the start of the next frame; each
+    // refusal is logged. `loaded` learns which one it was. When none loads, LastLoadError holds
+    // every refusal. False when a name is not a scene file name.
+    bool RequestSceneLoad(std::vector<std::string> candidates, std::function<void(size_t index)> loaded);
     // Loads at once; the errors say why a scene was refused.
     bool LoadSceneNow(const std::string& name, std::vector<LoadError>* errors = nullptr);
     // Adopts a scene built in code (tests); it starts at once.
@@ -91,7 +96,8 @@ private:
     EngineConfig config_;
     ContentDatabase content_;
     std::unique_ptr<Scene> scene_;
-    std::string pendingLoad_;
+    std::vector<std::string> pendingLoad_;
+    std::function<void(size_t)> pendingLoaded_;
     std::string lastLoadError_;
     int scenesLoaded_ = 0;
     float physicsAccumulator_ = 0;
