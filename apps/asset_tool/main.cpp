@@ -57,6 +57,18 @@ std::vector<CreationEntry> SortedEntries() {
     return entries;
 }
 
+// The declared domains of a type's numeric fields, nested records included ("_data/health: at
+// least 1"), one indented line each.
+void PrintDomains(const TypeInfo& info, const std::string& prefix, int depth = 0) {
+    if (depth > 8) return;
+    for (auto& f : info.fields) {
+        if (f.domain->Declared())
+            std::printf("    %s%s: %s\n", prefix.c_str(), f.name.c_str(), f.domain->Text().c_str());
+        const TypeInfo* nested = TypeRegistry::Get().Find(f.valueType);
+        if (nested && nested->kind == TypeKind::Record) PrintDomains(*nested, prefix + f.name + "/", depth + 1);
+    }
+}
+
 int List() {
     auto entries = SortedEntries();
     size_t menuWidth = 0, nameWidth = 0;
@@ -64,9 +76,11 @@ int List() {
         menuWidth = std::max(menuWidth, e.menu.size());
         nameWidth = std::max(nameWidth, e.defaultName.size());
     }
-    for (auto& e : entries)
+    for (auto& e : entries) {
         std::printf("%-*s  %-*s  %s\n", static_cast<int>(menuWidth), e.menu.c_str(), static_cast<int>(nameWidth),
                     e.defaultName.c_str(), e.typeName.c_str());
+        if (const TypeInfo* info = TypeRegistry::Get().Find(e.typeName)) PrintDomains(*info, "");
+    }
     return 0;
 }
 
@@ -199,6 +213,7 @@ int New(Engine& engine, const std::string& menu, const char* pathArg) {
         return 1;
     }
     std::printf("wrote %s (%s)\n", file->c_str(), info->name.c_str());
+    PrintDomains(*info, "");
     return 0;
 }
 

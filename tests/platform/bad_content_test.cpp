@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/content/content_database.h"
+#include "platform/content/reflect.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "support/temp_content.h"
@@ -194,7 +195,7 @@ TEST(BadContent, EntriesThatAreNotFilesOfTheFolderAreRefused) {
     fs::remove(outside);
 }
 
-TEST(BadContent, NumbersOutsideTheFloatRangeAreRefused) {
+TEST(BadContent, NumbersOutsideTheFloatRangeOrTheirDomainAreRefused) {
     const Case cases[] = {
         {"1e39 in a position",
          [](auto& c) { WriteScene(c, "Level1", R"({"id": 5, "name": "Far", "position": [0, 1e39, 0]})"); }, "Level1",
@@ -207,6 +208,12 @@ TEST(BadContent, NumbersOutsideTheFloatRangeAreRefused) {
              c.Write("scenes/Level1.json", "{\"objects\": [\n  {\"id\": 1, \"position\": [1e999, 0, 0]}]}");
          },
          "Level1", "scenes/Level1.json: /: malformed JSON at line 2, column 26: number overflow parsing '1e999'"},
+        {"a configuration number outside its domain",
+         [](auto& c) {
+             c.Write("Config/CarData.json",
+                     R"({"class": "Quillway.Model.Car.CarConfigDataSO", "fields": {"_data": {"health": 0}}})");
+         },
+         "", "Config/CarData.json: /fields/_data/health: got 0; this field is at least 1"},
         {"a layer out of range in a template override",
          [](auto& c) {
              c.Write("templates/box.json", R"({"objects": [{"id": 1, "name": "Box"}]})");
@@ -270,6 +277,41 @@ TEST(BadContent, ADeepLegalParentChainLoadsAndRuns) {
     t.scene().Destroy(*t.scene().Objects().front());
     t.Frames(1);
     EXPECT_TRUE(t.scene().Objects().empty());
+}
+
+namespace {
+class Gauge : public Behaviour {
+public:
+    float ratio = 0.5f;
+    std::vector<int> layers;
+    static void Describe(TypeBuilder<Gauge>& t) {
+        t.Field("ratio", &Gauge::ratio).Range(0, 1).Field("layers", &Gauge::layers).Range(0, 31);
+    }
+};
+QW_REGISTER_BEHAVIOUR(Gauge, "Test.Gauge");
+}  // namespace
+
+// A field's declared domain holds in an object's own fields and in a template copy's overrides.
+TEST(BadContent, FieldDomainsAreCheckedThroughOverridesToo) {
+    Testing::TempContent content;
+    content.Write("templates/gauge.json",
+                  R"({"objects": [{"id": 1, "name": "G", "components": [{"type": "Test.Gauge"}]}]})");
+    WriteScene(content, "Level1",
+               R"({"id": 1, "name": "Own", "components": [{"type": "Test.Gauge", "fields": {"layers": [3, 32]}}]},
+                  {"id": 2, "template": "templates/gauge", "overrides": {"": {"components": {"Test.Gauge": {"ratio": 1.5}}}}})");
+    Testing::TestEngine t(content.Root());
+    LogCapture quiet;
+    std::vector<LoadError> errors;
+    EXPECT_FALSE(t.engine().LoadSceneNow("Level1", &errors));
+    std::string all;
+    for (auto& e : errors) all += e.ToString() + "\n";
+    EXPECT_NE(all.find("scenes/Level1.json: /objects/0 (Own, id 1)/components/0/fields/layers/1: got 32; this field is "
+                       "0 to 31"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("/objects/1 (id 2)/overrides//components/Test.Gauge/ratio: got 1.5; this field is 0 to 1"),
+              std::string::npos)
+        << all;
 }
 
 TEST(Transform, SetParentRefusesAParentThatWouldCloseARing) {

@@ -10,8 +10,11 @@ void AllyConfigData::Describe(Platform::TypeBuilder<AllyConfigData>& t) {
         .Field("inputSensivity", &AllyConfigData::inputSensivity)
         .Field("moveTowardsRadiusDescription", &AllyConfigData::moveTowardsRadiusDescription)
         .Field("moveTowardsRadius", &AllyConfigData::moveTowardsRadius)
+        .Range(0, 1000)
         .Field("bulletSpeed", &AllyConfigData::bulletSpeed)
-        .Field("friendlyLayers", &AllyConfigData::friendlyLayers);
+        .Range(0, 1000)
+        .Field("friendlyLayers", &AllyConfigData::friendlyLayers)
+        .Range(0, 31);
 }
 
 QW_REGISTER_RECORD(AllyConfigData, "Quillway.Model.Character.AllyConfigData");

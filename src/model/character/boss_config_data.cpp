@@ -6,9 +6,12 @@ void BossConfigData::Describe(Platform::TypeBuilder<BossConfigData>& t) {
     t.Base<CharacterData>()
         .Field("runToCarRadiusDescription", &BossConfigData::runToCarRadiusDescription)
         .Field("runToCarRadius", &BossConfigData::runToCarRadius)
+        .Range(0, 1000)
         .Field("attackRadiusDescription", &BossConfigData::attackRadiusDescription)
         .Field("attackRadius", &BossConfigData::attackRadius)
-        .Field("friendlyMask", &BossConfigData::friendlyMask);
+        .Range(0, 1000)
+        .Field("friendlyMask", &BossConfigData::friendlyMask)
+        .Range(0, 31);
 }
 
 QW_REGISTER_RECORD(BossConfigData, "Quillway.Model.Character.BossConfigData");

@@ -7,8 +7,11 @@ void ShooterConfigData::Describe(Platform::TypeBuilder<ShooterConfigData>& t) {
         .Field("randomFireRate", &ShooterConfigData::randomFireRate)
         .Field("shootRadiusDescription", &ShooterConfigData::shootRadiusDescription)
         .Field("shootRadius", &ShooterConfigData::shootRadius)
+        .Range(0, 1000)
         .Field("bulletSpeed", &ShooterConfigData::bulletSpeed)
-        .Field("friendlyMask", &ShooterConfigData::friendlyMask);
+        .Range(0, 1000)
+        .Field("friendlyMask", &ShooterConfigData::friendlyMask)
+        .Range(0, 31);
 }
 
 QW_REGISTER_RECORD(ShooterConfigData, "Quillway.Model.Character.ShooterConfigData");

@@ -4,8 +4,10 @@ namespace Quillway::Model::Tutorial {
 
 void TutorialConfigData::Describe(Platform::TypeBuilder<TutorialConfigData>& t) {
     t.Field("pointMinDistance", &TutorialConfigData::pointMinDistance)
+        .Range(0, 1000)
         .Field("lineSample", &TutorialConfigData::lineSample)
         .Field("appearanceTimer", &TutorialConfigData::appearanceTimer)
+        .AtLeast(0)
         .Field("animationStates", &TutorialConfigData::animationStates);
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdio>
+#include <limits>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -17,6 +20,29 @@ class SceneObject;
 //   static void Describe(Platform::TypeBuilder<CarPresenter>& t) {
 //       t.Field("deathVFXRoot", &CarPresenter::deathVFXRoot);
 //   }
+// Reports each number of a field value outside its declared domain.
+template <class M>
+void CheckDomain(const M& v, const FieldDomain& d, LoadContext& ctx, const std::string& path) {
+    auto one = [&](double x, const std::string& at) {
+        if (!d.Holds(x)) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", x);
+            ctx.Error(at, std::string("got ") + text + "; this field is " + d.Text());
+        }
+    };
+    if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
+        one(static_cast<double>(v), path);
+    } else if constexpr (std::is_same_v<M, Vec2>) {
+        one(v.x, path + "/0"), one(v.y, path + "/1");
+    } else if constexpr (std::is_same_v<M, Vec3>) {
+        one(v.x, path + "/0"), one(v.y, path + "/1"), one(v.z, path + "/2");
+    } else if constexpr (std::is_same_v<M, Color4>) {
+        one(v.r, path + "/0"), one(v.g, path + "/1"), one(v.b, path + "/2"), one(v.a, path + "/3");
+    } else if constexpr (IsVector<M>::value) {
+        for (size_t i = 0; i < v.size(); ++i) CheckDomain(v[i], d, ctx, path + "/" + std::to_string(i));
+    }
+}
+
 template <class T>
 class TypeBuilder {
 public:
@@ -24,12 +50,27 @@ public:
 
     template <class M>
     TypeBuilder& Field(const char* name, M T::*member) {
-        info_.fields.push_back(FieldInfo{
-            name,
-            [member](void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
-                FieldCodec<M>::Read(j, static_cast<T*>(self)->*member, ctx, path);
-            },
-            [member](const void* self) { return FieldCodec<M>::Write(static_cast<const T*>(self)->*member); }});
+        auto domain = std::make_shared<FieldDomain>();
+        info_.fields.push_back(
+            FieldInfo{name,
+                      [member, domain](void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
+                          M& slot = static_cast<T*>(self)->*member;
+                          const size_t before = ctx.errors ? ctx.errors->size() : 0;
+                          FieldCodec<M>::Read(j, slot, ctx, path);
+                          if (domain->Declared() && (!ctx.errors || ctx.errors->size() == before))
+                              CheckDomain(slot, *domain, ctx, path);
+                      },
+                      [member](const void* self) { return FieldCodec<M>::Write(static_cast<const T*>(self)->*member); },
+                      domain, typeid(M)});
+        return *this;
+    }
+
+    // The domain of the field added last: every number of it at least min (and at most max).
+    TypeBuilder& AtLeast(double min) { return Range(min, std::numeric_limits<double>::infinity()); }
+    TypeBuilder& Range(double min, double max) {
+        FieldDomain& d = *info_.fields.back().domain;
+        d.min = min;
+        d.max = max;
         return *this;
     }
 
@@ -48,7 +89,8 @@ public:
                 [read](void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
                     read(static_cast<B*>(static_cast<T*>(self)), j, ctx, path);
                 },
-                [write](const void* self) { return write(static_cast<const B*>(static_cast<const T*>(self))); }});
+                [write](const void* self) { return write(static_cast<const B*>(static_cast<const T*>(self))); },
+                f.domain, f.valueType});
         }
         for (auto& [name, m] : baseInfo.methods) info_.methods[name] = m;
         return *this;

@@ -1,8 +1,25 @@
 #include "platform/core/type_registry.h"
 
+#include <cstdio>
+
 #include "platform/core/behaviour.h"
 
 namespace Quillway::Platform {
+
+namespace {
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+}  // namespace
+
+std::string FieldDomain::Text() const {
+    if (std::isfinite(min) && std::isfinite(max)) return Number(min) + " to " + Number(max);
+    if (std::isfinite(min)) return "at least " + Number(min);
+    if (std::isfinite(max)) return "at most " + Number(max);
+    return "any value";
+}
 
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,11 +21,25 @@ class SceneObject;
 
 enum class TypeKind { Behaviour, Asset, Record };
 
+// The values a numeric field may take, declared next to its registration (TypeBuilder::AtLeast,
+// Range). Applies to each number of the field: the components of a vector, the channels of a
+// colour, the entries of a list. Checked on every read, template overrides included.
+struct FieldDomain {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool Declared() const { return std::isfinite(min) || std::isfinite(max); }
+    bool Holds(double v) const { return v >= min && v <= max; }
+    std::string Text() const;  // "at least 1", "0 to 1", "at most 5"
+};
+
 // One authored field of a registered type: how to read it from JSON and write its default.
 struct FieldInfo {
     std::string name;
     std::function<void(void* self, const nlohmann::json&, LoadContext&, const std::string& path)> read;
     std::function<nlohmann::json(const void* self)> write;
+    // Shared with the read function, which checks it; set by the builder after the field is added.
+    std::shared_ptr<FieldDomain> domain = std::make_shared<FieldDomain>();
+    std::type_index valueType = typeid(void);  // the member's type, to walk nested records
 };
 
 // An entry of the asset tool's creation catalogue (an editor menu entry in other engines).
