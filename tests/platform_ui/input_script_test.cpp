@@ -58,13 +58,20 @@ TEST(InputScript, BadLinesAreRefusedNamingTheLine) {
         {"frame 1 release now", "s.txt:1: 'release' takes no arguments"},
         {"frame 1 key space down", "s.txt:1: unknown key 'space'"},
         {"frame 1 key left sideways", "s.txt:1: 'sideways' must be down or up"},
+        {"frame 1 tap\x1b[2J\x01", "s.txt:1: unknown action 'tap\\x1b[2J\\x01'"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error << "\nwanted: " << c.error;
     }
+    // A long line is quoted by its first 80 characters only.
     std::string error;
+    EXPECT_FALSE(InputScript::Parse("nonsense " + std::string(5000, 'x'), "s.txt", error));
+    EXPECT_NE(error.find("got 'nonsense " + std::string(71, 'x') + "...'"), std::string::npos) << error;
+    EXPECT_LT(error.size(), 400u);
+    // Keywords match without regard to case, the first word as the others.
+    EXPECT_TRUE(InputScript::Parse("FRAME 1 Press 1 2\nFrame 2 RELEASE", "s.txt", error)) << error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/input.txt", error));
     EXPECT_NE(error.find("input script '/nonexistent/input.txt': cannot read it"), std::string::npos) << error;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -40,6 +41,25 @@ std::string Lower(std::string_view w) {
     std::string s(w);
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
+}
+
+// A piece of the script for a message: at most 80 characters, control and other bytes that are not
+// printable ASCII escaped as \xNN, so a binary file cannot flood or garble the terminal.
+std::string Quote(std::string_view w) {
+    constexpr size_t kMaxQuoted = 80;
+    std::string out = "'";
+    for (size_t i = 0; i < w.size() && i < kMaxQuoted; ++i) {
+        unsigned char c = static_cast<unsigned char>(w[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    if (w.size() > kMaxQuoted) out += "...";
+    return out + "'";
 }
 
 bool ParseKey(std::string_view w, Key& out) {
@@ -103,9 +123,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         };
         Step step;
         step.line = lineNo;
-        if (w[0] != "frame" || w.size() < 3) return fail(std::string(kUsage) + ", got '" + std::string(line) + "'");
-        if (!ParseFrame(w[1], step.frame))
-            return fail("'" + std::string(w[1]) + "' is not a frame number (a whole number from 0)");
+        // Every keyword is matched without regard to case, the first one as the others.
+        if (Lower(w[0]) != "frame" || w.size() < 3) return fail(std::string(kUsage) + ", got " + Quote(line));
+        if (!ParseFrame(w[1], step.frame)) return fail(Quote(w[1]) + " is not a frame number (a whole number from 0)");
         if (step.frame < lastFrame)
             return fail("frame " + std::to_string(step.frame) + " comes after frame " + std::to_string(lastFrame) +
                         "; list the events in frame order");
@@ -114,8 +134,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (w.size() != 5)
                 return fail("'" + action + "' takes two coordinates in pixels: 'frame N " + action + " X Y'");
             if (!ParseCoordinate(w[3], step.position.x) || !ParseCoordinate(w[4], step.position.y))
-                return fail("coordinates '" + std::string(w[3]) + " " + std::string(w[4]) +
-                            "' are not two finite numbers");
+                return fail("coordinates " + Quote(std::string(w[3]) + " " + std::string(w[4])) +
+                            " are not two finite numbers");
             step.kind = action == "press" ? Kind::Press : Kind::Move;
         } else if (action == "release") {
             if (w.size() != 3) return fail("'release' takes no arguments");
@@ -123,12 +143,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         } else if (action == "key") {
             if (w.size() != 5) return fail("'key' needs a key name and down or up: 'frame N key right down'");
             if (!ParseKey(w[3], step.key))
-                return fail("unknown key '" + std::string(w[3]) + "' (use left, right, up, down, a, d, w or s)");
+                return fail("unknown key " + Quote(w[3]) + " (use left, right, up, down, a, d, w or s)");
             std::string dir = Lower(w[4]);
-            if (dir != "down" && dir != "up") return fail("'" + std::string(w[4]) + "' must be down or up");
+            if (dir != "down" && dir != "up") return fail(Quote(w[4]) + " must be down or up");
             step.kind = dir == "down" ? Kind::KeyDown : Kind::KeyUp;
         } else {
-            return fail("unknown action '" + std::string(w[2]) + "'; " + kUsage);
+            return fail("unknown action " + Quote(w[2]) + "; " + kUsage);
         }
         if (step.kind == Kind::Press || step.kind == Kind::Move || step.kind == Kind::Release) {
             if (step.frame == lastPointerFrame)
