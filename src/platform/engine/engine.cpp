@@ -10,12 +10,12 @@
 namespace Quillway::Platform {
 
 namespace {
-Engine* current = nullptr;
+Engine* currentEngine = nullptr;
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), content_(config_.contentRoot) {
-    previous_ = current;
-    current = this;
+    previous_ = currentEngine;
+    currentEngine = this;
     Time::Reset();
     Time::SetFixedDeltaTime(config_.physicsStep);
     Random::Seed(config_.seed);
@@ -29,15 +29,15 @@ Engine::~Engine() {
         services_.erase(typeid(service));
     }
     serviceOrder_.clear();
-    current = previous_;
+    currentEngine = previous_;
 }
 
 Engine& Engine::Current() {
-    if (!current) throw std::logic_error("no engine is running");
-    return *current;
+    if (!currentEngine) throw std::logic_error("no engine is running");
+    return *currentEngine;
 }
 
-bool Engine::HasCurrent() { return current != nullptr; }
+bool Engine::HasCurrent() { return currentEngine != nullptr; }
 
 void Engine::SetScreenSize(int w, int h) {
     config_.screenWidth = w;
