@@ -129,15 +129,15 @@ TEST(BadContent, ParentRingsAndSelfIncludingTemplatesAreRefused) {
              WriteScene(c, "Level1", R"({"id": 1, "template": "templates/a"})");
          },
          "Level1", "templates include themselves: templates/a.json -> templates/b.json -> templates/a.json"},
-        {"templates that include the next three times, twelve deep",
+        {"a template that includes the next 400 times, twice over",
          [](auto& c) {
-             for (int k = 0; k < 12; ++k) {
-                 std::string next = "templates/t" + std::to_string(k + 1);
+             // 400 copies of 400 copies: past the object cap at the second level, at little cost.
+             for (int k = 0; k < 3; ++k) {
                  std::string objects = R"({"id": 1, "name": "T)" + std::to_string(k) + "\"}";
-                 if (k < 11)
-                     for (int id = 2; id <= 4; ++id)
-                         objects +=
-                             R"(, {"id": )" + std::to_string(id) + R"(, "parent": 1, "template": ")" + next + "\"}";
+                 if (k < 2)
+                     for (int id = 2; id <= 401; ++id)
+                         objects += R"(, {"id": )" + std::to_string(id) + R"(, "parent": 1, "template": "templates/t)" +
+                                    std::to_string(k + 1) + "\"}";
                  c.Write("templates/t" + std::to_string(k) + ".json", R"({"objects": [)" + objects + "]}");
              }
              WriteScene(c, "Level1", R"({"id": 1, "template": "templates/t0"})");
