@@ -83,6 +83,8 @@ void AutoPlayer::StartLevel(Scene& scene) {
     attempts_ = 0;
     pressed_ = false;
     waitFrames_ = 0;
+    bossSince_ = -1;
+    touchedWater_ = false;
     current_ = {};
     current_.scene = scene.Name();
     current_.number = engine_.Service<SettingsStore>().GetInt("NumLevel");
@@ -103,8 +105,15 @@ void AutoPlayer::BeforeFrame() {
     InputDriver& driver = engine_.Service<InputDriver>();
     if (driver.HasPendingEvents()) return;
 
-    if (auto* car = scene->FindFirst<Car::CarPresenter>(); car && car->Trunk())
+    if (auto* car = scene->FindFirst<Car::CarPresenter>(); car && car->Trunk()) {
         current_.alliesSeated = std::max(current_.alliesSeated, car->Trunk()->PassengerCount());
+        // The water's trigger dooms the car a moment after its side touches it, wherever it stops.
+        if (phase_ == Phase::Drive && !touchedWater_)
+            for (Collider* c : Physics::OverlapSphere(*scene, car->GetTransform().Position(), 1.0f, LayerBits::All(),
+                                                      QueryTriggers::Collide))
+                touchedWater_ |= c->Object().Name() == "BottomDeathTrigger";
+    }
+    if (bossSince_ < 0 && scene->FindFirst<Character::BossGiantPresenter>()) bossSince_ = Time::GameTime();
     if (phase_ != Phase::Ended && (panel == "win" || panel == "lost")) {
         Finish(*scene, panel == "win");
         return;
@@ -163,10 +172,12 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
     for (Layer l : {Layer::PlayerCar, Layer::Character, Layer::Ally, Layer::Enemy})
         sampler.passLayers.Set(static_cast<int>(l));
     const Vec3 from{a.x, groundY, a.z}, to{b.x, groundY, b.z};
+    sampler.markWater = intent == Intent::SeekWater;
     const RouteGrid open = sampler.Sample(scene, *camera, from, to, groundY);
     // Roomy first; tighter when a level leaves no room (or an attempt was thrown away).
     RouteGrid grid = open;
-    float clearance = std::max(0.8f, 1.4f - 0.25f * attempts_);
+    // Seeking the water takes the narrowest way to it.
+    float clearance = intent == Intent::SeekWater ? 0.8f : std::max(0.8f, 1.4f - 0.25f * attempts_);
     while (true) {
         grid.Inflate(clearance);
         route_ = grid.FindRoute(from, to);
@@ -177,7 +188,7 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
     if (std::getenv("QUILLWAY_AUTOPLAY_GRID")) {
         for (int z = grid.Height() - 1; z >= 0; --z) {
             std::string row;
-            for (int x = 0; x < grid.Width(); ++x) row += grid.Walkable(x, z) ? '.' : '#';
+            for (int x = 0; x < grid.Width(); ++x) row += grid.Cheap(x, z) ? '~' : grid.Walkable(x, z) ? '.' : '#';
             std::fprintf(stderr, "%s\n", row.c_str());
         }
         std::fprintf(stderr, "start %f %f end %f %f route %zu\n", a.x, a.z, b.x, b.z, route_.size());
@@ -185,6 +196,8 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
     if (route_.empty()) return false;
     route_.front() = a;
     route_.back() = b;
+    current_.routeLength = 0;
+    for (size_t i = 1; i < route_.size(); ++i) current_.routeLength += Distance(route_[i - 1], route_[i]);
     routeIndex_ = 0;
     fingerWorld_ = a;
     return true;
@@ -233,6 +246,11 @@ void AutoPlayer::Aim(Scene& scene) {
     auto* car = scene.FindFirst<Car::CarPresenter>();
     Camera* camera = Camera::Main(scene);
     if (!car || !camera) return;
+    if (intent == Intent::HoldFire) {  // the finger leaves the screen once the route is drawn
+        if (pressed_) driver.Release();
+        pressed_ = false;
+        return;
+    }
     const float w = static_cast<float>(engine_.ScreenWidth()), h = static_cast<float>(engine_.ScreenHeight());
     if (!pressed_) {
         finger_ = {w * 0.5f, h * 0.45f};
@@ -282,6 +300,7 @@ std::string AutoPlayer::HowLost(Scene& scene) const {
     auto* car = scene.FindFirstIncludingInactive<Car::CarPresenter>();
     if (!car) return "the car is gone";
     Vec3 at = car->GetTransform().Position();
+    if (touchedWater_) return "the car drowned";
     for (Collider* c : Physics::OverlapSphere(scene, at, 0.5f, LayerBits::All(), QueryTriggers::Collide))
         if (c->Object().Name() == "BottomDeathTrigger") return "the car drowned";
     if (auto* boss = scene.FindFirst<Character::BossGiantPresenter>())
@@ -300,6 +319,9 @@ void AutoPlayer::Finish(Scene& scene, bool won) {
     for (auto* e : OnLayer(scene, static_cast<int>(Layer::Enemy), true))
         if (!e->GetHealthSystem() || !e->GetHealthSystem()->Dead()) ++alive;
     current_.enemiesKilled = std::max(0, enemiesAtStart_ - alive);
+    if (auto* car = scene.FindFirstIncludingInactive<Car::CarPresenter>())
+        current_.carHealth = std::max(0, car->Health());
+    current_.bossSeconds = bossSince_ < 0 ? 0 : Time::GameTime() - bossSince_;
     result_ = current_;
     SetPhase(Phase::Ended);
     const char* method = won ? "LoadNextLevel" : "RestartScene";

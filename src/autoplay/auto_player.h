@@ -24,6 +24,9 @@ struct LevelResult {
     double gameSeconds = 0;
     int alliesSeated = 0;
     int enemiesKilled = 0;
+    int carHealth = 0;       // left at the end
+    float routeLength = 0;   // of the route planned from the start marker to the end marker
+    double bossSeconds = 0;  // game seconds from the boss coming out to the end
     bool Won() const { return outcome == "won"; }
 };
 
@@ -45,6 +48,10 @@ public:
     bool PhaseChanged() const { return phaseChanged_; }
     // Game seconds after which a level counts as lost when nothing ends it.
     float timeLimit = 240;
+    // What the player tries: to win, or one of the designed ways to lose (to prove a level can be
+    // lost the way it is meant to be): a route that seeks the water, or never holding to shoot.
+    enum class Intent { Win, SeekWater, HoldFire };
+    Intent intent = Intent::Win;
 
 private:
     enum class Phase { WaitMenu, Plan, Draw, Drive, Ended };
@@ -74,6 +81,8 @@ private:
     double startTime_ = 0;
     int enemiesAtStart_ = 0;
     int waitFrames_ = 0;
+    double bossSince_ = -1;
+    bool touchedWater_ = false;
     std::optional<LevelResult> result_;
 };
 

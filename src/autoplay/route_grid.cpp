@@ -81,7 +81,9 @@ std::vector<Vec3> RouteGrid::FindRoute(Vec3 from, Vec3 to) const {
     std::vector<int> came(n, -1);
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    auto h = [&](int x, int z) { return std::hypot(static_cast<float>(x - tx), static_cast<float>(z - tz)); };
+    // Cheap cells make the straight distance an overestimate: scale it down to stay admissible.
+    const float hScale = std::find(cells_.begin(), cells_.end(), uint8_t{2}) != cells_.end() ? 0.1f : 1.0f;
+    auto h = [&](int x, int z) { return hScale * std::hypot(static_cast<float>(x - tx), static_cast<float>(z - tz)); };
     cost[Index(sx, sz)] = 0;
     open.push({h(sx, sz), Index(sx, sz)});
     const int target = Index(tx, tz);
@@ -96,7 +98,8 @@ std::vector<Vec3> RouteGrid::FindRoute(Vec3 from, Vec3 to) const {
                 if ((dx == 0 && dz == 0) || !Walkable(x + dx, z + dz)) continue;
                 if (dx != 0 && dz != 0 && (!Walkable(x + dx, z) || !Walkable(x, z + dz))) continue;
                 int j = Index(x + dx, z + dz);
-                float c = cost[i] + ((dx != 0 && dz != 0) ? 1.41421356f : 1.0f);
+                float step = (dx != 0 && dz != 0) ? 1.41421356f : 1.0f;
+                float c = cost[i] + (cells_[j] == 2 ? 0.1f * step : step);
                 if (c < cost[j]) {
                     cost[j] = c;
                     came[j] = i;

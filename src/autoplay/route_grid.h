@@ -20,6 +20,9 @@ public:
     bool InBounds(int x, int z) const { return x >= 0 && z >= 0 && x < width_ && z < height_; }
     bool Walkable(int x, int z) const { return InBounds(x, z) && cells_[Index(x, z)] != 0; }
     void SetWalkable(int x, int z, bool walkable) { cells_[Index(x, z)] = walkable ? 1 : 0; }
+    // Walkable at a tenth of the cost of a step: a route goes out of its way through such cells.
+    void SetCheap(int x, int z) { cells_[Index(x, z)] = 2; }
+    bool Cheap(int x, int z) const { return InBounds(x, z) && cells_[Index(x, z)] == 2; }
     Vec3 CellCenter(int x, int z) const;
     bool CellOf(Vec3 p, int& x, int& z) const;
 

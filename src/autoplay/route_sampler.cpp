@@ -36,6 +36,24 @@ bool RouteSampler::CellWalkable(Scene& scene, const Camera& camera, Vec3 p) cons
     return seen.object && walkLayers.Contains(seen.object->Layer()) && Distance(seen.point, down.point) < cellSize;
 }
 
+bool RouteSampler::CellWater(Scene& scene, const Camera& camera, Vec3 p) const {
+    bool trigger = false;
+    for (Collider* c :
+         Physics::OverlapSphere(scene, p - Vec3{0, 1.0f, 0}, 0.3f, LayerBits::All(), QueryTriggers::Collide))
+        trigger |= c->Object().Name() == deathTrigger;
+    if (!trigger) return false;
+    Vec3 s = camera.WorldToScreenPoint(p);
+    Engine& e = Engine::Current();
+    if (s.z <= 0 || s.x < screenMargin || s.y < screenMargin || s.x > e.ScreenWidth() - screenMargin ||
+        s.y > e.ScreenHeight() - screenMargin)
+        return false;
+    // The finger over the water must not touch an obstacle standing in front of it.
+    Ray ray = camera.ScreenPointToRay({s.x, s.y});
+    RayHit seen;
+    if (!Physics::Raycast(scene, ray.origin, ray.direction, Physics::kInfinity, drawMask, seen)) return true;
+    return seen.object && walkLayers.Contains(seen.object->Layer());
+}
+
 RouteGrid RouteSampler::Sample(Scene& scene, const Camera& camera, Vec3 start, Vec3 end, float groundY) const {
     const float margin = 16;
     Vec3 lo{std::min(start.x, end.x) - margin, groundY, std::min(start.z, end.z) - margin};
@@ -70,6 +88,10 @@ RouteGrid RouteSampler::Sample(Scene& scene, const Camera& camera, Vec3 start, V
     }
     RouteGrid grid(lo, hi, cellSize);
     grid.Fill([&](Vec3 c) { return CellWalkable(scene, camera, c); });
+    if (markWater)
+        for (int z = 0; z < grid.Height(); ++z)
+            for (int x = 0; x < grid.Width(); ++x)
+                if (!grid.Walkable(x, z) && CellWater(scene, camera, grid.CellCenter(x, z))) grid.SetCheap(x, z);
     return grid;
 }
 
