@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "combat/i_health_system.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
+#include "platform/services/analytics.h"
 #include "platform/services/settings_store.h"
 #include "support/test_engine.h"
 
@@ -31,6 +33,21 @@ std::vector<std::string> CycleScenes() {
     if (j.is_discarded()) return names;
     for (auto& n : j["fields"]["NameScene"]) names.push_back(n.get<std::string>());
     return names;
+}
+
+bool HasDrowningWater(const std::string& scene) {
+    std::ifstream in(Testing::TestEngine::ContentDir() / "scenes" / (scene + ".json"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Water drowns only where the ground is cut around it: a pond on one ground piece is a picture.
+    return text.find("\"templates/hazards/water\"") != std::string::npos &&
+           text.find("\"templates/level/ground_tile\"") != std::string::npos;
+}
+
+std::string LastAnalyticsLine(Testing::TestEngine& t) {
+    std::ifstream in(t.engine().Config().dataDir / "analytics.jsonl");
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    return last;
 }
 
 class ShippedLevel : public ::testing::TestWithParam<std::string> {};
@@ -86,5 +103,57 @@ TEST_P(ShippedLevel, AutoplayWinsItWithEveryUpgradeBought) {
 
 INSTANTIATE_TEST_SUITE_P(Cycle, ShippedLevel, ::testing::ValuesIn(CycleScenes()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The ways each level is designed to be lost: every level by never holding to shoot (the boss
+// clubs the car, or the enemies wear it down or knock it into the water first), and a level with
+// water by a route that seeks it. Each shows the lost panel and reports the fail event.
+struct DesignedLoss {
+    std::string scene;
+    Autoplay::AutoPlayer::Intent intent;
+    std::vector<std::string> outcomes;  // any of these, each read off the lost panel
+};
+
+std::vector<DesignedLoss> DesignedLosses() {
+    std::vector<DesignedLoss> out;
+    for (const auto& scene : CycleScenes()) {
+        out.push_back(
+            {scene,
+             Autoplay::AutoPlayer::Intent::HoldFire,
+             {"lost: the boss's club destroyed the car", "lost: the car's health ran out", "lost: the car drowned"}});
+        if (HasDrowningWater(scene))
+            out.push_back({scene, Autoplay::AutoPlayer::Intent::SeekWater, {"lost: the car drowned"}});
+    }
+    return out;
+}
+
+void PrintTo(const DesignedLoss& loss, std::ostream* os) { *os << loss.scene << " " << static_cast<int>(loss.intent); }
+
+class DesignedLossOf : public ::testing::TestWithParam<DesignedLoss> {};
+
+TEST_P(DesignedLossOf, ShowsTheLostPanelAndReportsTheFail) {
+    const DesignedLoss& loss = GetParam();
+    Testing::TestEngine t;
+    t.engine().Service<Platform::Analytics>().Initialize();
+    ASSERT_TRUE(t.engine().LoadSceneNow(loss.scene));
+    Autoplay::AutoPlayer player(t.engine());
+    player.intent = loss.intent;
+    std::optional<Autoplay::LevelResult> result;
+    for (int frame = 0; frame < 60 * 150 && !result; ++frame) {
+        player.BeforeFrame();
+        t.Frame();
+        result = player.TakeResult();
+    }
+    ASSERT_TRUE(result.has_value()) << loss.scene << " did not end";
+    const bool expected = std::find(loss.outcomes.begin(), loss.outcomes.end(), result->outcome) != loss.outcomes.end();
+    EXPECT_TRUE(expected) << loss.scene << ": " << result->outcome;
+    EXPECT_NE(LastAnalyticsLine(t).find("progression_fail"), std::string::npos) << LastAnalyticsLine(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycle, DesignedLossOf, ::testing::ValuesIn(DesignedLosses()),
+                         [](const ::testing::TestParamInfo<DesignedLoss>& info) {
+                             return info.param.scene + (info.param.intent == Autoplay::AutoPlayer::Intent::SeekWater
+                                                            ? "_IntoTheWater"
+                                                            : "_WithoutShooting");
+                         });
 
 }  // namespace
