@@ -16,7 +16,7 @@ problem() {
   echo "game_output: $1"
   fail=1
 }
-level_line='^level [0-9]+  [A-Za-z0-9_]+ +(won|lost: .+) +[0-9]+ frames +[0-9]+\.[0-9] s  allies seated [0-9]+  enemies killed [0-9]+$'
+level_line='^level [0-9]+  [A-Za-z0-9_]+ +(won|lost: .+) +[0-9]+ frames +[0-9]+\.[0-9] s  allies seated [0-9]+  enemies killed [0-9]+  car health -?[0-9]+  route [0-9]+\.[0-9]  boss [0-9]+\.[0-9] s$'
 # run NAME ARGS...: the game's stdout in $work/NAME.out, stderr in $work/NAME.err, status in $rc.
 run() {
   local name=$1
@@ -51,7 +51,8 @@ run cycle "$bin" --headless --autoplay --cycle --data-dir "$work/cycle"
 expect_levels cycle "${cycle[@]}"
 
 run scene "$bin" --headless --autoplay --scene Level3 --levels 2 --data-dir "$work/scene"
-expect_levels scene Level3 Level4
+for i in "${!cycle[@]}"; do [ "${cycle[$i]}" = Level3 ] && after=${cycle[$(((i + 1) % ${#cycle[@]}))]}; done
+expect_levels scene Level3 "$after"
 
 # The specified log lines, word for word, once asked for; never without.
 for how in verbose environment; do

@@ -58,10 +58,10 @@ TEST_F(ShippedLevel, HudShowsTheStoredCountersOnceTheLevelStarts) {
 
 // What --scene does before it loads the scene: on a fresh store the level is level 1 on the
 // HUD and in the analytics, and the next level is the one after it in the cycle.
-TEST_F(ShippedLevel, StartedAtLevel3OnAFreshStoreItIsLevel1AndLevel4Follows) {
+TEST_F(ShippedLevel, StartedAtLevel2OnAFreshStoreItIsLevel1AndLevel6Follows) {
     LogCapture log;
-    StartGame::StartAt("Level3");
-    ASSERT_TRUE(t.engine().LoadSceneNow("Level3"));
+    StartGame::StartAt("Level2");
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level2"));
     t.Frame();
     Button* play = Quillway::Autoplay::ScreenFinger::FindButton(t.scene(), "LevelStart");
     ASSERT_NE(play, nullptr);
@@ -76,9 +76,9 @@ TEST_F(ShippedLevel, StartedAtLevel3OnAFreshStoreItIsLevel1AndLevel4Follows) {
 
     LevelLoader::Shipped(t.engine().Content())->LoadNextLevel();
     t.Frame();
-    EXPECT_EQ(t.scene().Name(), "Level4");
+    EXPECT_EQ(t.scene().Name(), "Level6");
     EXPECT_EQ(store.GetInt("NumLevel"), 2);
-    EXPECT_TRUE(log.Contains("Load Scene Number 3Level Number 2", LogLevel::Info));
+    EXPECT_TRUE(log.Contains("Load Scene Number 2Level Number 2", LogLevel::Info));
 }
 
 TEST_F(ShippedLevel, HudWidgetsNeverTakeTheFingerFromTheTouchPad) {
