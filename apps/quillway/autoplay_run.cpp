@@ -126,11 +126,11 @@ private:
     void Report(const Autoplay::LevelResult& result) {
         ++played_;
         if (result.Won()) ++won_;
-        std::printf("level %d  %-10s  %-40s  %6lld frames  %7.1f s  allies seated %d  enemies killed %d  "
-                    "car health %d  route %.1f  boss %.1f s\n",
-                    result.number, result.scene.c_str(), result.outcome.c_str(), result.frames, result.gameSeconds,
-                    result.alliesSeated, result.enemiesKilled, result.carHealth, result.routeLength,
-                    result.bossSeconds);
+        std::printf(
+            "level %d  %-10s  %-40s  %6lld frames  %7.1f s  allies seated %d  enemies killed %d  "
+            "car health %d  route %.1f  boss %.1f s\n",
+            result.number, result.scene.c_str(), result.outcome.c_str(), result.frames, result.gameSeconds,
+            result.alliesSeated, result.enemiesKilled, result.carHealth, result.routeLength, result.bossSeconds);
         if (options_.profile) {
             std::printf("%s",
                         FrameProfile::Table("level " + std::to_string(result.number) + " " + result.scene).c_str());
