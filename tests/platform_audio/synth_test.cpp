@@ -75,6 +75,8 @@ TEST(SoundRecipe, ABadRecipeIsRefusedWithItsFileAndJsonPath) {
         {R"("group": "voices", "layers": [{}])", "/fields/group"},
         {R"("loop": true, "layers": [{}])", "/fields/length"},
         {R"("layers": [{"decay": "long"}])", "/fields/layers/0/decay"},
+        {R"("layers": [{"start": 1e12}])", "/fields/layers/0"},
+        {R"("layers": [{"gain": 1e30}])", "/fields/layers/0"},
         {R"("layers": [{"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}, {"hold": 59}])",
          "/fields/layers"},  // too long to render
     };

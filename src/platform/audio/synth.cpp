@@ -83,8 +83,9 @@ std::string CheckLayer(const SoundLayer& l) {
         !NotNegative(l.release))
         return "start and envelope times are seconds, not negative";
     if (!(l.Length() > 0) || l.Length() > 60) return "a layer lasts more than 0 and at most 60 seconds";
-    if (!std::isfinite(l.gain) || !std::isfinite(l.sustain) || l.sustain < 0 || l.sustain > 1)
-        return "gain is a number and sustain a level from 0 to 1";
+    if (l.start > 60) return "a layer starts at most 60 seconds into its sound";
+    if (!std::isfinite(l.gain) || std::abs(l.gain) > 16 || !std::isfinite(l.sustain) || l.sustain < 0 || l.sustain > 1)
+        return "gain is a number from -16 to 16 and sustain a level from 0 to 1";
     return {};
 }
 
