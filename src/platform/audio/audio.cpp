@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "platform/audio/sound_recipe.h"
 #include "platform/core/log.h"
@@ -19,6 +24,30 @@ namespace {
 // a run faster than real time (or a stalled device) never builds up a long delay.
 constexpr double kMaxQueuedSeconds = 0.15;
 constexpr double kLeadSeconds = 0.04;
+// The sound libraries under SDL (ALSA's) print their own complaints on stderr when a machine
+// has no sound card; SDL reports the same through SDL_GetError, which the info line says. So
+// stderr is closed while the device is looked for.
+class QuietStderr {
+public:
+#ifndef __EMSCRIPTEN__
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, 2);
+        close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+#endif
+};
+
 }  // namespace
 
 Audio::Audio(Engine& engine) : engine_(engine) {
@@ -134,21 +163,28 @@ bool Audio::CloseWav() { return wav_.Close(); }
 
 bool Audio::OpenDevice() {
     if (device_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Info(std::string("Audio: no device, playing silent (") + SDL_GetError() + ")");
-        return false;
+    std::string why;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+        } else {
+            SDL_AudioSpec want{};
+            want.freq = kSampleRate;
+            want.format = AUDIO_S16SYS;
+            want.channels = 2;
+            want.samples = 1024;
+            SDL_AudioSpec have{};
+            // No changes allowed: SDL converts to whatever the device takes.
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (!device_) {
+                why = SDL_GetError();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
     }
-    SDL_AudioSpec want{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the device takes.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
-        Log::Info(std::string("Audio: no device, playing silent (") + SDL_GetError() + ")");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Log::Info("Audio: no device, playing silent (" + why + ")");
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);
