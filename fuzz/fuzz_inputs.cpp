@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/input_script.h"
+#include "platform/nav/nav_mesh_build_job.h"
 #include "platform/services/settings_store.h"
 
 namespace fs = std::filesystem;
@@ -119,6 +122,10 @@ int SceneInput(const uint8_t* data, size_t size) {
     if (loaded)
         for (int i = 0; i < 3; ++i) engine.RunFrame(1.0f / 60.0f);
     own.reset();
+    // Navigation builds run on workers that outlive their scene; none may still run when the
+    // fuzzer ends the process after an input.
+    for (int i = 0; i < 10000 && NavMeshBuildJob::RunningWorkers() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::error_code ec;
     for (auto& f : written) fs::remove(f, ec);
     return 0;
@@ -149,7 +156,6 @@ int SettingsInput(const uint8_t* data, size_t size) {
     WriteFile(file, data, size);
     {
         SettingsStore store(file);
-        const auto loaded = store.Values();
         if (store.DamagedBackup().empty()) {
             // What was read is written back unchanged: a reload sees the same keys and values.
             store.SetInt("FuzzWriteBack", store.GetInt("FuzzWriteBack") + 1);
@@ -157,8 +163,11 @@ int SettingsInput(const uint8_t* data, size_t size) {
             Check(reread.Values() == store.Values(), "a store read back differs from the one written");
             Check(reread.DamagedBackup().empty(), "a store the game wrote reads as damaged");
         } else {
-            Check(loaded.empty(), "a damaged store kept values");
+            // Only its sound keys are kept (a bad value costs that key); the next write is sound.
             Check(fs::exists(store.DamagedBackup()), "a damaged store was not kept aside");
+            store.Save();
+            SettingsStore reread(file);
+            Check(reread.Values() == store.Values(), "a store rewritten after damage reads back otherwise");
         }
     }
     std::error_code ec;
