@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "platform/core/time.h"
 #include "platform/input/input_script.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
@@ -74,4 +79,153 @@ TEST(InputScript, BadLinesAreRefusedNamingTheLine) {
     EXPECT_TRUE(InputScript::Parse("FRAME 1 Press 1 2\nFrame 2 RELEASE", "s.txt", error)) << error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/input.txt", error));
     EXPECT_NE(error.find("input script '/nonexistent/input.txt': cannot read it"), std::string::npos) << error;
+}
+
+namespace {
+
+// What the driver shows after each frame: enough to tell two runs of its queue apart.
+std::string PointerState(const InputDriver& in) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s%s%s %.3f %.3f b%d h%.0f", in.PointerHeld() ? "held" : "up",
+                  in.PointerDownThisFrame() ? " down" : "", in.PointerUpThisFrame() ? " lifted" : "",
+                  in.PointerPosition().x, in.PointerPosition().y, in.PointerButton(), in.GetAxis("Horizontal"));
+    return buf;
+}
+
+}  // namespace
+
+// A session of every kind of call (window mouse and touch with several events in one frame, merged
+// window moves, keys, a lost focus, the headless finger) and varying frame times, recorded and
+// replayed on a fresh driver, shows the same pointer frame for frame and keeps its header.
+TEST(InputScript, ARecordedSessionReplaysFrameForFrame) {
+    Testing::TempContent dir;
+    const auto file = dir.Root() / "session.txt";
+    using Step = std::function<void(InputDriver&)>;
+    const std::vector<std::pair<long long, Step>> session = {
+        {1,
+         [](InputDriver& d) {
+             d.HandleMouse(PointerAction::Down, {100.25f, 200}, 0);
+         }},
+        {1,
+         [](InputDriver& d) {
+             d.HandleMouse(PointerAction::Move, {110, 205.5f});
+         }},
+        {1,
+         [](InputDriver& d) {
+             d.HandleMouse(PointerAction::Move, {120, 210});
+         }},
+        {2,
+         [](InputDriver& d) {
+             d.HandleMouse(PointerAction::Move, {130, 215});
+         }},
+        {2,
+         [](InputDriver& d) {
+             d.HandleTouch(PointerAction::Down, 7, {1, 1});
+         }},  // ignored: the mouse owns it
+        {3, [](InputDriver& d) { d.HandleKey(Key::Right, true); }},
+        {4,
+         [](InputDriver& d) {
+             d.HandleMouse(PointerAction::Up, {131, 216}, 0);
+         }},
+        {6,
+         [](InputDriver& d) {
+             d.HandleTouch(PointerAction::Down, 7, {300, 400});
+         }},
+        {6,
+         [](InputDriver& d) {
+             d.HandleTouch(PointerAction::Move, 7, {1.0f / 3, 401});
+         }},
+        {8, [](InputDriver& d) { d.HandleFocusLost(); }},
+        {10,
+         [](InputDriver& d) {
+             d.Press({50, 60}, 1);
+         }},
+        {10,
+         [](InputDriver& d) {
+             d.MoveTo({55, 65});
+         }},
+        {12, [](InputDriver& d) { d.Release(); }},
+    };
+    auto frameTime = [](long long frame) { return frame < 5 ? 1.0f / 60 : frame < 9 ? 0.05f : 1.0f / 30; };
+    const long long kFrames = 16;
+
+    std::vector<std::string> original;
+    {
+        Testing::TestEngine t;
+        t.NewScene();
+        auto& in = t.engine().Service<InputDriver>();
+        InputRecorder recorder;
+        InputScript::Header header;
+        header.seed = 42;
+        header.scene = "Level3";
+        header.contentHash = "00ff00ff00ff00ff";
+        header.store = {{"NumLevel", 3}, {"odd # key", -7}};
+        std::string error;
+        ASSERT_TRUE(recorder.Open(file, header, error)) << error;
+        in.SetRecorder(&recorder);
+        for (long long frame = 0; frame < kFrames; ++frame) {
+            for (auto& [at, call] : session)
+                if (at == frame) call(in);
+            t.Frame(frameTime(frame));
+            original.push_back(PointerState(in));
+        }
+        recorder.Finish(Time::FrameCount());
+        in.SetRecorder(nullptr);
+    }
+
+    std::string error;
+    auto script = InputScript::Load(file, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->Version(), 2);
+    EXPECT_EQ(script->EndFrame(), kFrames);
+    EXPECT_EQ(script->SessionHeader().seed, 42u);
+    EXPECT_EQ(script->SessionHeader().scene, "Level3");
+    EXPECT_EQ(script->SessionHeader().contentHash, "00ff00ff00ff00ff");
+    EXPECT_EQ(script->SessionHeader().store, (std::map<std::string, int>{{"NumLevel", 3}, {"odd # key", -7}}));
+    for (long long frame = 0; frame < kFrames; ++frame)
+        EXPECT_EQ(script->FrameTime(frame, -1), frameTime(frame)) << "frame " << frame;
+
+    Testing::TestEngine t;
+    t.NewScene();
+    auto& in = t.engine().Service<InputDriver>();
+    std::vector<std::string> replayed;
+    for (long long frame = 0; frame < script->EndFrame(); ++frame) {
+        script->Apply(frame, in);
+        t.Frame(script->FrameTime(frame, 1.0f / 60));
+        replayed.push_back(PointerState(in));
+    }
+    EXPECT_EQ(replayed, original);
+    // The queue really was exercised: the press applied first, the window's moves of frames 1 and 2
+    // merged into one while they waited (which only replaying the calls themselves reproduces).
+    EXPECT_EQ(original[1], "held down 100.250 200.000 b0 h0");
+    EXPECT_EQ(original[2], "held 130.000 215.000 b0 h0");
+}
+
+TEST(InputScript, RecordedSessionLinesAreCheckedToo) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"version 3", "s.txt:1: version 3 is newer than this game reads (2)"},
+        {"frame 1 press 1 2\nversion 2", "s.txt:2: 'version' must come first"},
+        {"version 2\nversion 2", "s.txt:2: 'version' must come first"},
+        {"version 2\nstore [1, 2]", "s.txt:2: 'store' takes one JSON object"},
+        {"version 2\nstore {\"a\": 1.5}", "s.txt:2: store key 'a' is not a 32-bit whole number"},
+        {"version 2\nframe 0 dt 0.1\nseed 3", "s.txt:3: 'seed' belongs to the header"},
+        {"version 2\nframe 0 dt -1", "s.txt:2: 'dt' takes a frame time in seconds"},
+        {"version 2\nframe 0 mouse jump 1 2", "s.txt:2: expected 'frame N mouse down|move|up X Y [BUTTON]'"},
+        {"version 2\nframe 0 mouse down 1 2 99", "s.txt:2: a button is a whole number from 0 to 15"},
+        {"version 2\nframe 0 touch down x 1 2", "s.txt:2: 'x' is not a finger number"},
+        {"version 2\nframe 0 focus found", "s.txt:2: expected 'frame N focus lost'"},
+        {"version 2\nend many", "s.txt:2: 'end' takes a frame count"},
+        // Lines of a recorded session are not words of a hand-written script.
+        {"frame 0 dt 0.1", "s.txt:1: unknown action 'dt'"},
+        {"seed 3", "s.txt:1: expected 'frame N press X Y'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error << "\nwanted: " << c.error;
+    }
 }

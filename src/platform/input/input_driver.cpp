@@ -3,13 +3,48 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/time.h"
+#include "platform/input/input_script.h"
+
 namespace Quillway::Platform {
 
 InputDriver::InputDriver(Engine&) {}
 
-void InputDriver::Press(Vec2 px, int button) { queue_.push_back({Kind::Press, px, button}); }
-void InputDriver::MoveTo(Vec2 px) { queue_.push_back({Kind::Move, px}); }
-void InputDriver::Release() { queue_.push_back({Kind::Release, {}, 0, false, false}); }
+namespace {
+using Step = InputScript::Step;
+using StepKind = InputScript::Kind;
+
+Step Recorded(StepKind kind, Vec2 px = {}, int button = 0, long long finger = 0) {
+    Step s;
+    s.kind = kind;
+    s.position = px;
+    s.button = button;
+    s.finger = finger;
+    return s;
+}
+
+StepKind ForAction(PointerAction action, bool touch) {
+    switch (action) {
+        case PointerAction::Down: return touch ? StepKind::TouchDown : StepKind::MouseDown;
+        case PointerAction::Move: return touch ? StepKind::TouchMove : StepKind::MouseMove;
+        case PointerAction::Up: break;
+    }
+    return touch ? StepKind::TouchUp : StepKind::MouseUp;
+}
+}  // namespace
+
+void InputDriver::Press(Vec2 px, int button) {
+    if (recorder_) recorder_->Note(Recorded(StepKind::Press, px, button));
+    queue_.push_back({Kind::Press, px, button});
+}
+void InputDriver::MoveTo(Vec2 px) {
+    if (recorder_) recorder_->Note(Recorded(StepKind::Move, px));
+    queue_.push_back({Kind::Move, px});
+}
+void InputDriver::Release() {
+    if (recorder_) recorder_->Note(Recorded(StepKind::Release));
+    queue_.push_back({Kind::Release, {}, 0, false, false});
+}
 
 void InputDriver::QueueWindowMove(Vec2 px) {
     if (!queue_.empty() && queue_.back().kind == Kind::Move && queue_.back().fromWindow) {
@@ -20,6 +55,7 @@ void InputDriver::QueueWindowMove(Vec2 px) {
 }
 
 void InputDriver::HandleMouse(PointerAction action, Vec2 px, int button) {
+    if (recorder_) recorder_->Note(Recorded(ForAction(action, false), px, button));
     switch (action) {
         case PointerAction::Move:
             // A finger owns the pointer: the mouse must not drag it elsewhere.
@@ -40,6 +76,7 @@ void InputDriver::HandleMouse(PointerAction action, Vec2 px, int button) {
 }
 
 void InputDriver::HandleTouch(PointerAction action, long long fingerId, Vec2 px) {
+    if (recorder_) recorder_->Note(Recorded(ForAction(action, true), px, 0, fingerId));
     switch (action) {
         case PointerAction::Down:
             if (owner_ != Owner::None) break;
@@ -58,9 +95,17 @@ void InputDriver::HandleTouch(PointerAction action, long long fingerId, Vec2 px)
     }
 }
 
-void InputDriver::HandleKey(Key key, bool down) { keyQueue_.push_back({key, down}); }
+void InputDriver::HandleKey(Key key, bool down) {
+    if (recorder_) {
+        Step s = Recorded(down ? StepKind::KeyDown : StepKind::KeyUp);
+        s.key = key;
+        recorder_->Note(s);
+    }
+    keyQueue_.push_back({key, down});
+}
 
 void InputDriver::HandleFocusLost() {
+    if (recorder_) recorder_->Note(Recorded(StepKind::FocusLost));
     for (int k = 0; k < kKeyCount; ++k) keyQueue_.push_back({static_cast<Key>(k), false});
     if (owner_ != Owner::None) {
         owner_ = Owner::None;
@@ -127,6 +172,7 @@ bool InputDriver::AddRouter(RouterMaker make) {
 }
 
 void InputDriver::BeginFrame(Engine& engine) {
+    if (recorder_) recorder_->FrameBegun(Time::FrameCount() - 1, Time::UnscaledDeltaTime());
     down_ = up_ = false;
     previousPosition_ = position_;
     // Zeroed rather than cleared: the names stay, so publishing an axis each frame allocates nothing.

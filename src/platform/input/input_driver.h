@@ -9,6 +9,8 @@
 
 namespace Quillway::Platform {
 
+class InputRecorder;
+
 // Keys the game reads, already translated from the window's key codes.
 enum class Key { Left, Right, Up, Down, A, D, W, S, Escape, P };
 inline constexpr int kKeyCount = 10;
@@ -70,6 +72,10 @@ public:
     using RouterMaker = void (*)(Scene&);
     static bool AddRouter(RouterMaker make);
 
+    // Every call above (pointer, keys, focus) and each frame's time step also go to the recorder
+    // while one is set (--record); nullptr stops it. The recorder outlives its use here.
+    void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+
     void BeginFrame(Engine& engine) override;
     void OnSceneLoaded(Engine& engine, Scene& scene) override;
 
@@ -103,6 +109,7 @@ private:
     bool keys_[kKeyCount] = {};
     bool pressed_[kKeyCount] = {};
     std::map<std::string, float, std::less<>> virtualAxes_, testAxes_;
+    InputRecorder* recorder_ = nullptr;
 };
 
 }  // namespace Quillway::Platform

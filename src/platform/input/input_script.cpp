@@ -1,11 +1,18 @@
 #include "platform/input/input_script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/time.h"
 
 namespace Quillway::Platform {
 
@@ -100,7 +107,7 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& path, 
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string_view sourceName, std::string& error) {
     InputScript script;
-    bool held = false;
+    bool held = false, sawFrame = false;
     long long lastPointerFrame = -1, lastFrame = -1;
     int lastPointerLine = 0;
     int lineNo = 0;
@@ -111,31 +118,95 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNo;
-        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        auto w = Words(line);
-        if (w.empty()) {
-            if (end == text.size()) break;
-            continue;
-        }
+        const bool last = end == text.size();
         auto fail = [&](const std::string& why) {
             error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + why;
             return std::nullopt;
         };
+        // The store is one JSON object, which may hold '#' in its keys.
+        if (auto w0 = Words(line); script.version_ >= 2 && !w0.empty() && Lower(w0[0]) == "store") {
+            if (sawFrame) return fail("'store' belongs to the header, before the first frame");
+            auto json =
+                nlohmann::json::parse(line.substr(static_cast<size_t>(w0[0].data() - line.data()) + 5), nullptr, false);
+            if (!json.is_object()) return fail("'store' takes one JSON object of keys and whole numbers");
+            for (auto& [key, value] : json.items()) {
+                if (!value.is_number_integer() || value.get<long long>() < std::numeric_limits<int>::min() ||
+                    value.get<long long>() > std::numeric_limits<int>::max())
+                    return fail("store key " + Quote(key) + " is not a 32-bit whole number");
+                script.header_.store[key] = value.get<int>();
+            }
+            if (last) break;
+            continue;
+        }
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        auto w = Words(line);
+        if (w.empty()) {
+            if (last) break;
+            continue;
+        }
+        const std::string head = Lower(w[0]);
+        if (head == "version") {
+            long long v = 0;
+            if (sawFrame || script.version_ != 1) return fail("'version' must come first, once");
+            if (w.size() != 2 || !ParseFrame(w[1], v) || v < 1) return fail("'version' takes a whole number");
+            if (v > kVersion)
+                return fail("version " + std::to_string(v) + " is newer than this game reads (" +
+                            std::to_string(kVersion) + ")");
+            script.version_ = static_cast<int>(v);
+            if (last) break;
+            continue;
+        }
+        const bool v2 = script.version_ >= 2;
+        if (v2 && (head == "seed" || head == "scene" || head == "content")) {
+            if (sawFrame) return fail("'" + head + "' belongs to the header, before the first frame");
+            if (w.size() != 2) return fail("'" + head + "' takes one value");
+            if (head == "seed") {
+                long long seed = 0;
+                if (!ParseFrame(w[1], seed)) return fail("'seed' takes a whole number from 0");
+                script.header_.seed = static_cast<unsigned long long>(seed);
+            } else if (head == "scene") {
+                script.header_.scene = std::string(w[1]);
+            } else {
+                script.header_.contentHash = std::string(w[1]);
+            }
+            if (last) break;
+            continue;
+        }
+        if (v2 && head == "end") {
+            if (w.size() != 2 || !ParseFrame(w[1], script.end_)) return fail("'end' takes a frame count");
+            if (last) break;
+            continue;
+        }
         Step step;
         step.line = lineNo;
         // Every keyword is matched without regard to case, the first one as the others.
-        if (Lower(w[0]) != "frame" || w.size() < 3) return fail(std::string(kUsage) + ", got " + Quote(line));
+        if (head != "frame" || w.size() < 3) return fail(std::string(kUsage) + ", got " + Quote(line));
         if (!ParseFrame(w[1], step.frame)) return fail(Quote(w[1]) + " is not a frame number (a whole number from 0)");
         if (step.frame < lastFrame)
             return fail("frame " + std::to_string(step.frame) + " comes after frame " + std::to_string(lastFrame) +
                         "; list the events in frame order");
+        sawFrame = true;
         std::string action = Lower(w[2]);
+        auto coordinates = [&](size_t at) {
+            return ParseCoordinate(w[at], step.position.x) && ParseCoordinate(w[at + 1], step.position.y);
+        };
+        auto badCoordinates = [&](size_t at) {
+            return fail("coordinates " + Quote(std::string(w[at]) + " " + std::string(w[at + 1])) +
+                        " are not two finite numbers");
+        };
+        auto button = [&](size_t at) {
+            long long b = 0;
+            if (w.size() <= at) return true;
+            if (!ParseFrame(w[at], b) || b > 15) return false;
+            step.button = static_cast<int>(b);
+            return true;
+        };
         if (action == "press" || action == "move") {
-            if (w.size() != 5)
+            const bool withButton = v2 && action == "press" && w.size() == 6;
+            if (w.size() != 5 && !withButton)
                 return fail("'" + action + "' takes two coordinates in pixels: 'frame N " + action + " X Y'");
-            if (!ParseCoordinate(w[3], step.position.x) || !ParseCoordinate(w[4], step.position.y))
-                return fail("coordinates " + Quote(std::string(w[3]) + " " + std::string(w[4])) +
-                            " are not two finite numbers");
+            if (!coordinates(3)) return badCoordinates(3);
+            if (withButton && !button(5)) return fail("a button is a whole number from 0 to 15");
             step.kind = action == "press" ? Kind::Press : Kind::Move;
         } else if (action == "release") {
             if (w.size() != 3) return fail("'release' takes no arguments");
@@ -147,10 +218,42 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             std::string dir = Lower(w[4]);
             if (dir != "down" && dir != "up") return fail(Quote(w[4]) + " must be down or up");
             step.kind = dir == "down" ? Kind::KeyDown : Kind::KeyUp;
+        } else if (v2 && action == "dt") {
+            float dt = 0;
+            if (w.size() != 4 || !ParseCoordinate(w[3], dt) || dt < 0)
+                return fail("'dt' takes a frame time in seconds, at least 0");
+            if (!script.frameTimes_.empty() && script.frameTimes_.back().first == step.frame)
+                script.frameTimes_.back().second = dt;
+            else
+                script.frameTimes_.emplace_back(step.frame, dt);
+            lastFrame = step.frame;
+            if (last) break;
+            continue;
+        } else if (v2 && action == "mouse") {
+            std::string what = w.size() > 3 ? Lower(w[3]) : "";
+            if ((what != "down" && what != "move" && what != "up") || w.size() < 6 || w.size() > 7)
+                return fail("expected 'frame N mouse down|move|up X Y [BUTTON]'");
+            if (!coordinates(4)) return badCoordinates(4);
+            if (!button(6)) return fail("a button is a whole number from 0 to 15");
+            step.kind = what == "down" ? Kind::MouseDown : what == "move" ? Kind::MouseMove : Kind::MouseUp;
+        } else if (v2 && action == "touch") {
+            std::string what = w.size() > 3 ? Lower(w[3]) : "";
+            if ((what != "down" && what != "move" && what != "up") || w.size() != 7)
+                return fail("expected 'frame N touch down|move|up FINGER X Y'");
+            auto [p, ec] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), step.finger);
+            if (ec != std::errc() || p != w[4].data() + w[4].size())
+                return fail(Quote(w[4]) + " is not a finger number");
+            if (!coordinates(5)) return badCoordinates(5);
+            step.kind = what == "down" ? Kind::TouchDown : what == "move" ? Kind::TouchMove : Kind::TouchUp;
+        } else if (v2 && action == "focus") {
+            if (w.size() != 4 || Lower(w[3]) != "lost") return fail("expected 'frame N focus lost'");
+            step.kind = Kind::FocusLost;
         } else {
             return fail("unknown action " + Quote(w[2]) + "; " + kUsage);
         }
-        if (step.kind == Kind::Press || step.kind == Kind::Move || step.kind == Kind::Release) {
+        // A hand-written script drives the pointer directly, one event a frame; a recorded session
+        // holds the calls the driver received, which it sorts out itself.
+        if (!v2 && (step.kind == Kind::Press || step.kind == Kind::Move || step.kind == Kind::Release)) {
             if (step.frame == lastPointerFrame)
                 return fail("frame " + std::to_string(step.frame) + " already has a pointer event (line " +
                             std::to_string(lastPointerLine) + "); the input applies one per frame");
@@ -164,7 +267,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         }
         lastFrame = step.frame;
         script.steps_.push_back(step);
-        if (end == text.size()) break;
+        if (last) break;
     }
     return script;
 }
@@ -174,13 +277,113 @@ void InputScript::Apply(long long frame, InputDriver& driver) const {
         std::lower_bound(steps_.begin(), steps_.end(), frame, [](const Step& s, long long f) { return s.frame < f; });
     for (; it != steps_.end() && it->frame == frame; ++it) {
         switch (it->kind) {
-            case Kind::Press: driver.Press(it->position); break;
+            case Kind::Press: driver.Press(it->position, it->button); break;
             case Kind::Move: driver.MoveTo(it->position); break;
             case Kind::Release: driver.Release(); break;
             case Kind::KeyDown: driver.HandleKey(it->key, true); break;
             case Kind::KeyUp: driver.HandleKey(it->key, false); break;
+            case Kind::MouseDown: driver.HandleMouse(PointerAction::Down, it->position, it->button); break;
+            case Kind::MouseMove: driver.HandleMouse(PointerAction::Move, it->position, it->button); break;
+            case Kind::MouseUp: driver.HandleMouse(PointerAction::Up, it->position, it->button); break;
+            case Kind::TouchDown: driver.HandleTouch(PointerAction::Down, it->finger, it->position); break;
+            case Kind::TouchMove: driver.HandleTouch(PointerAction::Move, it->finger, it->position); break;
+            case Kind::TouchUp: driver.HandleTouch(PointerAction::Up, it->finger, it->position); break;
+            case Kind::FocusLost: driver.HandleFocusLost(); break;
         }
     }
+}
+
+float InputScript::FrameTime(long long frame, float fallback) const {
+    auto it = std::upper_bound(frameTimes_.begin(), frameTimes_.end(), frame,
+                               [](long long f, const std::pair<long long, float>& t) { return f < t.first; });
+    return it == frameTimes_.begin() ? fallback : std::prev(it)->second;
+}
+
+namespace {
+
+const char* KeyName(Key key) {
+    static const char* kNames[] = {"left", "right", "up", "down", "a", "d", "w", "s", "escape", "p"};
+    static_assert(std::size(kNames) == kKeyCount);
+    return kNames[static_cast<int>(key)];
+}
+
+// Shortest text that reads back as the same float.
+std::string Number(float f) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+    return buf;
+}
+
+}  // namespace
+
+std::string InputScript::Format(const Step& s) {
+    std::string at = Number(s.position.x) + " " + Number(s.position.y);
+    std::string out = "frame " + std::to_string(s.frame) + " ";
+    switch (s.kind) {
+        case Kind::Press: return out + "press " + at + (s.button ? " " + std::to_string(s.button) : "");
+        case Kind::Move: return out + "move " + at;
+        case Kind::Release: return out + "release";
+        case Kind::KeyDown: return out + "key " + KeyName(s.key) + " down";
+        case Kind::KeyUp: return out + "key " + KeyName(s.key) + " up";
+        case Kind::MouseDown: return out + "mouse down " + at + " " + std::to_string(s.button);
+        case Kind::MouseMove: return out + "mouse move " + at;
+        case Kind::MouseUp: return out + "mouse up " + at + " " + std::to_string(s.button);
+        case Kind::TouchDown: return out + "touch down " + std::to_string(s.finger) + " " + at;
+        case Kind::TouchMove: return out + "touch move " + std::to_string(s.finger) + " " + at;
+        case Kind::TouchUp: return out + "touch up " + std::to_string(s.finger) + " " + at;
+        case Kind::FocusLost: return out + "focus lost";
+    }
+    return out;
+}
+
+InputRecorder::~InputRecorder() {
+    if (file_) std::fclose(file_);
+}
+
+bool InputRecorder::Open(const std::filesystem::path& path, const InputScript::Header& header, std::string& error) {
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) {
+        error = "cannot write the recording '" + path.string() + "': " + std::strerror(errno);
+        return false;
+    }
+    lastDelta_ = -1;
+    Line("version " + std::to_string(InputScript::kVersion));
+    Line("seed " + std::to_string(header.seed));
+    if (!header.scene.empty()) Line("scene " + header.scene);
+    if (!header.contentHash.empty()) Line("content " + header.contentHash);
+    nlohmann::json store = nlohmann::json::object();
+    for (auto& [key, value] : header.store) store[key] = value;
+    Line("store " + store.dump());
+    std::fflush(file_);
+    return true;
+}
+
+void InputRecorder::Line(const std::string& text) {
+    if (!file_) return;
+    std::fputs(text.c_str(), file_);
+    std::fputc('\n', file_);
+}
+
+void InputRecorder::Note(InputScript::Step step) {
+    step.frame = Time::FrameCount();
+    Line(InputScript::Format(step));
+}
+
+void InputRecorder::FrameBegun(long long frame, float realDelta) {
+    if (!file_) return;
+    if (realDelta != lastDelta_) {
+        Line("frame " + std::to_string(frame) + " dt " + Number(realDelta));
+        lastDelta_ = realDelta;
+    }
+    // The lines of the frame before: a session cut short keeps what it played.
+    std::fflush(file_);
+}
+
+void InputRecorder::Finish(long long framesRun) {
+    if (!file_) return;
+    Line("end " + std::to_string(framesRun));
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 }  // namespace Quillway::Platform

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +13,7 @@
 
 namespace Quillway::Platform {
 
-// A recorded finger for headless runs: a text file of timed pointer and key events.
+// A recorded finger: a text file of timed pointer and key events.
 //
 //   # comments and blank lines are ignored
 //   frame 10 press 270 400      press at (270, 400) pixels, origin at the bottom left
@@ -18,19 +21,59 @@ namespace Quillway::Platform {
 //   frame 30 release
 //   frame 40 key right down     keys: left right up down a d w s escape p; down or up
 //
-// Frames are counted by the caller (the frame about to run, from 0). The input applies one
-// pointer event per frame, so each frame holds at most one press, move or release, and frames
-// only go forward. A press needs the pointer to be up and a release needs it to be down.
+// Frames are counted by the caller (the frame about to run, from 0). Each line is a call on the
+// InputDriver queued just before that frame runs.
+//
+// Without a version line (version 1, hand-written scripts) each frame holds at most one press,
+// move or release, frames only go forward, a press needs the pointer to be up and a release needs
+// it to be down. A script that opens with "version 2" (what --record writes) is a whole session:
+//
+//   version 2
+//   seed 1                      the random source's seed
+//   scene Boot                  the scene the run starts with
+//   content 9f3c...             a hash of the content folder (ContentHash)
+//   store {"NumLevel": 2}       the settings store's keys and values at the start
+//   frame 0 dt 0.0166666675     the frame time of this frame and of the frames after it
+//   frame 5 mouse down 270 400 0    window events, as the window handed them over:
+//   frame 5 mouse move 271 401      mouse down|move|up X Y [BUTTON], touch down|move|up FINGER X Y,
+//   frame 9 focus lost              focus lost; press X Y may carry a button too
+//   end 600                     how many frames the session ran
+//
+// Version 2 holds any number of events per frame, in the order they were made; the driver still
+// applies them one per frame as it always does, so a replay sees exactly what the session saw.
 class InputScript {
 public:
-    enum class Kind { Press, Move, Release, KeyDown, KeyUp };
+    enum class Kind {
+        Press,
+        Move,
+        Release,
+        KeyDown,
+        KeyUp,
+        MouseDown,
+        MouseMove,
+        MouseUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        FocusLost,
+    };
     struct Step {
         long long frame = 0;
         Kind kind = Kind::Move;
         Vec2 position;
         Key key = Key::Left;
+        int button = 0;
+        long long finger = 0;
         int line = 0;
     };
+    // What a version 2 script says about the session it came from.
+    struct Header {
+        unsigned long long seed = 1;
+        std::string scene;
+        std::string contentHash;
+        std::map<std::string, int> store;
+    };
+    static constexpr int kVersion = 2;
 
     // Nothing on failure, with the error naming the file and line.
     static std::optional<InputScript> Load(const std::filesystem::path& path, std::string& error);
@@ -38,12 +81,54 @@ public:
 
     // Queues the steps of `frame` on the driver; call it just before running that frame.
     void Apply(long long frame, InputDriver& driver) const;
+    // The frame time of `frame` as recorded; `fallback` when the script records none.
+    float FrameTime(long long frame, float fallback) const;
 
+    int Version() const { return version_; }
+    const Header& SessionHeader() const { return header_; }
     const std::vector<Step>& Steps() const { return steps_; }
     long long LastFrame() const { return steps_.empty() ? -1 : steps_.back().frame; }
+    // The number of frames the recorded session ran; -1 when the script does not say.
+    long long EndFrame() const { return end_; }
+
+    // The text of one step, as Parse reads it back.
+    static std::string Format(const Step& step);
 
 private:
+    int version_ = 1;
+    Header header_;
     std::vector<Step> steps_;
+    std::vector<std::pair<long long, float>> frameTimes_;  // (first frame, time), by frame
+    long long end_ = -1;
+};
+
+// Writes a session as a version 2 input script while it runs: the header at once, then every call
+// made on the InputDriver (through InputDriver::SetRecorder) stamped with the frame it is for,
+// and each frame's time step when it changes. Lines are flushed at the end of every frame, so a
+// session that crashes keeps what it played. Main thread only.
+class InputRecorder {
+public:
+    InputRecorder() = default;
+    ~InputRecorder();
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+    // False, with the reason, when the file cannot be written.
+    bool Open(const std::filesystem::path& path, const InputScript::Header& header, std::string& error);
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // Called by the driver: one call it received, for the next frame to run (Time::FrameCount).
+    void Note(InputScript::Step step);
+    // Called by the driver at the start of each frame (the frame's index and real frame time).
+    void FrameBegun(long long frame, float realDelta);
+    // Writes the end line (the frames run so far) and closes the file.
+    void Finish(long long framesRun);
+
+private:
+    void Line(const std::string& text);
+
+    std::FILE* file_ = nullptr;
+    float lastDelta_ = -1;
 };
 
 }  // namespace Quillway::Platform
