@@ -20,6 +20,7 @@
 #include "platform/render/renderer.h"
 #include "platform/services/data_folder.h"
 #include "platform/ui/button.h"
+#include "session_tools.h"
 #include "ui/canvas_control.h"
 #include "window_run.h"
 
@@ -73,24 +74,17 @@ int Validate(Engine& engine, const std::string& bootScene) {
 
 // Runs frames with the fixed frame time, feeding a scripted finger and pressing start when asked,
 // and reports what a watcher of the screen would notice: scenes and panels.
-int RunHeadless(Engine& engine, const App::Options& o) {
-    std::optional<InputScript> script;
-    if (!o.inputScript.empty()) {
-        std::string why;
-        script = InputScript::Load(o.inputScript, why);
-        if (!script) {
-            std::fprintf(stderr, "quillway: %s\n", why.c_str());
-            return 2;
-        }
-    }
+// A recorded session runs as many frames as it did, each with its recorded frame time.
+int RunHeadless(Engine& engine, const App::Options& o, const InputScript* script) {
     if (!engine.LoadSceneNow(o.FirstScene())) return 1;
     InputDriver& driver = engine.Service<InputDriver>();
-    int frames = o.frames < 0 ? 600 : o.frames;
+    const long long recorded = script ? script->EndFrame() : -1;
+    int frames = o.frames >= 0 ? o.frames : recorded >= 0 ? static_cast<int>(recorded) : 600;
     std::string panel;
     bool startPressed = false;
     for (int i = 0; i < frames; ++i) {
         if (script) script->Apply(i, driver);
-        engine.RunFrame(kFixedFrameTime);
+        engine.RunFrame(script ? script->FrameTime(i, kFixedFrameTime) : kFixedFrameTime);
         if (!engine.LastLoadError().empty()) return 1;
         Scene* scene = engine.ActiveScene();
         auto* canvas = scene ? scene->FindFirst<CanvasControl>() : nullptr;
@@ -155,15 +149,20 @@ int main(int argc, char** argv) {
     }
     if (options->verbose) Log::SetVerbose(true);
     EngineConfig config;
+    App::SessionTools session;
+    if (!session.Prepare(*options, config, error)) {
+        std::fprintf(stderr, "quillway: %s\n", error.c_str());
+        return 2;
+    }
     config.contentRoot = options->contentDir.empty() ? FindContentRoot(argv[0]) : fs::path(options->contentDir);
-    config.dataDir = DataFolder::Resolve(options->dataDir);
+    if (config.dataDir.empty()) config.dataDir = DataFolder::Resolve(options->dataDir);
     if (std::string why; config.dataDir.empty() || !DataFolder::Ensure(config.dataDir, &why)) {
         std::fprintf(stderr, "quillway: no usable data folder%s%s (use --data-dir)\n", why.empty() ? "" : ": ",
                      why.c_str());
         return 2;
     }
     config.headless = options->headless || options->validate;
-    config.seed = options->seed;
+    if (!session.Replaying()) config.seed = options->seed;
     if (!fs::exists(config.contentRoot / "scenes")) {
         std::fprintf(stderr, "quillway: no content folder at %s (use --content-dir)\n", config.contentRoot.c_str());
         return 2;
@@ -185,7 +184,13 @@ int main(int argc, char** argv) {
         StartGame::StartAt(options->scene);
     }
     if (!StartAudio(engine, *options)) return 2;
-    if (options->autoplay) return App::RunAutoplay(engine, *options);
-    if (!config.headless) return App::RunWindow(engine, *options);
-    return RunHeadless(engine, *options);
+    if (!session.Start(engine, *options, error)) {
+        std::fprintf(stderr, "quillway: %s\n", error.c_str());
+        return 2;
+    }
+    int rc = options->autoplay  ? App::RunAutoplay(engine, *options)
+             : !config.headless ? App::RunWindow(engine, *options)
+                                : RunHeadless(engine, *options, session.Script());
+    session.Finish(engine, *options);
+    return rc;
 }

@@ -16,7 +16,8 @@ Usage: quillway [flags]
   --start               headless: press the menu's start button once it shows
   --scene NAME          start the scene content/scenes/NAME.json instead of the boot scene
   --input-script FILE   headless: play a scripted finger (lines "frame F press X Y",
-                        "frame F move X Y", "frame F release"; pixels from the bottom left)
+                        "frame F move X Y", "frame F release"; pixels from the bottom left),
+                        or a --record session, replayed to its end
   --autoplay            the game plays itself through the finger: in the window at
                         normal speed, or with --headless as fast as it can
   --speed N             window autoplay: play N times faster than normal (default 1)
@@ -30,6 +31,11 @@ Usage: quillway [flags]
   --data-dir DIR        folder of the settings store and analytics file
                         (default: $QUILLWAY_DATA_DIR, else $XDG_DATA_HOME/quillway)
   --content-dir DIR     content folder (default: the one beside the program)
+  --record FILE         write the whole session (window or headless) as an input script
+                        that --input-script replays on a fresh temporary store
+  --state-hash          print "state hash <hex>" at exit, to compare two runs
+  --watch               reload the content folder when a file changes: the current scene
+                        restarts with the new content, keeping the store
   --validate            load every scene, template and asset; print every problem;
                         exit code 1 when there is one
   --verbose             also print information lines (scenes, analytics, haptics,
@@ -110,7 +116,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (!value(o.screenshotFile)) return std::nullopt;
         } else if (a == "--audio-out") {
             if (!value(o.audioOut)) return std::nullopt;
-        } else {
+        }
+        // Designer and bug-report tools.
+        else if (a == "--record") {
+            if (!value(o.recordFile)) return std::nullopt;
+        } else if (a == "--state-hash")
+            o.stateHash = true;
+        else if (a == "--watch")
+            o.watch = true;
+        else {
             error = "unknown flag '" + std::string(a) + "' (see --help)";
             return std::nullopt;
         }

@@ -25,6 +25,10 @@ struct Options {
     std::string screenshotsDir;
     std::string screenshotFile;
     std::string audioOut;  // WAV file of the run's mixed sound
+    // Designer and bug-report tools: recording, replay checks, live reload.
+    std::string recordFile;  // --record: write the session's input script here
+    bool stateHash = false;  // --state-hash: print "state hash <hex>" at exit
+    bool watch = false;      // --watch: reload the content folder when a file changes
 
     // The scene a run starts with: the one asked for, else the boot scene.
     std::string FirstScene() const { return scene.empty() ? "Boot" : scene; }

@@ -8,6 +8,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
+#include "platform/core/state_hash.h"
 #include "platform/math/layer_bits.h"
 #include "platform/math/vec3.h"
 
@@ -34,7 +35,7 @@ class CarTrunkPlacePoints;
 //
 // The car dies once: its death handling disables the presenter (dropping the Died subscription)
 // and closes the trunk. Contacts keep arriving afterwards, with the trunk closed.
-class CarPresenter : public Platform::Behaviour, public Character::IDamageable {
+class CarPresenter : public Platform::Behaviour, public Character::IDamageable, public Platform::IHashedState {
 public:
     CarPresenter();
     ~CarPresenter() override;
@@ -59,6 +60,9 @@ public:
 
     bool Dead() const;
     int Health() const;
+    // Health, for the state hash and the inspector.
+    void HashState(Platform::StateHasher& hasher) const override { hasher.Int(Health()); }
+    std::string StateSummary() const override { return "health " + std::to_string(Health()); }
     CarTrunk* Trunk() const { return _trunk.get(); }
 
     void Awake() override;

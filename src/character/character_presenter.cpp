@@ -5,6 +5,14 @@
 
 namespace Quillway::Character {
 
+void CharacterPresenter::HashState(Platform::StateHasher& hasher) const {
+    hasher.Int(_healthSystem ? _healthSystem->Health() : -1);
+}
+
+std::string CharacterPresenter::StateSummary() const {
+    return _healthSystem ? "health " + std::to_string(_healthSystem->Health()) : "health (not set up)";
+}
+
 CharacterPresenter::~CharacterPresenter() { Unsubscribe(); }
 
 void CharacterPresenter::Awake() {

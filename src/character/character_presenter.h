@@ -9,6 +9,7 @@
 #include "platform/content/reflect.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "platform/core/state_hash.h"
 #include "pluggable_ai/i_character_state_controller.h"
 
 namespace Quillway::Platform {
@@ -27,9 +28,13 @@ namespace Quillway::Character {
 // counter and the animation system, sets up the controller and weapons, and last calls
 // OnEnable explicitly: at scene load no counter existed to subscribe to. OnDied is subscribed
 // while the presenter is enabled, at most once at a time, and runs at most once per character.
-class CharacterPresenter : public Platform::Behaviour, public IDamageable {
+class CharacterPresenter : public Platform::Behaviour, public IDamageable, public Platform::IHashedState {
 public:
     ~CharacterPresenter() override;
+
+    // Health, for the state hash and the inspector.
+    void HashState(Platform::StateHasher& hasher) const override;
+    std::string StateSummary() const override;
 
     void Kill() override;
     void TakeDamage(int damage) override;

@@ -1,6 +1,11 @@
 #pragma once
+#include <cstdio>
+#include <string>
+
 #include "platform/content/reflect.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/state_hash.h"
+#include "platform/core/time.h"
 #include "pluggable_ai/state.h"
 
 namespace Quillway::PluggableAI {
@@ -13,7 +18,7 @@ namespace Quillway::PluggableAI {
 // after it is first enabled, just before its first per-frame step. A concrete controller that
 // needs its own Start or Update calls these from it.
 template <class T>
-class AStateController : public Platform::Behaviour {
+class AStateController : public Platform::Behaviour, public Platform::IHashedState {
 public:
     void Start() override {
         if (currentState) currentState->OnBegin(Controller());
@@ -28,8 +33,23 @@ public:
     void TransitionToState(State<T>* nextState) {
         if (nextState == remainState) return;
         if (currentState) currentState->OnExit(Controller());
+        lastTransition_ = {currentState, Platform::Time::GameTime()};
         currentState = nextState;
         if (nextState) nextState->OnBegin(Controller());
+    }
+
+    void HashState(Platform::StateHasher& hasher) const override {
+        hasher.Text(currentState ? currentState->AssetPath() : "");
+        hasher.Int(this->Enabled() ? 1 : 0);
+    }
+    // The current state and the last transition, for the inspector.
+    std::string StateSummary() const override {
+        std::string out = "state " + (currentState ? currentState->AssetName() : std::string("(none)"));
+        if (lastTransition_.at < 0) return out + ", no transition yet";
+        char at[32];
+        std::snprintf(at, sizeof at, "%.2f", lastTransition_.at);
+        return out + ", entered from " + (lastTransition_.from ? lastTransition_.from->AssetName() : "(none)") +
+               " at " + at + " s";
     }
 
     // Concrete controllers inherit these fields; one that has fields of its own calls this
@@ -48,7 +68,12 @@ protected:
     State<T>* remainState = nullptr;   // authored sentinel, never entered
 
 private:
+    struct Transition {
+        const State<T>* from = nullptr;
+        double at = -1;  // game seconds
+    };
     T& Controller() { return static_cast<T&>(*this); }
+    Transition lastTransition_;
 };
 
 }  // namespace Quillway::PluggableAI

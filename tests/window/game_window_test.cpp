@@ -6,14 +6,22 @@
 #include <SDL2/SDL.h>
 
 #include "autoplay/screen_finger.h"
+#include "path/start_segment_point.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/input/input_driver.h"
+#include "platform/input/input_script.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/camera.h"
 #include "platform/services/haptics.h"
+#include "platform/services/settings_store.h"
 #include "platform/window/controller_rumble.h"
 #include "platform/window/window.h"
+#include "quillway/session_tools.h"
 #include "quillway/window_run.h"
 #include "support/display.h"
+#include "support/temp_content.h"
 #include "support/test_engine.h"
 #include "ui/canvas_control.h"
 #include "virtual_controller.h"
@@ -242,4 +250,101 @@ TEST_F(GameWindowOnDisplay, ARefusedSceneEndsTheRunWithAnError) {
     options.frames = 5;
     LogCapture log;
     EXPECT_EQ(Quillway::App::RunWindow(t.engine(), options), 1);
+}
+
+namespace {
+
+SDL_Event Motion(const Window& w, Vec2 at) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(w.SdlWindow());
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = static_cast<int>(at.x);
+    e.motion.y = static_cast<int>(at.y);
+    return e;
+}
+
+}  // namespace
+
+// A window session of a scripted finger (PLAY clicked, then a drag from the start marker) under
+// real frame times, recorded, replays headless from its header to the same state hash.
+TEST_F(GameWindowOnDisplay, ARecordedSessionReplaysHeadlessToTheSameState) {
+    Quillway::Testing::TempContent dir;
+    const auto file = dir.Root() / "session.txt";
+    std::string windowHash;
+    {
+        Quillway::Testing::TestEngine t({}, Windowed());
+        Engine& engine = t.engine();
+        LogCapture log;
+        InputRecorder recorder;
+        InputScript::Header header;
+        header.seed = engine.Config().seed;
+        header.scene = "Level1";
+        header.store = engine.Service<SettingsStore>().Values();
+        std::string error;
+        ASSERT_TRUE(recorder.Open(file, header, error)) << error;
+        engine.Service<InputDriver>().SetRecorder(&recorder);
+
+        int started = -1, frame = 0;
+        Vec2 from, to;
+        FrameHook& hook = engine.Service<FrameHook>();
+        hook.step = [&](Engine& e) {
+            ++frame;
+            Window& w = *e.FindService<Window>();
+            Scene* scene = e.ActiveScene();
+            if (!scene) return;
+            if (started < 0 && std::string(Panel(e)) == "menu" && frame > 3) {
+                Button* play = Quillway::Autoplay::ScreenFinger::FindButton(*scene, "LevelStart");
+                Vec2 at = ScreenToWindow(w, e, Quillway::Autoplay::ScreenFinger::CenterOf(*play));
+                Push(Mouse(w, SDL_MOUSEBUTTONDOWN, at));
+                Push(Mouse(w, SDL_MOUSEBUTTONUP, at));  // both in one frame: the driver spreads them
+                started = frame;
+            }
+            if (started < 0) return;
+            const int t = frame - started;
+            if (t == 10) {
+                auto* start = scene->FindFirst<Quillway::Path::StartSegmentPoint>();
+                Camera* camera = Camera::Main(*scene);
+                ASSERT_TRUE(start && camera);
+                Quillway::Vec3 s = camera->WorldToScreenPoint(start->Object().GetTransform().Position());
+                from = ScreenToWindow(w, e, {s.x, s.y});
+                to = {from.x, from.y - 120};
+                Push(Mouse(w, SDL_MOUSEBUTTONDOWN, from));
+            } else if (t > 10 && t <= 30) {
+                float k = static_cast<float>(t - 10) / 20;
+                Push(Motion(w, from + (to - from) * k));
+            } else if (t == 31) {
+                Push(Mouse(w, SDL_MOUSEBUTTONUP, to));
+            } else if (t == 60) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                Push(quit);
+            }
+        };
+        Quillway::App::Options options;
+        options.scene = "Level1";
+        options.frames = 400;
+        EXPECT_EQ(Quillway::App::RunWindow(engine, options), 0);
+        hook.step = nullptr;
+        engine.Service<InputDriver>().SetRecorder(nullptr);
+        recorder.Finish(Time::FrameCount());
+        ASSERT_GT(started, 0) << "PLAY was never shown";
+        windowHash = Quillway::App::StateHashLine(engine);
+    }
+
+    std::string error;
+    auto script = InputScript::Load(file, error);
+    ASSERT_TRUE(script) << error;
+    Quillway::Testing::TestEngine t;
+    Engine& engine = t.engine();
+    for (auto& [key, value] : script->SessionHeader().store) engine.Service<SettingsStore>().SetInt(key, value);
+    engine.Service<InputDriver>();
+    ASSERT_TRUE(engine.LoadSceneNow(script->SessionHeader().scene));
+    for (long long frame = 0; frame < script->EndFrame(); ++frame) {
+        script->Apply(frame, engine.Service<InputDriver>());
+        engine.RunFrame(script->FrameTime(frame, 1.0f / 60));
+    }
+    EXPECT_EQ(Quillway::App::StateHashLine(engine), windowHash);
+    // The drag reached the game: the route's drawing began, so the hash covers real play.
+    EXPECT_NE(std::string(Panel(engine)), "menu");
 }

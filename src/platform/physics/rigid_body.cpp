@@ -125,3 +125,13 @@ void RigidBody::WakeUp() {
 }
 
 }  // namespace Quillway::Platform
+
+namespace Quillway::Platform {
+
+void RigidBody::HashState(StateHasher& hasher) const {
+    Vec3 p = Position(), v = Velocity(), w = AngularVelocity();
+    Quat q = Rotation();
+    for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, w.x, w.y, w.z}) hasher.Float(f);
+}
+
+}  // namespace Quillway::Platform

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/behaviour.h"
+#include "platform/core/state_hash.h"
 #include "platform/math/quat.h"
 #include "platform/math/vec3.h"
 
@@ -16,7 +17,7 @@ struct BodySlot;
 // without being pushed. The pose the body will take at the next step is visible at once through
 // Position() and Rotation(), so that code moving a body each frame moves it at its own pace even
 // in frames without a physics step.
-class RigidBody : public Behaviour {
+class RigidBody : public Behaviour, public IHashedState {
 public:
     float mass = 1.0f;
     bool isKinematic = false;
@@ -47,6 +48,8 @@ public:
     Vec3 Velocity() const;
     void SetVelocity(Vec3 velocity);
     Vec3 AngularVelocity() const;  // radians per second
+    // The pose and velocities of the body, for the state hash.
+    void HashState(StateHasher& hasher) const override;
     void SetAngularVelocity(Vec3 velocity);
     void AddForce(Vec3 force);      // applied during the next step
     void AddImpulse(Vec3 impulse);  // changes the velocity at once

@@ -1,0 +1,88 @@
+#include "session_tools.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/content/content_hash.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/state_hash.h"
+#include "platform/core/time.h"
+#include "platform/input/input_driver.h"
+#include "platform/services/settings_store.h"
+
+namespace Quillway::App {
+
+namespace fs = std::filesystem;
+using namespace Platform;
+
+SessionTools::~SessionTools() {
+    if (tempStore_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(tempStore_, ec);
+}
+
+bool SessionTools::Prepare(Options& options, EngineConfig& config, std::string& error) {
+    if (options.inputScript.empty()) return true;
+    script_ = InputScript::Load(options.inputScript, error);
+    if (!script_) return false;
+    if (!Replaying()) return true;
+    const InputScript::Header& header = script_->SessionHeader();
+    config.seed = header.seed;
+    if (!header.scene.empty()) options.scene = header.scene;
+    std::string pattern = (fs::temp_directory_path() / "quillway-replay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        error = "no temporary folder for the replay's store";
+        return false;
+    }
+    tempStore_ = pattern;
+    config.dataDir = tempStore_;
+    return true;
+}
+
+bool SessionTools::Start(Engine& engine, const Options& options, std::string& error) {
+    if (Replaying()) {
+        const InputScript::Header& header = script_->SessionHeader();
+        SettingsStore& store = engine.Service<SettingsStore>();
+        {
+            SettingsStore::Batch batch(store);
+            for (auto& [key, value] : header.store) store.SetInt(key, value);
+        }
+        std::string here = ContentHash(engine.Content().Root());
+        if (!header.contentHash.empty() && header.contentHash != here)
+            Log::Warning("input script '" + options.inputScript + "' was recorded on other content (hash " +
+                         header.contentHash + ", this content " + here + "); replaying it anyway");
+        engine.Service<InputDriver>();
+    }
+    if (options.recordFile.empty()) return true;
+    InputScript::Header header;
+    header.seed = engine.Config().seed;
+    header.scene = options.FirstScene();
+    header.contentHash = ContentHash(engine.Content().Root());
+    header.store = engine.Service<SettingsStore>().Values();
+    if (!recorder_.Open(options.recordFile, header, error)) return false;
+    engine.Service<InputDriver>().SetRecorder(&recorder_);
+    return true;
+}
+
+void SessionTools::Finish(Engine& engine, const Options& options) {
+    if (recorder_.IsOpen()) {
+        if (auto* driver = engine.FindService<InputDriver>()) driver->SetRecorder(nullptr);
+        recorder_.Finish(Time::FrameCount());
+        std::printf("recorded %lld frames: %s\n", Time::FrameCount(), options.recordFile.c_str());
+    }
+    if (options.stateHash) std::printf("%s\n", StateHashLine(engine).c_str());
+    std::fflush(stdout);
+}
+
+std::string StateHashLine(Engine& engine) {
+    const auto& counters = engine.Service<SettingsStore>().Values();
+    Scene none("");
+    uint64_t hash = HashSceneState(engine.ActiveScene() ? *engine.ActiveScene() : none, counters);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "state hash %016llx", static_cast<unsigned long long>(hash));
+    return buf;
+}
+
+}  // namespace Quillway::App
