@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/core/frame_profile.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/content_watcher.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "ui/canvas_control.h"
@@ -294,6 +296,58 @@ void BootToMenu(benchmark::State& state, bool render) {
     state.counters["frames_to_menu"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 
+// Live reload (--watch): from a template saved in the content folder to the level running again
+// with it: the watcher's look at the folder, the fresh read of the level's content, the restart.
+// The watcher looks every ContentWatcher::kPollInterval, so a save waits up to that much more
+// (the counter "worst_ms").
+void ContentReload(benchmark::State& state, std::string scene) {
+    LogCapture quiet;
+    const fs::path root = fs::temp_directory_path() / "qw-bench-reload";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(Bench::ContentDir(), root / "content", fs::copy_options::recursive);
+    EngineConfig config;
+    config.contentRoot = root / "content";
+    config.dataDir = root / "data";
+    fs::create_directories(config.dataDir);
+    {
+        Engine engine(config);
+        if (!engine.LoadSceneNow(scene)) {
+            state.SkipWithError(("cannot load " + scene).c_str());
+            return;
+        }
+        ContentWatcher& watcher = engine.Service<ContentWatcher>();
+        const fs::path file = config.contentRoot / "templates/characters/runner.json";
+        std::string text;
+        {
+            std::ifstream in(file);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        int saves = 0;
+        double longest = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            std::string edited = text;
+            const std::string from = "\"radius\": 0.4";
+            edited.replace(edited.find(from), from.size(), ++saves % 2 ? "\"radius\": 0.5" : from);
+            std::ofstream(file, std::ios::trunc) << edited;
+            const int loads = engine.ScenesLoaded();
+            state.ResumeTiming();
+            const auto begin = Clock::now();
+            watcher.Poll();
+            engine.RunFrame(LevelSession::kFrameTime);
+            longest = std::max(longest, Seconds(Clock::now() - begin));
+            if (engine.ScenesLoaded() != loads + 1) {
+                state.SkipWithError("the level did not restart");
+                break;
+            }
+        }
+        state.counters["max_ms"] = longest * 1e3;
+        state.counters["worst_ms"] = longest * 1e3 + static_cast<double>(ContentWatcher::kPollInterval.count());
+    }
+    fs::remove_all(root);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -315,6 +369,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("SceneLoadCold/" + s).c_str(), SceneLoad, s, false)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SceneLoadWarm/" + s).c_str(), SceneLoad, s, true)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ContentReload/" + s).c_str(), ContentReload, s)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
     }
     benchmark::RegisterBenchmark("Scale", ScaleStress, levels.empty() ? std::string() : levels[0])
         ->Arg(1)

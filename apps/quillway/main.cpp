@@ -1,9 +1,11 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "autoplay/screen_finger.h"
@@ -14,6 +16,7 @@
 #include "platform/audio/audio.h"
 #include "platform/content/content_database.h"
 #include "platform/core/log.h"
+#include "platform/engine/content_watcher.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/input_script.h"
@@ -79,10 +82,16 @@ int RunHeadless(Engine& engine, const App::Options& o, const InputScript* script
     if (!engine.LoadSceneNow(o.FirstScene())) return 1;
     InputDriver& driver = engine.Service<InputDriver>();
     const long long recorded = script ? script->EndFrame() : -1;
-    int frames = o.frames >= 0 ? o.frames : recorded >= 0 ? static_cast<int>(recorded) : 600;
+    // Watching, a run goes on at the real pace until it is stopped, so that edits can be seen.
+    int frames = o.frames >= 0 ? o.frames : recorded >= 0 ? static_cast<int>(recorded) : o.watch ? -1 : 600;
+    auto paced = std::chrono::steady_clock::now();
     std::string panel;
     bool startPressed = false;
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; frames < 0 || i < frames; ++i) {
+        if (o.watch) {
+            paced += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(paced);
+        }
         if (script) script->Apply(i, driver);
         engine.RunFrame(script ? script->FrameTime(i, kFixedFrameTime) : kFixedFrameTime);
         if (!engine.LastLoadError().empty()) return 1;
@@ -109,7 +118,7 @@ int RunHeadless(Engine& engine, const App::Options& o, const InputScript* script
         }
         std::printf("screenshot written: %s\n", o.screenshotFile.c_str());
     }
-    std::printf("ran %d frames; scenes loaded: %d; active scene: %s\n", frames, engine.ScenesLoaded(),
+    std::printf("ran %d frames; scenes loaded: %d; active scene: %s\n", frames < 0 ? 0 : frames, engine.ScenesLoaded(),
                 engine.ActiveScene() ? engine.ActiveScene()->Name().c_str() : "(none)");
     return 0;
 }
@@ -188,6 +197,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillway: %s\n", error.c_str());
         return 2;
     }
+    if (options->watch) engine.Service<ContentWatcher>();
     int rc = options->autoplay  ? App::RunAutoplay(engine, *options)
              : !config.headless ? App::RunWindow(engine, *options)
                                 : RunHeadless(engine, *options, session.Script());

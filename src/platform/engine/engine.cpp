@@ -1,5 +1,7 @@
 #include "platform/engine/engine.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/core/frame_profile.h"
@@ -13,7 +15,8 @@ namespace {
 Engine* currentEngine = nullptr;
 }
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)), content_(config_.contentRoot) {
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), content_(std::make_unique<ContentDatabase>(config_.contentRoot)) {
     previous_ = currentEngine;
     currentEngine = this;
     Time::Reset();
@@ -67,7 +70,7 @@ bool Engine::RequestSceneLoad(std::vector<std::string> candidates, std::function
 
 bool Engine::LoadSceneNow(const std::string& name, std::vector<LoadError>* errorsOut) {
     std::vector<LoadError> errors;
-    auto scene = content_.LoadScene(name, errors);
+    auto scene = content_->LoadScene(name, errors);
     if (!scene) {
         lastLoadError_ = "scene '" + name + "' refused:";
         for (auto& e : errors) lastLoadError_ += "\n  " + e.ToString();
@@ -78,6 +81,60 @@ bool Engine::LoadSceneNow(const std::string& name, std::vector<LoadError>* error
     lastLoadError_.clear();
     Log::Info("Scene loaded: " + name);
     SwitchScene(std::move(scene));
+    return true;
+}
+
+void Engine::RequestContentReload(std::vector<std::string> changedFiles) {
+    for (auto& f : changedFiles)
+        if (std::find(pendingReload_.begin(), pendingReload_.end(), f) == pendingReload_.end())
+            pendingReload_.push_back(std::move(f));
+    reloadRequested_ = true;
+}
+
+bool Engine::ReloadContentNow(const std::vector<std::string>& changedFiles) {
+    namespace fs = std::filesystem;
+    if (!scene_) return false;
+    const std::string name = scene_->Name();
+    auto fresh = std::make_unique<ContentDatabase>(config_.contentRoot);
+    std::vector<LoadError> errors;
+    for (const std::string& rel : changedFiles) {
+        std::error_code ec;
+        if (fs::path(rel).extension() != ".json" || !fs::is_regular_file(config_.contentRoot / rel, ec)) continue;
+        if (rel.starts_with("scenes/"))
+            fresh->LoadScene(fs::path(rel).stem().string(), errors);
+        else if (rel.starts_with("templates/"))
+            fresh->LoadTemplate(rel, errors);
+        else
+            fresh->LoadAsset(rel, errors);
+    }
+    std::unique_ptr<Scene> next = fresh->LoadScene(name, errors);
+    if (!next || !errors.empty()) {
+        // A problem is said once, not again for each reference that reached it (whose message
+        // quotes it).
+        std::vector<std::string> all, lines;
+        for (auto& e : errors) all.push_back(e.ToString());
+        for (size_t i = 0; i < all.size(); ++i) {
+            bool echo = std::find(all.begin(), all.begin() + static_cast<long>(i), all[i]) !=
+                        all.begin() + static_cast<long>(i);
+            for (size_t j = 0; j < all.size() && !echo; ++j)
+                echo = all[j].size() < all[i].size() && all[i].find(all[j]) != std::string::npos;
+            if (!echo) lines.push_back(all[i]);
+        }
+        std::string text = "content reload refused; '" + name + "' keeps running:";
+        for (auto& line : lines) text += "\n  " + line;
+        Log::Error(text);
+        shownError_ = text;
+        showingReloadError_ = true;
+        return false;
+    }
+    for (const std::string& rel : changedFiles) Log::Info("Reloaded: " + rel);
+    // The old scene goes before the content it was read from.
+    SwitchScene(nullptr);
+    content_ = std::move(fresh);
+    if (showingReloadError_) shownError_.clear();
+    showingReloadError_ = false;
+    Log::Info("Scene restarted: " + name);
+    SwitchScene(std::move(next));
     return true;
 }
 
@@ -120,6 +177,12 @@ void Engine::RunFrame(float realDelta) {
             if (i + 1 < names.size()) Log::Warning("moving on to scene '" + names[i + 1] + "'");
         }
         if (!lastLoadError_.empty()) lastLoadError_ = refusals;
+    }
+    if (reloadRequested_) {
+        std::vector<std::string> changed = std::move(pendingReload_);
+        pendingReload_.clear();
+        reloadRequested_ = false;
+        ReloadContentNow(changed);
     }
     FrameProfile::Mark(FramePhase::SceneLoad);
     // 2. Platform input: events are gathered and routed to widgets.

@@ -50,7 +50,7 @@ public:
     static bool HasCurrent();
 
     const EngineConfig& Config() const { return config_; }
-    ContentDatabase& Content() { return content_; }
+    ContentDatabase& Content() { return *content_; }
     Scene* ActiveScene() { return scene_.get(); }
     int ScreenWidth() const { return config_.screenWidth; }
     int ScreenHeight() const { return config_.screenHeight; }
@@ -70,6 +70,18 @@ public:
     // Set when the last requested scene was refused; the message names file and field.
     const std::string& LastLoadError() const { return lastLoadError_; }
     int ScenesLoaded() const { return scenesLoaded_; }
+
+    // Live reload (--watch, ContentWatcher). Reads the content folder afresh and restarts the
+    // active scene from its start with it; the services, and so the store, stay. The files that
+    // changed (relative to the content folder) are loaded first: when one of them or the scene is
+    // refused, the running scene and the content it was read from stay and the reasons are shown
+    // (ShownError) and logged. The request runs at the start of the next frame, like a scene load.
+    void RequestContentReload(std::vector<std::string> changedFiles);
+    bool ReloadContentNow(const std::vector<std::string>& changedFiles);
+    // A problem that the screen shows over the game until it is cleared (the error overlay);
+    // empty when there is none.
+    const std::string& ShownError() const { return shownError_; }
+    void ShowError(std::string text) { shownError_ = std::move(text); }
 
     // One frame of the given real duration.
     void RunFrame(float realDelta);
@@ -94,11 +106,15 @@ private:
     void SwitchScene(std::unique_ptr<Scene> next);
 
     EngineConfig config_;
-    ContentDatabase content_;
+    std::unique_ptr<ContentDatabase> content_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::string> pendingLoad_;
     std::function<void(size_t)> pendingLoaded_;
     std::string lastLoadError_;
+    std::vector<std::string> pendingReload_;
+    bool reloadRequested_ = false;
+    std::string shownError_;
+    bool showingReloadError_ = false;
     int scenesLoaded_ = 0;
     float physicsAccumulator_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;

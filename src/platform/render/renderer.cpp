@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
+#include "platform/render/error_overlay.h"
 #include "platform/render/font_atlas.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_headless_context.h"
@@ -716,6 +717,8 @@ void Renderer::DrawScene(Scene* scene) {
     overlay_.Clear();
     if (scene) overlay_.DrawCanvases(*scene);
     DrawOverlay.Raise(overlay_);
+    if (!engine_.ShownError().empty())
+        DrawErrorOverlay(overlay_, engine_.ShownError(), engine_.ScreenWidth(), engine_.ScreenHeight());
     if (!overlay_.Empty()) {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
