@@ -7,6 +7,9 @@
 
 #include "platform/core/log.h"
 #include "platform/input/input_driver.h"
+#if QW_INSPECTOR
+#include "platform/inspector/inspector.h"
+#endif
 #include "platform/render/renderer.h"
 #include "platform/window/controller_rumble.h"
 #include "platform/window/window.h"
@@ -37,6 +40,9 @@ int RunWindow(Platform::Engine& engine, const Options& options, const WindowFram
     }
     engine.Service<Platform::InputDriver>();
     engine.Service<Platform::ControllerRumble>();
+#if QW_INSPECTOR
+    engine.Service<Platform::Inspector>();  // closed until F1
+#endif
 
     if (!engine.LoadSceneNow(options.FirstScene())) return 1;
 

@@ -6,12 +6,17 @@
 #include <SDL2/SDL.h>
 
 #include "autoplay/screen_finger.h"
+#include "character/enemy_runner_presenter.h"
 #include "path/start_segment_point.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/input_script.h"
+#include "platform/physics/capsule_collider.h"
+#if QW_INSPECTOR
+#include "platform/inspector/inspector.h"
+#endif
 #include "platform/render/renderer.h"
 #include "platform/scene/camera.h"
 #include "platform/services/haptics.h"
@@ -348,3 +353,56 @@ TEST_F(GameWindowOnDisplay, ARecordedSessionReplaysHeadlessToTheSameState) {
     // The drag reached the game: the route's drawing began, so the hash covers real play.
     EXPECT_NE(std::string(Panel(engine)), "menu");
 }
+
+#if QW_INSPECTOR
+// The inspector over Level1's menu: opened it draws over the picture, closed the picture is as
+// before; a field written through it changes the object; pause and a step move the game by one
+// frame's time only.
+TEST_F(GameWindowOnDisplay, TheInspectorDrawsWhenOpenAndEditsTheObject) {
+    Quillway::Testing::TestEngine t({}, Windowed());
+    Engine& engine = t.engine();
+    LogCapture log;
+    Renderer& renderer = engine.Service<Renderer>();
+    renderer.Prepare();
+    ASSERT_TRUE(engine.FindService<Window>() && engine.FindService<Window>()->IsOpen());
+    Inspector& inspector = engine.Service<Inspector>();
+    ASSERT_TRUE(engine.LoadSceneNow("Level1"));
+    t.Frames(5);
+
+    CapturedFrame closed = renderer.Capture();
+    inspector.SetOpen(true);
+    auto* runner = engine.ActiveScene()->FindFirst<Quillway::Character::EnemyRunnerPresenter>();
+    ASSERT_NE(runner, nullptr);
+    inspector.Select(&runner->Object());
+    renderer.Capture();  // the interface lays itself out on its first frame
+    CapturedFrame open = renderer.Capture();
+    inspector.SetOpen(false);
+    CapturedFrame closedAgain = renderer.Capture();
+    ASSERT_FALSE(closed.Empty());
+    ASSERT_EQ(open.rgba.size(), closed.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < open.rgba.size(); ++i) differing += open.rgba[i] != closed.rgba[i];
+    EXPECT_GT(differing, open.rgba.size() / 20) << "the open inspector is not on the picture";
+    EXPECT_EQ(closedAgain.rgba, closed.rgba) << "the closed inspector still draws";
+
+    auto* capsule = runner->Object().GetComponent<CapsuleCollider>();
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_EQ(Inspector::SetField(*capsule, "radius", 0.75), "");
+    EXPECT_FLOAT_EQ(capsule->radius, 0.75f);
+    EXPECT_NE(Inspector::SetField(*capsule, "radius", "wide"), "");
+    EXPECT_FLOAT_EQ(capsule->radius, 0.75f) << "a refused value changed the field";
+    EXPECT_NE(Inspector::SetField(*capsule, "noSuchField", 1), "");
+
+    Time::SetTimeScale(1);
+    inspector.SetPaused(true);
+    const double frozen = Time::GameTime();
+    t.Frames(3);
+    EXPECT_EQ(Time::GameTime(), frozen);
+    inspector.StepOneFrame();
+    inspector.SetOpen(true);  // the freeze after a step is the open panel's work
+    t.Frames(3);
+    EXPECT_NEAR(Time::GameTime() - frozen, 1.0 / 60, 1e-6);
+    inspector.SetPaused(false);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+#endif

@@ -71,6 +71,12 @@ const char* FrameProfile::PhaseName(FramePhase phase) {
     return i < kPhaseCount ? kNames[i] : "whole frame";
 }
 
+double FrameProfile::Recent(int framesAgo, FramePhase phase) {
+    if (framesAgo < 0 || framesAgo >= Frames()) return 0;
+    const auto& row = ring[static_cast<size_t>((recorded_ - 1 - framesAgo) % kCapacity)];
+    return row[static_cast<size_t>(std::min(static_cast<int>(phase), kPhaseCount))] / 1000.0;
+}
+
 double FrameProfile::Percentile(FramePhase phase, double q) {
     const int n = Frames();
     if (n == 0) return 0;

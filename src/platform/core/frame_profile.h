@@ -54,6 +54,9 @@ public:
     // The q-quantile (0..1, nearest rank) of one phase over the kept frames, in microseconds;
     // phase Count gives the whole frame.
     static double Percentile(FramePhase phase, double q);
+    // One phase (Count: the whole frame) of a kept frame, `framesAgo` before the last one (0), in
+    // microseconds; 0 for a frame no longer kept.
+    static double Recent(int framesAgo, FramePhase phase);
     // Median and 99th percentile per phase and for the whole frame, as an aligned text table.
     static std::string Table(const std::string& title);
     static const char* PhaseName(FramePhase phase);

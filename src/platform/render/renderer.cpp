@@ -738,6 +738,7 @@ void Renderer::DrawScene(Scene* scene) {
         }
         glEnable(GL_DEPTH_TEST);
     }
+    DrawOverPicture.Raise();
     glBindVertexArray(0);
 
     g.Resolve();

@@ -58,6 +58,9 @@ public:
 
     // Raised while a frame is drawn, after the widgets: code adds overlay shapes here.
     Event<OverlayPainter&> DrawOverlay;
+    // Raised last while a frame is drawn, with the picture's framebuffer bound at the screen
+    // size: tools that draw with GL of their own (the inspector) draw over everything here.
+    Event<> DrawOverPicture;
     // The overlay list of the frame being drawn (or last drawn), for inspection.
     const OverlayPainter& Overlay() const { return overlay_; }
 

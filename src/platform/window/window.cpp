@@ -143,6 +143,7 @@ void Window::SetShown(bool shown) {
 
 void Window::Handle(const SDL_Event& e) {
     SdlEvents.Raise(e);
+    if (capture_ && capture_(e)) return;
     InputDriver* input = engine_.FindService<InputDriver>();
     switch (e.type) {
         case SDL_QUIT:

@@ -47,6 +47,9 @@ public:
 
     // Reads every pending event now (also called at the end of each frame).
     void PumpEvents();
+    // While set, an event for which it returns true is seen by the SdlEvents subscribers only,
+    // not by the game (a tool's panel under the mouse); nullptr lets every event through.
+    void SetCapture(std::function<bool(const SDL_Event&)> capture) { capture_ = std::move(capture); }
 
     Event<bool> Shown;                  // false when minimised or hidden, true when back
     Event<const SDL_Event&> SdlEvents;  // every event, raw
@@ -64,6 +67,7 @@ private:
     std::string error_;
     bool minimised_ = false;
     bool closeRequested_ = false;
+    std::function<bool(const SDL_Event&)> capture_;
 };
 
 }  // namespace Quillway::Platform
