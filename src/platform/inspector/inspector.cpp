@@ -131,14 +131,13 @@ std::string Inspector::SetField(Behaviour& component, const std::string& field, 
 bool Inspector::Captures(const SDL_Event& e) const {
     if (!context_) return false;
     const ImGuiIO& io = ImGui::GetIO();
+    // Releases always reach the game: a press it saw must end there too.
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-        case SDL_TEXTINPUT: return io.WantCaptureKeyboard && !(e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1);
+        case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
         default: return false;
     }
 }
