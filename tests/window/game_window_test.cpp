@@ -403,6 +403,6 @@ TEST_F(GameWindowOnDisplay, TheInspectorDrawsWhenOpenAndEditsTheObject) {
     t.Frames(3);
     EXPECT_NEAR(Time::GameTime() - frozen, 1.0 / 60, 1e-6);
     inspector.SetPaused(false);
-    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Time::PauseFactor(), 1.0f);
 }
 #endif

@@ -83,16 +83,16 @@ void Inspector::SetPaused(bool paused) {
     paused_ = paused;
     stepFrame_ = -1;
     if (paused) {
-        scaleBeforePause_ = Time::TimeScale();
-        Time::SetTimeScale(0);
+        factorBeforePause_ = Time::PauseFactor();
+        Time::SetPauseFactor(0);
     } else {
-        Time::SetTimeScale(scaleBeforePause_);
+        Time::SetPauseFactor(factorBeforePause_);
     }
 }
 
 void Inspector::StepOneFrame() {
     if (!paused_) SetPaused(true);
-    Time::SetTimeScale(scaleBeforePause_);
+    Time::SetPauseFactor(1);
     stepFrame_ = Time::FrameCount();
 }
 
@@ -229,7 +229,7 @@ void Inspector::FeedInput() {
 void Inspector::Draw() {
     // A step's frame has run: freeze again.
     if (stepFrame_ >= 0 && Time::FrameCount() > stepFrame_) {
-        Time::SetTimeScale(0);
+        Time::SetPauseFactor(0);
         stepFrame_ = -1;
     }
     if (!EnsureContext()) return;
@@ -245,7 +245,7 @@ void Inspector::Draw() {
         ImGui::SameLine();
         if (ImGui::Button("Restart level")) RestartLevel();
         ImGui::SameLine();
-        ImGui::Text("frame %lld  t %.2f s  x%.2g", Time::FrameCount(), Time::GameTime(), Time::TimeScale());
+        ImGui::Text("frame %lld  t %.2f s  x%.2g", Time::FrameCount(), Time::GameTime(), Time::EffectiveTimeScale());
         DrawProfile();
         Scene* scene = engine_.ActiveScene();
         if (scene) {

@@ -23,9 +23,10 @@ class Behaviour;
 // Drawn over the game's picture at the end of the renderer's phase, so screenshots show it too.
 // Closed, it only looks at the window's key events for F1: nothing is subscribed to the frame,
 // nothing is drawn and no ImGui context exists before the first opening. Open, it takes the
-// mouse and keys that its panel wants from the game. Pause is the game's own freeze (time scale
-// 0, as when the window is minimised); resuming restores the scale it had; a step runs one frame
-// at that scale. Window builds only (QW_INSPECTOR); main thread only.
+// mouse and keys that its panel wants from the game. Pause is the game's own pause (the time's
+// pause factor at 0, which the pause panel sets; the level flow's time scale is left alone);
+// resuming restores the factor it had; a step runs one frame unpaused. Window builds only (QW_INSPECTOR); main thread
+// only.
 class Inspector : public EngineService {
 public:
     explicit Inspector(Engine& engine);
@@ -63,7 +64,7 @@ private:
     bool backendReady_ = false;
     Ref<SceneObject> selected_;
     bool paused_ = false;
-    float scaleBeforePause_ = 1;
+    float factorBeforePause_ = 1;
     long long stepFrame_ = -1;  // the frame a step was asked in; the next one runs, then freezes
     bool profileWasOn_ = false;
     double lastDraw_ = -1;  // seconds on the steady clock
