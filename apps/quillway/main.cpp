@@ -181,6 +181,11 @@ int main(int argc, char** argv) {
     // A headless run that takes pictures gets its GL ready while the game boots.
     if (config.headless && (!options->screenshotFile.empty() || !options->screenshotsDir.empty()))
         engine.Service<Renderer>().Prepare();
+    // Before the level flow reads the store: a replay's store is seeded, a recording's kept as is.
+    if (!session.Start(engine, *options, error)) {
+        std::fprintf(stderr, "quillway: %s\n", error.c_str());
+        return 2;
+    }
     if (!options->scene.empty()) {
         auto names = engine.Content().SceneNames();
         if (!ContentDatabase::IsValidSceneName(options->scene) ||
@@ -193,10 +198,6 @@ int main(int argc, char** argv) {
         StartGame::StartAt(options->scene);
     }
     if (!StartAudio(engine, *options)) return 2;
-    if (!session.Start(engine, *options, error)) {
-        std::fprintf(stderr, "quillway: %s\n", error.c_str());
-        return 2;
-    }
     if (options->watch) engine.Service<ContentWatcher>();
     int rc = options->autoplay  ? App::RunAutoplay(engine, *options)
              : !config.headless ? App::RunWindow(engine, *options)

@@ -30,7 +30,8 @@ bool SessionTools::Prepare(Options& options, EngineConfig& config, std::string& 
     if (!Replaying()) return true;
     const InputScript::Header& header = script_->SessionHeader();
     config.seed = header.seed;
-    if (!header.scene.empty()) options.scene = header.scene;
+    // A session that began at the boot scene replays from it as a run without --scene does.
+    if (!header.scene.empty() && header.scene != Options{}.FirstScene()) options.scene = header.scene;
     std::string pattern = (fs::temp_directory_path() / "quillway-replay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         error = "no temporary folder for the replay's store";
