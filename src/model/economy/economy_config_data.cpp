@@ -6,12 +6,20 @@ namespace Quillway::Model::Economy {
 
 void EconomyConfigData::Describe(Platform::TypeBuilder<EconomyConfigData>& t) {
     t.Field("coinsPerKill", &EconomyConfigData::coinsPerKill)
+        .AtLeast(0)
         .Field("winBonus", &EconomyConfigData::winBonus)
+        .AtLeast(0)
         .Field("maxUpgradeLevel", &EconomyConfigData::maxUpgradeLevel)
+        .Range(0, 10)
         .Field("armourPrice", &EconomyConfigData::armourPrice)
+        .AtLeast(1)
         .Field("armourHealthPerLevel", &EconomyConfigData::armourHealthPerLevel)
+        .AtLeast(0)
         .Field("fireRatePrice", &EconomyConfigData::fireRatePrice)
-        .Field("fireIntervalFactorPerLevel", &EconomyConfigData::fireIntervalFactorPerLevel);
+        .AtLeast(1)
+        // Near 0 the allies would fire every frame; above 1 an upgrade would slow them.
+        .Field("fireIntervalFactorPerLevel", &EconomyConfigData::fireIntervalFactorPerLevel)
+        .Range(0.05f, 1);
 }
 
 QW_REGISTER_RECORD(EconomyConfigData, "Quillway.Model.Economy.EconomyConfigData");
