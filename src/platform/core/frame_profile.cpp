@@ -20,9 +20,16 @@ std::array<uint64_t, kColumns> current;
 Clock::time_point frameStart;
 Clock::time_point last;
 
-constexpr const char* kNames[] = {
-    "scene load",      "input",       "first-frame steps", "physics hooks",      "physics step", "contact reports",
-    "per-frame steps", "frame tasks", "animation",         "after-update steps", "rendering",    "end of frame"};
+constexpr const char* kNames[] = {"scene load",        "input",
+                                  "first-frame steps", "physics hooks",
+                                  "physics step",      "contact reports",
+                                  "per-frame steps",   "frame tasks",
+                                  "animation",         "after-update steps",
+                                  "draw: collect",     "draw: shadow",
+                                  "draw: opaque",      "draw: lines",
+                                  "draw: transparent", "draw: sprites, particles",
+                                  "draw: overlay",     "draw: resolve, show",
+                                  "end of frame"};
 static_assert(std::size(kNames) == FrameProfile::kPhaseCount);
 
 uint32_t Clamp(uint64_t ns) { return static_cast<uint32_t>(std::min<uint64_t>(ns, UINT32_MAX)); }
@@ -96,11 +103,11 @@ std::string FrameProfile::Table(const std::string& title) {
     std::string out = title;
     std::snprintf(line, sizeof line, " (%d frames%s)\n", Frames(), recorded_ > kCapacity ? ", the latest" : "");
     out += line;
-    std::snprintf(line, sizeof line, "  %-20s %12s %12s\n", "phase", "median us", "p99 us");
+    std::snprintf(line, sizeof line, "  %-24s %12s %12s\n", "phase", "median us", "p99 us");
     out += line;
     for (int i = 0; i <= kPhaseCount; ++i) {
         auto phase = static_cast<FramePhase>(i);
-        std::snprintf(line, sizeof line, "  %-20s %12.1f %12.1f\n", PhaseName(phase), Percentile(phase, 0.5),
+        std::snprintf(line, sizeof line, "  %-24s %12.1f %12.1f\n", PhaseName(phase), Percentile(phase, 0.5),
                       Percentile(phase, 0.99));
         out += line;
     }

@@ -16,8 +16,16 @@ enum class FramePhase : uint8_t {
     FrameTasks,      // 6.
     Animation,       // 7.
     LateUpdate,      // 8.
-    Render,          // 9.
-    EndOfFrame,      // 10. destruction, module and service end-of-frame
+    // 9. the renderer's passes, in drawing order, each charged when it ends
+    RenderCollect,
+    RenderShadow,
+    RenderOpaque,
+    RenderLines,
+    RenderTransparent,
+    RenderSprites,  // sprites and particles
+    RenderOverlay,
+    Render,      // 9. what is left: resolving, reading back, showing in the window
+    EndOfFrame,  // 10. destruction, module and service end-of-frame
     Count
 };
 

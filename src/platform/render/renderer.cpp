@@ -5,11 +5,13 @@
 #include <map>
 
 #include "platform/content/texture.h"
+#include "platform/core/frame_profile.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
 #include "platform/render/error_overlay.h"
 #include "platform/render/font_atlas.h"
+#include "platform/render/frustum.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_headless_context.h"
 #include "platform/render/gl_program.h"
@@ -70,6 +72,8 @@ std::unique_ptr<Texture> MakeDot() {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    Vec3 center;  // a sphere around the vertices, for culling
+    float radius = 0;
 };
 
 struct GpuTexture {
@@ -77,6 +81,91 @@ struct GpuTexture {
     GLuint id = 0;
     unsigned version = 0;
 };
+
+// What every pass of one frame shares: the cameras, the sun and the sky.
+struct FrameView {
+    int width = 1, height = 1;
+    Color4 sky{0.55f, 0.78f, 0.95f, 1};
+    Vec3 eye, camRight, camUp;
+    Mat4 viewProj, lightViewProj;
+    Vec3 lightDir;
+    Color4 sun, ambient;
+    bool shadows = false;
+    float shadowStrength = 0, fogEnd = kFogEnd;
+};
+
+struct MeshItem {
+    MeshRenderer* r;
+    Mat4 model;
+    const PrimitiveMesh* mesh;
+    float distance;
+};
+
+struct FlatItem {
+    Renderable* r;
+    float distance;
+};
+
+// Shadow map around the spot the camera looks at, snapped to texels so it does not shimmer.
+Mat4 LightViewProj(const Transform& ct, Vec3 eye, Vec3 lightDir) {
+    Vec3 fwd = ct.Forward();
+    float dist = fwd.y < -0.05f ? Mathf::Clamp(-eye.y / fwd.y, 0.0f, 60.0f) : 20.0f;
+    Vec3 focus = eye + fwd * dist;
+    Quat lq = Quat::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
+    Mat4 lightView = Mat4::View({0, 0, 0}, lq);
+    Vec3 c = lightView.TransformPoint(focus);
+    float texel = 2 * kShadowRadius / kShadowMapSize;
+    c.x = std::round(c.x / texel) * texel;
+    c.y = std::round(c.y / texel) * texel;
+    return Mat4::Ortho(c.x - kShadowRadius, c.x + kShadowRadius, c.y - kShadowRadius, c.y + kShadowRadius, c.z - 150,
+                       c.z + 150) *
+           lightView;
+}
+
+FrameView MakeView(Scene* scene, Camera* camera, int w, int h) {
+    FrameView v;
+    v.width = w;
+    v.height = h;
+    if (!camera) return v;
+    v.sky = camera->background;
+    const Transform& ct = camera->GetTransform();
+    Quat camRot = ct.Rotation();
+    v.eye = ct.Position() + camRot * camera->shakeOffset;
+    v.camRight = camRot * Vec3::Right();
+    v.camUp = camRot * Vec3::Up();
+    v.viewProj = Mat4::Perspective(camera->fieldOfView, static_cast<float>(w) / static_cast<float>(h), camera->nearClip,
+                                   camera->farClip) *
+                 Mat4::View(v.eye, camRot);
+    v.fogEnd = std::min(kFogEnd, camera->farClip);
+
+    Light* light = Light::Main(*scene);
+    v.lightDir = light ? light->Direction() : Vec3{0.35f, -0.8f, 0.45f}.Normalized();
+    if (v.lightDir.SqrLength() < 0.5f) v.lightDir = Vec3{0, -1, 0};
+    Color4 sunC = light ? light->color : kDefaultSun;
+    float intensity = light ? light->intensity : 0.9f;
+    v.sun = {sunC.r * intensity, sunC.g * intensity, sunC.b * intensity, 1};
+    v.ambient = light ? light->ambient : kDefaultAmbient;
+    v.shadows = light ? light->castShadows : true;
+    v.shadowStrength = light ? Mathf::Clamp01(light->shadowStrength) : 0.55f;
+    if (v.shadows) v.lightViewProj = LightViewProj(ct, v.eye, v.lightDir);
+    return v;
+}
+
+// The GL works behind the calls: while profiling, each pass waits for its own work so that the
+// time charged to it is the time it costs.
+void EndPass(FramePhase phase) {
+    if (!FrameProfile::Enabled()) return;
+    glFinish();
+    FrameProfile::Mark(phase);
+}
+
+// The largest factor by which the matrix stretches a length: bounds a sphere's radius.
+float MaxStretch(const Mat4& m) {
+    float best = 0;
+    for (int c = 0; c < 3; ++c)
+        best = std::max(best, m.At(0, c) * m.At(0, c) + m.At(1, c) * m.At(1, c) + m.At(2, c) * m.At(2, c));
+    return std::sqrt(best);
+}
 
 }  // namespace
 
@@ -95,7 +184,23 @@ struct Renderer::Gpu {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
     WorldBatch batch;
+    // The frame's draw lists, kept between frames so that a frame reuses their storage.
+    std::vector<MeshItem> opaque, transparent, casters;
+    std::vector<FlatItem> flats;
     std::string description;  // version and renderer of the GL, for the log
+
+    void Collect(Scene& scene, const FrameView& v, bool cull, RenderStats& stats);
+    void ShadowPass(const FrameView& v);
+    void SetLitFrame(const FrameView& v);
+    void DrawMesh(const MeshItem& item, bool shadows);
+    void DrawBatch(bool shadows);
+    void OpaquePass(const FrameView& v);
+    void LinesPass(Scene& scene, const FrameView& v);
+    void TransparentPass(const FrameView& v);
+    void SpritesPass(Scene& scene, const FrameView& v);
+    void OverlayPass(const OverlayPainter& overlay, int w, int h);
+    static void BoundMesh(const PrimitiveMesh& mesh, GpuMesh& g);
+    bool BuildShadowMap();
 
     static std::unique_ptr<Gpu> Build(std::string& error);
 
@@ -202,6 +307,7 @@ struct Renderer::Gpu {
                               reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glDisableVertexAttribArray(3);
         g.count = static_cast<GLsizei>(mesh.indices.size());
+        BoundMesh(mesh, g);
         glBindVertexArray(0);
         return meshes.emplace(&mesh, g).first->second;
     }
@@ -297,6 +403,240 @@ bool Renderer::Available() { return EnsureGpu(); }
 
 // The renderer's programs and fixed GL objects, in the current context; null and the reason when
 // the GL cannot make them.
+void Renderer::Gpu::BoundMesh(const PrimitiveMesh& mesh, GpuMesh& g) {
+    if (mesh.vertices.empty()) return;
+    Vec3 lo = mesh.vertices[0].position, hi = lo;
+    for (const MeshVertex& v : mesh.vertices) {
+        lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+        hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+    }
+    g.center = (lo + hi) * 0.5f;
+    for (const MeshVertex& v : mesh.vertices) g.radius = std::max(g.radius, Distance(v.position, g.center));
+}
+
+// Sorts the visible meshes into the frame's lists, leaving out what the camera (or, for the shadow
+// casters, the sun's camera) cannot see.
+void Renderer::Gpu::Collect(Scene& scene, const FrameView& v, bool cull, RenderStats& stats) {
+    opaque.clear();
+    transparent.clear();
+    casters.clear();
+    const Frustum seen(v.viewProj), lit(v.lightViewProj);
+    scene.ForEach<MeshRenderer>(false, [&](MeshRenderer* m) {
+        if (!m->visible) return;
+        const Transform& t = m->GetTransform();
+        Vec3 scale = t.LossyScale();
+        Vec3 size = Scale(m->size, scale);
+        const PrimitiveMesh* mesh =
+            m->primitive == PrimitiveKind::Capsule
+                ? &PrimitiveMesh::CapsuleOf(std::fabs(size.y) /
+                                            std::max(1e-4f, std::max(std::fabs(size.x), std::fabs(size.z))))
+                : &PrimitiveMesh::Of(m->primitive);
+        Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), scale) * Mat4::TRS(m->offset, Quat::Identity(), m->size);
+        const GpuMesh& gm = Mesh(*mesh);
+        Vec3 center = model.TransformPoint(gm.center);
+        float radius = gm.radius * MaxStretch(model) * 1.01f + 1e-3f;
+        MeshItem item{m, model, mesh, Distance(model.TransformPoint({}), v.eye)};
+        if (v.shadows && m->castShadows) {
+            bool out = cull && lit.SphereOutside(center, radius);
+            ++(out ? stats.shadow.culled : stats.shadow.drawn);
+            if (!out) casters.push_back(item);
+        }
+        bool out = cull && seen.SphereOutside(center, radius);
+        ++(out ? stats.main.culled : stats.main.drawn);
+        if (out) return;
+        const Material& mat = m->GetMaterial();
+        (mat.transparent || mat.color.a < 1 ? transparent : opaque).push_back(item);
+    });
+}
+
+void Renderer::Gpu::ShadowPass(const FrameView& v) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    shadow.Use();
+    shadow.Set("uLightViewProj", v.lightViewProj);
+    for (const MeshItem& item : casters) {
+        const GpuMesh& gm = Mesh(*item.mesh);
+        shadow.Set("uModel", item.model);
+        glBindVertexArray(gm.vao);
+        glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+    glViewport(0, 0, v.width, v.height);
+}
+
+void Renderer::Gpu::SetLitFrame(const FrameView& v) {
+    lit.Use();
+    lit.Set("uViewProj", v.viewProj);
+    lit.Set("uLightViewProj", v.lightViewProj);
+    lit.Set("uTex", 0);
+    lit.Set("uShadow", 1);
+    lit.Set("uShadows", v.shadows ? 1 : 0);
+    lit.Set("uLightDir", v.lightDir.x, v.lightDir.y, v.lightDir.z);
+    lit.Set("uSun", v.sun.r, v.sun.g, v.sun.b);
+    lit.Set("uAmbient", v.ambient.r, v.ambient.g, v.ambient.b);
+    lit.Set("uShadowStrength", v.shadowStrength);
+    lit.Set("uEye", v.eye.x, v.eye.y, v.eye.z);
+    lit.Set("uFogColor", v.sky.r, v.sky.g, v.sky.b);
+    lit.Set("uFog", kFogStart, v.fogEnd);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+void Renderer::Gpu::DrawMesh(const MeshItem& item, bool shadows) {
+    const Material& mat = item.r->GetMaterial();
+    float nm[9];
+    NormalMatrix(item.model, nm);
+    lit.Set("uModel", item.model);
+    glUniformMatrix3fv(lit.Location("uNormalMat"), 1, GL_FALSE, nm);
+    lit.Set("uColor", mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    lit.Set("uLit", mat.unlit ? 0 : 1);
+    lit.Set("uShadows", shadows && item.r->receiveShadows ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, TextureId(mat.mainTexture));
+    const GpuMesh& gm = Mesh(*item.mesh);
+    glBindVertexArray(gm.vao);
+    glVertexAttrib4f(3, 1, 1, 1, 1);
+    glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+}
+
+// Draws the world batch as it stands, one call for each texture run.
+void Renderer::Gpu::DrawBatch(bool shadows) {
+    if (batch.Vertices().empty()) return;
+    static const float kIdentityNormal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    UploadStream(batch.Vertices());
+    lit.Set("uModel", Mat4{});
+    glUniformMatrix3fv(lit.Location("uNormalMat"), 1, GL_FALSE, kIdentityNormal);
+    lit.Set("uColor", 1.0f, 1.0f, 1.0f, 1.0f);
+    for (auto& b : batch.Batches()) {
+        lit.Set("uLit", b.lit ? 1 : 0);
+        lit.Set("uShadows", shadows && b.lit ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
+        glBindVertexArray(streamVao);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    }
+}
+
+void Renderer::Gpu::OpaquePass(const FrameView& v) {
+    SetLitFrame(v);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const MeshItem& item : opaque) DrawMesh(item, v.shadows);
+}
+
+// Lines lie on the ground: pulled toward the camera in depth so they win over it.
+void Renderer::Gpu::LinesPass(Scene& scene, const FrameView& v) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    batch.Clear();
+    scene.ForEach<LineRenderer>(false, [&](LineRenderer* l) {
+        if (!l->visible || l->PositionCount() < 2) return;
+        const Material& mat = l->GetMaterial();
+        auto pts = l->WorldPositions();
+        for (auto& p : pts) p.y += 0.01f;
+        batch.AddRibbon(pts, l->width, mat.color, mat.mainTexture, !mat.unlit);
+    });
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glDepthMask(GL_FALSE);
+    DrawBatch(v.shadows);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+// Farthest first; decals lie just above the ground: a small depth pull keeps them from
+// flickering into it.
+void Renderer::Gpu::TransparentPass(const FrameView& v) {
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    for (const MeshItem& item : transparent) DrawMesh(item, v.shadows);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+// Sprites and particles in one batch, farthest first.
+void Renderer::Gpu::SpritesPass(Scene& scene, const FrameView& v) {
+    flats.clear();
+    scene.ForEach<SpriteRenderer>(false, [&](SpriteRenderer* s) {
+        if (s->visible) flats.push_back({s, Distance(s->GetTransform().Position(), v.eye)});
+    });
+    scene.ForEach<ParticleSystem>(false, [&](ParticleSystem* p) {
+        if (p->visible && p->ParticleCount() > 0) flats.push_back({p, Distance(p->GetTransform().Position(), v.eye)});
+    });
+    std::stable_sort(flats.begin(), flats.end(),
+                     [](const FlatItem& a, const FlatItem& b) { return a.distance > b.distance; });
+    batch.Clear();
+    for (auto& f : flats) {
+        const Material& mat = f.r->GetMaterial();
+        if (auto* s = dynamic_cast<SpriteRenderer*>(f.r)) {
+            const Transform& t = s->GetTransform();
+            Vec3 sc = t.LossyScale();
+            const Texture* tex = s->sprite ? s->sprite : mat.mainTexture;
+            Vec3 right = s->billboard ? v.camRight : t.Right(), up = s->billboard ? v.camUp : t.Up();
+            batch.AddQuad(t.Position(), right, up, {s->size.x * sc.x, s->size.y * sc.y}, Times(s->color, mat.color),
+                          tex);
+        } else if (auto* p = dynamic_cast<ParticleSystem*>(f.r)) {
+            const Texture* tex = mat.mainTexture ? mat.mainTexture : dot.get();
+            for (auto& q : p->Particles()) {
+                float sz = p->SizeOf(q);
+                batch.AddQuad(q.position, v.camRight, v.camUp, {sz, sz}, Times(p->ColorOf(q), mat.color), tex);
+            }
+        }
+    }
+    DrawBatch(v.shadows);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Gpu::OverlayPass(const OverlayPainter& painter, int w, int h) {
+    if (painter.Empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    overlay.Use();
+    overlay.Set("uScreen", static_cast<float>(w), static_cast<float>(h));
+    overlay.Set("uTex", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(painter.Vertices().size() * sizeof(OverlayPainter::Vertex)),
+                 painter.Vertices().data(), GL_STREAM_DRAW);
+    for (auto& b : painter.Batches()) {
+        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
+bool Renderer::Gpu::BuildShadowMap() {
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
 std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     auto gpu = std::make_unique<Gpu>();
     Gpu& g = *gpu;
@@ -335,23 +675,7 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, color)));
     glBindVertexArray(0);
 
-    glGenTextures(1, &g.shadowTex);
-    glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &g.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!g.BuildShadowMap()) {
         error = "the shadow map framebuffer is incomplete";
         return nullptr;
     }
@@ -498,6 +822,7 @@ void Renderer::PresentToWindow() {
     window_->Swap();
 }
 
+// The frame's passes, in drawing order; each one charges its time to the frame profile.
 void Renderer::DrawScene(Scene* scene) {
     Gpu& g = *gpu_;
     const int w = std::max(1, engine_.ScreenWidth()), h = std::max(1, engine_.ScreenHeight());
@@ -510,236 +835,38 @@ void Renderer::DrawScene(Scene* scene) {
     ++framesRendered_;
 
     Camera* camera = scene ? Camera::Main(*scene) : nullptr;
-    Color4 sky = camera ? camera->background : Color4{0.55f, 0.78f, 0.95f, 1};
+    FrameView view = MakeView(scene, camera, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, g.DrawTarget());
     glViewport(0, 0, w, h);
-    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClearColor(view.sky.r, view.sky.g, view.sky.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    stats_ = {};
     if (camera) {
-        const Transform& ct = camera->GetTransform();
-        Quat camRot = ct.Rotation();
-        Vec3 eye = ct.Position() + camRot * camera->shakeOffset;
-        Mat4 viewProj = Mat4::Perspective(camera->fieldOfView, static_cast<float>(w) / static_cast<float>(h),
-                                          camera->nearClip, camera->farClip) *
-                        Mat4::View(eye, camRot);
-
-        Light* light = Light::Main(*scene);
-        Vec3 lightDir = light ? light->Direction() : Vec3{0.35f, -0.8f, 0.45f}.Normalized();
-        if (lightDir.SqrLength() < 0.5f) lightDir = Vec3{0, -1, 0};
-        Color4 sunC = light ? light->color : kDefaultSun;
-        float intensity = light ? light->intensity : 0.9f;
-        Color4 ambient = light ? light->ambient : kDefaultAmbient;
-        bool shadows = light ? light->castShadows : true;
-        float shadowStrength = light ? Mathf::Clamp01(light->shadowStrength) : 0.55f;
-
-        struct MeshItem {
-            MeshRenderer* r;
-            Mat4 model;
-            const PrimitiveMesh* mesh;
-            float distance;
-        };
-        std::vector<MeshItem> opaque, transparent;
-        for (MeshRenderer* m : scene->FindAll<MeshRenderer>()) {
-            if (!m->visible) continue;
-            const Transform& t = m->GetTransform();
-            Vec3 scale = t.LossyScale();
-            Vec3 size = Scale(m->size, scale);
-            const PrimitiveMesh* mesh =
-                m->primitive == PrimitiveKind::Capsule
-                    ? &PrimitiveMesh::CapsuleOf(std::fabs(size.y) /
-                                                std::max(1e-4f, std::max(std::fabs(size.x), std::fabs(size.z))))
-                    : &PrimitiveMesh::Of(m->primitive);
-            Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), scale) * Mat4::TRS(m->offset, Quat::Identity(), m->size);
-            const Material& mat = m->GetMaterial();
-            MeshItem item{m, model, mesh, Distance(model.TransformPoint({}), eye)};
-            (mat.transparent || mat.color.a < 1 ? transparent : opaque).push_back(item);
-        }
-
-        // Shadow map around the spot the camera looks at, snapped to texels so it does not shimmer.
-        Mat4 lightViewProj;
-        if (shadows) {
-            Vec3 fwd = ct.Forward();
-            float dist = fwd.y < -0.05f ? Mathf::Clamp(-eye.y / fwd.y, 0.0f, 60.0f) : 20.0f;
-            Vec3 focus = eye + fwd * dist;
-            Quat lq = Quat::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
-            Mat4 lightView = Mat4::View({0, 0, 0}, lq);
-            Vec3 c = lightView.TransformPoint(focus);
-            float texel = 2 * kShadowRadius / kShadowMapSize;
-            c.x = std::round(c.x / texel) * texel;
-            c.y = std::round(c.y / texel) * texel;
-            lightViewProj = Mat4::Ortho(c.x - kShadowRadius, c.x + kShadowRadius, c.y - kShadowRadius,
-                                        c.y + kShadowRadius, c.z - 150, c.z + 150) *
-                            lightView;
-
-            glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-            glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(2.0f, 4.0f);
-            g.shadow.Use();
-            g.shadow.Set("uLightViewProj", lightViewProj);
-            for (auto* list : {&opaque, &transparent})
-                for (auto& item : *list) {
-                    if (!item.r->castShadows) continue;
-                    const GpuMesh& gm = g.Mesh(*item.mesh);
-                    g.shadow.Set("uModel", item.model);
-                    glBindVertexArray(gm.vao);
-                    glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
-                }
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, g.DrawTarget());
-            glViewport(0, 0, w, h);
-        }
-
-        g.lit.Use();
-        g.lit.Set("uViewProj", viewProj);
-        g.lit.Set("uLightViewProj", lightViewProj);
-        g.lit.Set("uTex", 0);
-        g.lit.Set("uShadow", 1);
-        g.lit.Set("uShadows", shadows ? 1 : 0);
-        g.lit.Set("uLightDir", lightDir.x, lightDir.y, lightDir.z);
-        g.lit.Set("uSun", sunC.r * intensity, sunC.g * intensity, sunC.b * intensity);
-        g.lit.Set("uAmbient", ambient.r, ambient.g, ambient.b);
-        g.lit.Set("uShadowStrength", shadowStrength);
-        g.lit.Set("uEye", eye.x, eye.y, eye.z);
-        g.lit.Set("uFogColor", sky.r, sky.g, sky.b);
-        g.lit.Set("uFog", kFogStart, std::min(kFogEnd, camera->farClip));
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-        glActiveTexture(GL_TEXTURE0);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-
-        auto drawMesh = [&](const MeshItem& item) {
-            const Material& mat = item.r->GetMaterial();
-            float nm[9];
-            NormalMatrix(item.model, nm);
-            g.lit.Set("uModel", item.model);
-            glUniformMatrix3fv(g.lit.Location("uNormalMat"), 1, GL_FALSE, nm);
-            g.lit.Set("uColor", mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-            g.lit.Set("uLit", mat.unlit ? 0 : 1);
-            g.lit.Set("uShadows", shadows && item.r->receiveShadows ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, g.TextureId(mat.mainTexture));
-            const GpuMesh& gm = g.Mesh(*item.mesh);
-            glBindVertexArray(gm.vao);
-            glVertexAttrib4f(3, 1, 1, 1, 1);
-            glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
-        };
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        for (auto& item : opaque) drawMesh(item);
-
-        const float identityNormal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        auto drawBatch = [&](WorldBatch& b) {
-            if (b.Vertices().empty()) return;
-            g.UploadStream(b.Vertices());
-            g.lit.Set("uModel", Mat4{});
-            glUniformMatrix3fv(g.lit.Location("uNormalMat"), 1, GL_FALSE, identityNormal);
-            g.lit.Set("uColor", 1.0f, 1.0f, 1.0f, 1.0f);
-            for (auto& batch : b.Batches()) {
-                g.lit.Set("uLit", batch.lit ? 1 : 0);
-                g.lit.Set("uShadows", shadows && batch.lit ? 1 : 0);
-                glBindTexture(GL_TEXTURE_2D, g.TextureId(batch.texture));
-                glBindVertexArray(g.streamVao);
-                glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
-            }
-        };
-
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        // Lines lie on the ground: pulled toward the camera in depth so they win over it.
-        g.batch.Clear();
-        for (LineRenderer* l : scene->FindAll<LineRenderer>()) {
-            if (!l->visible || l->PositionCount() < 2) continue;
-            const Material& mat = l->GetMaterial();
-            auto pts = l->WorldPositions();
-            for (auto& p : pts) p.y += 0.01f;
-            g.batch.AddRibbon(pts, l->width, mat.color, mat.mainTexture, !mat.unlit);
-        }
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -4.0f);
-        glDepthMask(GL_FALSE);
-        drawBatch(g.batch);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-
-        std::sort(transparent.begin(), transparent.end(),
-                  [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
-        // Decals lie just above the ground: a small depth pull keeps them from flickering into it.
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -2.0f);
-        for (auto& item : transparent) drawMesh(item);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-
-        // Sprites and particles, farthest first.
-        Vec3 camRight = camRot * Vec3::Right(), camUp = camRot * Vec3::Up();
-        struct FlatItem {
-            Renderable* r;
-            float distance;
-        };
-        std::vector<FlatItem> flats;
-        for (SpriteRenderer* s : scene->FindAll<SpriteRenderer>())
-            if (s->visible) flats.push_back({s, Distance(s->GetTransform().Position(), eye)});
-        for (ParticleSystem* p : scene->FindAll<ParticleSystem>())
-            if (p->visible && p->ParticleCount() > 0) flats.push_back({p, Distance(p->GetTransform().Position(), eye)});
-        std::stable_sort(flats.begin(), flats.end(),
-                         [](const FlatItem& a, const FlatItem& b) { return a.distance > b.distance; });
-        g.batch.Clear();
-        for (auto& f : flats) {
-            const Material& mat = f.r->GetMaterial();
-            if (auto* s = dynamic_cast<SpriteRenderer*>(f.r)) {
-                const Transform& t = s->GetTransform();
-                Vec3 sc = t.LossyScale();
-                const Texture* tex = s->sprite ? s->sprite : mat.mainTexture;
-                if (s->billboard)
-                    g.batch.AddQuad(t.Position(), camRight, camUp, {s->size.x * sc.x, s->size.y * sc.y},
-                                    Times(s->color, mat.color), tex);
-                else
-                    g.batch.AddQuad(t.Position(), t.Right(), t.Up(), {s->size.x * sc.x, s->size.y * sc.y},
-                                    Times(s->color, mat.color), tex);
-            } else if (auto* p = dynamic_cast<ParticleSystem*>(f.r)) {
-                const Texture* tex = mat.mainTexture ? mat.mainTexture : g.dot.get();
-                for (auto& q : p->Particles()) {
-                    float sz = p->SizeOf(q);
-                    g.batch.AddQuad(q.position, camRight, camUp, {sz, sz}, Times(p->ColorOf(q), mat.color), tex);
-                }
-            }
-        }
-        drawBatch(g.batch);
-        glDepthMask(GL_TRUE);
+        g.Collect(*scene, view, culling_, stats_);
+        EndPass(FramePhase::RenderCollect);
+        if (view.shadows) g.ShadowPass(view);
+        EndPass(FramePhase::RenderShadow);
+        g.OpaquePass(view);
+        EndPass(FramePhase::RenderOpaque);
+        g.LinesPass(*scene, view);
+        EndPass(FramePhase::RenderLines);
+        g.TransparentPass(view);
+        EndPass(FramePhase::RenderTransparent);
+        g.SpritesPass(*scene, view);
+        EndPass(FramePhase::RenderSprites);
     }
 
-    // The screen overlay.
     overlay_.Clear();
     if (scene) overlay_.DrawCanvases(*scene);
     DrawOverlay.Raise(overlay_);
     if (!engine_.ShownError().empty())
         DrawErrorOverlay(overlay_, engine_.ShownError(), engine_.ScreenWidth(), engine_.ScreenHeight());
-    if (!overlay_.Empty()) {
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        g.overlay.Use();
-        g.overlay.Set("uScreen", static_cast<float>(w), static_cast<float>(h));
-        g.overlay.Set("uTex", 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(g.overlayVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.overlayVbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(overlay_.Vertices().size() * sizeof(OverlayPainter::Vertex)),
-                     overlay_.Vertices().data(), GL_STREAM_DRAW);
-        for (auto& b : overlay_.Batches()) {
-            glBindTexture(GL_TEXTURE_2D, g.TextureId(b.texture));
-            glDrawArrays(GL_TRIANGLES, b.first, b.count);
-        }
-        glEnable(GL_DEPTH_TEST);
-    }
+    g.OverlayPass(overlay_, w, h);
     DrawOverPicture.Raise();
     glBindVertexArray(0);
+    EndPass(FramePhase::RenderOverlay);
 
     g.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

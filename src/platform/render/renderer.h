@@ -25,6 +25,15 @@ struct CapturedFrame {
     bool Empty() const { return rgba.empty(); }
 };
 
+// Meshes one pass of a frame drew and left out as unseen.
+struct RenderPassCounts {
+    int drawn = 0, culled = 0;
+};
+struct RenderStats {
+    RenderPassCounts shadow;  // casters in the sun's view
+    RenderPassCounts main;    // opaque and transparent meshes in the camera's view
+};
+
 // Draws the active scene with OpenGL 3.3 core, in frame phase 9: lit low-poly meshes under the
 // scene's sun with a shadow map, line ribbons, sprites, particles, then the screen overlay (the
 // canvases' widgets and whatever DrawOverlay subscribers add). The same code draws into the window
@@ -71,7 +80,14 @@ public:
     // Multisampling of the offscreen picture (1 = off); takes effect on the next frame.
     void SetSamples(int samples) { samples_ = samples < 1 ? 1 : samples; }
 
-    // Phase 9.
+    // Whether meshes outside the camera's (and the sun's) view are left out; on by default. Off,
+    // the picture is the same, only slower: the tests compare the two.
+    void SetCulling(bool on) { culling_ = on; }
+    // What the last drawn frame's passes drew and left out.
+    const RenderStats& LastStats() const { return stats_; }
+
+    // Phase 9, in named passes (collect, shadow, opaque, lines, transparent, sprites and particles,
+    // overlay), each charged to the frame profile.
     void Render(Engine& engine, Scene& scene) override;
 
     struct Gpu;  // GL objects, alive while a context is
@@ -95,6 +111,8 @@ private:
     int framesRendered_ = 0;
     int samples_ = 4;
     bool drawsToWindow_ = true;
+    bool culling_ = true;
+    RenderStats stats_;
 };
 
 }  // namespace Quillway::Platform
