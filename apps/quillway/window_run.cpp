@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/input/input_driver.h"
 #if QW_INSPECTOR
 #include "platform/inspector/inspector.h"
@@ -13,6 +15,7 @@
 #include "platform/render/renderer.h"
 #include "platform/window/controller_rumble.h"
 #include "platform/window/window.h"
+#include "ui/canvas_control.h"
 
 namespace Quillway::App {
 
@@ -22,7 +25,22 @@ constexpr double kMaxFrameTime = 1.0 / 20.0;
 // Without vertical sync (some drivers, Xvfb) frames would spin; they are paced to about 60 a second.
 constexpr double kMinFrameTime = 1.0 / 60.0;
 // While minimised nothing is drawn; the loop only waits for the window to come back.
-constexpr auto kMinimisedNap = std::chrono::milliseconds(50);
+constexpr double kMinimisedNap = 0.05;
+// On the title menu (or paused) with no event for a while the picture holds still: nothing is
+// drawn, the logic runs a few times a second, and the loop sleeps on the event queue, so the
+// first touch wakes it at once and the frame that reads it is drawn.
+constexpr double kIdleAfter = 1.0;
+constexpr double kIdleFrameTime = 0.25;
+
+bool Still(Platform::Engine& engine) {
+#if QW_INSPECTOR
+    if (auto* inspector = engine.FindService<Platform::Inspector>(); inspector && inspector->IsOpen()) return false;
+#endif
+    if (Platform::Time::PauseFactor() == 0) return true;
+    Platform::Scene* scene = engine.ActiveScene();
+    auto* canvas = scene ? scene->FindFirst<CanvasControl>() : nullptr;
+    return canvas && std::string(canvas->ShownPanel()) == "menu";
+}
 
 }  // namespace
 
@@ -46,11 +64,15 @@ int RunWindow(Platform::Engine& engine, const Options& options, const WindowFram
 
     if (!engine.LoadSceneNow(options.FirstScene())) return 1;
 
-    Clock::time_point last = Clock::now();
+    Platform::Renderer& renderer = engine.Service<Platform::Renderer>();
+    Clock::time_point last = Clock::now(), lastEvent = last;
+    window->SdlEvents.Subscribe(&lastEvent, 0, [&lastEvent](const SDL_Event&) { lastEvent = Clock::now(); });
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         window->PumpEvents();
         if (window->CloseRequested()) break;
         Clock::time_point now = Clock::now();
+        bool idle = !frames && std::chrono::duration<double>(now - lastEvent).count() > kIdleAfter && Still(engine);
+        if (!frames) renderer.SetDrawsToWindow(!idle);
         double real = std::chrono::duration<double>(now - last).count();
         last = now;
         bool more = true;
@@ -62,13 +84,15 @@ int RunWindow(Platform::Engine& engine, const Options& options, const WindowFram
         if (!more) break;
         if (window->CloseRequested()) break;
 
-        if (window->Minimised()) {
-            std::this_thread::sleep_for(kMinimisedNap);
+        if (window->Minimised() || idle) {
+            // An event the frame itself read ends the idle at once.
+            if (lastEvent <= now) window->WaitForEvent(idle ? kIdleFrameTime : kMinimisedNap);
             continue;
         }
         auto spent = std::chrono::duration<double>(Clock::now() - now).count();
         if (spent < kMinFrameTime) std::this_thread::sleep_for(std::chrono::duration<double>(kMinFrameTime - spent));
     }
+    window->SdlEvents.Unsubscribe(&lastEvent, 0);
     Platform::Log::Info("Window closed");
     return 0;
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <SDL2/SDL.h>
 
@@ -406,3 +410,89 @@ TEST_F(GameWindowOnDisplay, TheInspectorDrawsWhenOpenAndEditsTheObject) {
     EXPECT_EQ(Time::PauseFactor(), 1.0f);
 }
 #endif
+
+// Left alone on the title menu, the loop sleeps and draws nothing; a touch that comes while it
+// sleeps wakes it, and the frames that read the press and the release are drawn.
+TEST_F(GameWindowOnDisplay, AnIdleMenuSleepsAndAnswersTheFirstTouchOnTheNextFrame) {
+    using Clock = std::chrono::steady_clock;
+    Quillway::Testing::TestEngine t({}, Windowed());
+    Engine& engine = t.engine();
+    Renderer& renderer = engine.Service<Renderer>();
+    enum class Step { Boot, Settle, Measure, Touch, Answered, Quit };
+    Step step = Step::Boot;
+    Clock::time_point since;
+    std::clock_t cpuFrom = 0;
+    int drawnFrom = 0, drawnAsleep = -1, framesAfterTouch = 0, drawnAtTouch = 0, drawnAtAnswer = 0;
+    double cpuShare = -1;
+    std::atomic<bool> touched{false};
+    std::thread finger;
+    FrameHook& hook = engine.Service<FrameHook>();
+    hook.step = [&](Engine& e) {
+        Window& w = *e.FindService<Window>();
+        double elapsed = std::chrono::duration<double>(Clock::now() - since).count();
+        switch (step) {
+            case Step::Boot:
+                if (std::string(Panel(e)) == "menu") {
+                    since = Clock::now();
+                    step = Step::Settle;
+                }
+                break;
+            case Step::Settle:
+                if (elapsed > 2.0) {
+                    since = Clock::now();
+                    cpuFrom = std::clock();
+                    drawnFrom = renderer.FramesRendered();
+                    step = Step::Measure;
+                }
+                break;
+            case Step::Measure:
+                if (elapsed >= 1.0) {
+                    cpuShare = static_cast<double>(std::clock() - cpuFrom) / CLOCKS_PER_SEC / elapsed;
+                    drawnAsleep = renderer.FramesRendered() - drawnFrom;
+                    drawnAtTouch = renderer.FramesRendered();
+                    Vec2 at = ScreenToWindow(
+                        w, e,
+                        Quillway::Autoplay::ScreenFinger::CenterOf(
+                            *Quillway::Autoplay::ScreenFinger::FindButton(*e.ActiveScene(), "LevelStart")));
+                    // From another thread, while the loop waits on the queue, as a real touch comes.
+                    finger = std::thread([&touched, &w, at] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                        touched = true;
+                        Push(Mouse(w, SDL_MOUSEBUTTONDOWN, at));
+                        Push(Mouse(w, SDL_MOUSEBUTTONUP, at));
+                    });
+                    step = Step::Touch;
+                }
+                break;
+            case Step::Touch:
+                if (touched) ++framesAfterTouch;
+                if (std::string(Panel(e)) == "in-game" || framesAfterTouch > 10) {
+                    drawnAtAnswer = renderer.FramesRendered();
+                    step = Step::Answered;
+                }
+                break;
+            case Step::Answered: {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                Push(quit);
+                step = Step::Quit;
+                break;
+            }
+            default: break;
+        }
+    };
+    Quillway::App::Options options;
+    options.frames = 2000;
+    EXPECT_EQ(Quillway::App::RunWindow(engine, options), 0);
+    hook.step = nullptr;
+    if (finger.joinable()) finger.join();
+
+    ASSERT_EQ(step, Step::Quit);
+    EXPECT_EQ(drawnAsleep, 0) << "the still menu was drawn again";
+    EXPECT_GE(cpuShare, 0);
+    EXPECT_LT(cpuShare, 0.05) << "the sleeping loop used " << cpuShare * 100 << " % of a core";
+    // The first frame after the touch reads the press, the second the release; the third starts on
+    // the game. Every one of them was drawn.
+    EXPECT_LE(framesAfterTouch, 3) << "the touch was answered late";
+    EXPECT_EQ(drawnAtAnswer - drawnAtTouch, framesAfterTouch - 1);
+}

@@ -203,6 +203,17 @@ void Window::PumpEvents() {
     while (SDL_PollEvent(&e)) Handle(e);
 }
 
+bool Window::WaitForEvent(double seconds) {
+    if (!window_) return false;
+    // The event is taken here: a wait that only peeks leaves SDL's poll sentinel ahead of it, and
+    // the next pump would stop there without reading it.
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(seconds * 1000.0)) != 1) return false;
+    Handle(e);
+    PumpEvents();
+    return true;
+}
+
 void Window::EndFrame(Engine&) { PumpEvents(); }
 
 }  // namespace Quillway::Platform

@@ -50,6 +50,9 @@ public:
     // While set, an event for which it returns true is seen by the SdlEvents subscribers only,
     // not by the game (a tool's panel under the mouse); nullptr lets every event through.
     void SetCapture(std::function<bool(const SDL_Event&)> capture) { capture_ = std::move(capture); }
+    // Sleeps until an event comes or `seconds` have passed, then reads every pending event as
+    // PumpEvents does; true when an event woke it.
+    bool WaitForEvent(double seconds);
 
     Event<bool> Shown;                  // false when minimised or hidden, true when back
     Event<const SDL_Event&> SdlEvents;  // every event, raw
