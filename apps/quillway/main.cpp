@@ -92,7 +92,8 @@ int RunHeadless(Engine& engine, const App::Options& o, const InputScript* script
             paced += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(paced);
         }
-        if (script) script->Apply(i, driver);
+        if (script)
+            script->Apply(i, driver, [&](const InputScript::Step& s) { App::SessionTools::ApplyAppStep(engine, s); });
         engine.RunFrame(script ? script->FrameTime(i, kFixedFrameTime) : kFixedFrameTime);
         if (!engine.LastLoadError().empty()) return 1;
         Scene* scene = engine.ActiveScene();

@@ -10,7 +10,9 @@
 #include "platform/core/state_hash.h"
 #include "platform/core/time.h"
 #include "platform/input/input_driver.h"
+#include "platform/services/app_lifecycle.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/social_sdk.h"
 
 namespace Quillway::App {
 
@@ -64,10 +66,21 @@ bool SessionTools::Start(Engine& engine, const Options& options, std::string& er
     header.store = engine.Service<SettingsStore>().Values();
     if (!recorder_.Open(options.recordFile, header, error)) return false;
     engine.Service<InputDriver>().SetRecorder(&recorder_);
+    // The game pauses when the window hides or loses focus: that is part of the session too.
+    AppLifecycle& app = engine.Service<AppLifecycle>();
+    app.ShownChanged.Subscribe(this, &SessionTools::OnShown);
+    app.FocusChanged.Subscribe(this, &SessionTools::OnFocused);
+    recording_ = &engine;
     return true;
 }
 
 void SessionTools::Finish(Engine& engine, const Options& options) {
+    if (recording_) {
+        AppLifecycle& app = engine.Service<AppLifecycle>();
+        app.ShownChanged.Unsubscribe(this, &SessionTools::OnShown);
+        app.FocusChanged.Unsubscribe(this, &SessionTools::OnFocused);
+        recording_ = nullptr;
+    }
     if (recorder_.IsOpen()) {
         if (auto* driver = engine.FindService<InputDriver>()) driver->SetRecorder(nullptr);
         recorder_.Finish(Time::FrameCount());
@@ -75,6 +88,30 @@ void SessionTools::Finish(Engine& engine, const Options& options) {
     }
     if (options.stateHash) std::printf("%s\n", StateHashLine(engine).c_str());
     std::fflush(stdout);
+}
+
+void SessionTools::OnShown(bool shown) {
+    InputScript::Step step;
+    step.kind = shown ? InputScript::Kind::AppShown : InputScript::Kind::AppHidden;
+    recorder_.Note(step);
+}
+
+void SessionTools::OnFocused(bool focused) {
+    InputScript::Step step;
+    step.kind = focused ? InputScript::Kind::AppFocused : InputScript::Kind::AppUnfocused;
+    recorder_.Note(step);
+}
+
+void SessionTools::ApplyAppStep(Engine& engine, const InputScript::Step& step) {
+    using Kind = InputScript::Kind;
+    const bool shown = step.kind == Kind::AppShown;
+    if (shown || step.kind == Kind::AppHidden) {
+        // As the window does: the social layer's freeze, then the lifecycle.
+        if (auto* social = engine.FindService<SocialSdk>()) social->NotifyShown(shown);
+        engine.Service<AppLifecycle>().NotifyShown(shown);
+    } else {
+        engine.Service<AppLifecycle>().NotifyFocused(step.kind == Kind::AppFocused);
+    }
 }
 
 std::string StateHashLine(Engine& engine) {

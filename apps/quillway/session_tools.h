@@ -31,9 +31,15 @@ public:
     void Finish(Platform::Engine& engine, const Options& options);
 
     const Platform::InputScript* Script() const { return script_ ? &*script_ : nullptr; }
+    // A recorded change of the application (hidden, shown, focus), as the window reports it.
+    static void ApplyAppStep(Platform::Engine& engine, const Platform::InputScript::Step& step);
     bool Replaying() const { return script_ && script_->Version() >= 2; }
 
 private:
+    void OnShown(bool shown);
+    void OnFocused(bool focused);
+
+    Platform::Engine* recording_ = nullptr;  // subscribed to its application lifecycle
     std::optional<Platform::InputScript> script_;
     Platform::InputRecorder recorder_;
     std::filesystem::path tempStore_;

@@ -218,6 +218,7 @@ TEST(InputScript, RecordedSessionLinesAreCheckedToo) {
         {"version 2\nframe 0 mouse down 1 2 99", "s.txt:2: a button is a whole number from 0 to 15"},
         {"version 2\nframe 0 touch down x 1 2", "s.txt:2: 'x' is not a finger number"},
         {"version 2\nframe 0 focus found", "s.txt:2: expected 'frame N focus lost'"},
+        {"version 2\nframe 0 app gone", "s.txt:2: expected 'frame N app shown|hidden|focused|unfocused'"},
         {"version 2\nend many", "s.txt:2: 'end' takes a frame count"},
         // Lines of a recorded session are not words of a hand-written script.
         {"frame 0 dt 0.1", "s.txt:1: unknown action 'dt'"},

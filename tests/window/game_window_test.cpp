@@ -285,14 +285,13 @@ TEST_F(GameWindowOnDisplay, ARecordedSessionReplaysHeadlessToTheSameState) {
         Quillway::Testing::TestEngine t({}, Windowed());
         Engine& engine = t.engine();
         LogCapture log;
-        InputRecorder recorder;
-        InputScript::Header header;
-        header.seed = engine.Config().seed;
-        header.scene = "Level1";
-        header.store = engine.Service<SettingsStore>().Values();
+        Quillway::App::Options options;
+        options.scene = "Level1";
+        options.frames = 400;
+        options.recordFile = file.string();
+        Quillway::App::SessionTools session;
         std::string error;
-        ASSERT_TRUE(recorder.Open(file, header, error)) << error;
-        engine.Service<InputDriver>().SetRecorder(&recorder);
+        ASSERT_TRUE(session.Start(engine, options, error)) << error;
 
         int started = -1, frame = 0;
         Vec2 from, to;
@@ -324,19 +323,17 @@ TEST_F(GameWindowOnDisplay, ARecordedSessionReplaysHeadlessToTheSameState) {
                 Push(Motion(w, from + (to - from) * k));
             } else if (t == 31) {
                 Push(Mouse(w, SDL_MOUSEBUTTONUP, to));
+            } else if (t == 40) {
+                Push(WindowEvent(w, SDL_WINDOWEVENT_FOCUS_LOST));  // the game pauses
             } else if (t == 60) {
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;
                 Push(quit);
             }
         };
-        Quillway::App::Options options;
-        options.scene = "Level1";
-        options.frames = 400;
         EXPECT_EQ(Quillway::App::RunWindow(engine, options), 0);
         hook.step = nullptr;
-        engine.Service<InputDriver>().SetRecorder(nullptr);
-        recorder.Finish(Time::FrameCount());
+        session.Finish(engine, options);
         ASSERT_GT(started, 0) << "PLAY was never shown";
         windowHash = Quillway::App::StateHashLine(engine);
     }
@@ -350,7 +347,8 @@ TEST_F(GameWindowOnDisplay, ARecordedSessionReplaysHeadlessToTheSameState) {
     engine.Service<InputDriver>();
     ASSERT_TRUE(engine.LoadSceneNow(script->SessionHeader().scene));
     for (long long frame = 0; frame < script->EndFrame(); ++frame) {
-        script->Apply(frame, engine.Service<InputDriver>());
+        script->Apply(frame, engine.Service<InputDriver>(),
+                      [&](const InputScript::Step& s) { Quillway::App::SessionTools::ApplyAppStep(engine, s); });
         engine.RunFrame(script->FrameTime(frame, 1.0f / 60));
     }
     EXPECT_EQ(Quillway::App::StateHashLine(engine), windowHash);

@@ -248,6 +248,15 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         } else if (v2 && action == "focus") {
             if (w.size() != 4 || Lower(w[3]) != "lost") return fail("expected 'frame N focus lost'");
             step.kind = Kind::FocusLost;
+        } else if (v2 && action == "app") {
+            static const std::pair<const char*, Kind> kApp[] = {{"shown", Kind::AppShown},
+                                                                {"hidden", Kind::AppHidden},
+                                                                {"focused", Kind::AppFocused},
+                                                                {"unfocused", Kind::AppUnfocused}};
+            std::string what = w.size() == 4 ? Lower(w[3]) : "";
+            auto it = std::find_if(std::begin(kApp), std::end(kApp), [&](auto& a) { return what == a.first; });
+            if (it == std::end(kApp)) return fail("expected 'frame N app shown|hidden|focused|unfocused'");
+            step.kind = it->second;
         } else {
             return fail("unknown action " + Quote(w[2]) + "; " + kUsage);
         }
@@ -272,7 +281,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     return script;
 }
 
-void InputScript::Apply(long long frame, InputDriver& driver) const {
+void InputScript::Apply(long long frame, InputDriver& driver, const std::function<void(const Step&)>& app) const {
     auto it =
         std::lower_bound(steps_.begin(), steps_.end(), frame, [](const Step& s, long long f) { return s.frame < f; });
     for (; it != steps_.end() && it->frame == frame; ++it) {
@@ -289,6 +298,12 @@ void InputScript::Apply(long long frame, InputDriver& driver) const {
             case Kind::TouchMove: driver.HandleTouch(PointerAction::Move, it->finger, it->position); break;
             case Kind::TouchUp: driver.HandleTouch(PointerAction::Up, it->finger, it->position); break;
             case Kind::FocusLost: driver.HandleFocusLost(); break;
+            case Kind::AppShown:
+            case Kind::AppHidden:
+            case Kind::AppFocused:
+            case Kind::AppUnfocused:
+                if (app) app(*it);
+                break;
         }
     }
 }
@@ -332,6 +347,10 @@ std::string InputScript::Format(const Step& s) {
         case Kind::TouchMove: return out + "touch move " + std::to_string(s.finger) + " " + at;
         case Kind::TouchUp: return out + "touch up " + std::to_string(s.finger) + " " + at;
         case Kind::FocusLost: return out + "focus lost";
+        case Kind::AppShown: return out + "app shown";
+        case Kind::AppHidden: return out + "app hidden";
+        case Kind::AppFocused: return out + "app focused";
+        case Kind::AppUnfocused: return out + "app unfocused";
     }
     return out;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ namespace Quillway::Platform {
 //   frame 5 mouse down 270 400 0    window events, as the window handed them over:
 //   frame 5 mouse move 271 401      mouse down|move|up X Y [BUTTON], touch down|move|up FINGER X Y,
 //   frame 9 focus lost              focus lost; press X Y may carry a button too
+//   frame 9 app unfocused       the application hidden, shown, unfocused or focused again
 //   end 600                     how many frames the session ran
 //
 // Version 2 holds any number of events per frame, in the order they were made; the driver still
@@ -56,6 +58,10 @@ public:
         TouchMove,
         TouchUp,
         FocusLost,
+        AppShown,
+        AppHidden,
+        AppFocused,
+        AppUnfocused,
     };
     struct Step {
         long long frame = 0;
@@ -79,8 +85,9 @@ public:
     static std::optional<InputScript> Load(const std::filesystem::path& path, std::string& error);
     static std::optional<InputScript> Parse(std::string_view text, std::string_view sourceName, std::string& error);
 
-    // Queues the steps of `frame` on the driver; call it just before running that frame.
-    void Apply(long long frame, InputDriver& driver) const;
+    // Queues the steps of `frame` on the driver; call it just before running that frame. The
+    // application's steps (App*), which the driver does not take, go to `app` when it is given.
+    void Apply(long long frame, InputDriver& driver, const std::function<void(const Step&)>& app = {}) const;
     // The frame time of `frame` as recorded; `fallback` when the script records none.
     float FrameTime(long long frame, float fallback) const;
 
