@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/engine/content_watcher.h"
 #include "platform/input/input_driver.h"
 #if QW_INSPECTOR
 #include "platform/inspector/inspector.h"
@@ -36,6 +37,8 @@ bool Still(Platform::Engine& engine) {
 #if QW_INSPECTOR
     if (auto* inspector = engine.FindService<Platform::Inspector>(); inspector && inspector->IsOpen()) return false;
 #endif
+    // Watched, a reload or its refusal is shown at once.
+    if (engine.FindService<Platform::ContentWatcher>()) return false;
     if (Platform::Time::PauseFactor() == 0) return true;
     Platform::Scene* scene = engine.ActiveScene();
     auto* canvas = scene ? scene->FindFirst<CanvasControl>() : nullptr;
