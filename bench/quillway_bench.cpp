@@ -14,6 +14,7 @@
 
 #include "allocation_counter.h"
 #include "bullet_mirror.h"
+#include "drawn_frame.h"
 #include "level_session.h"
 #include "platform/content/content_database.h"
 #include "platform/core/frame_profile.h"
@@ -389,6 +390,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BootToMenu/rendered", BootToMenu, true)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10);
+    Bench::RegisterDrawnFrameBenchmarks(levels);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -187,6 +187,7 @@ struct Renderer::Gpu {
     // The frame's draw lists, kept between frames so that a frame reuses their storage.
     std::vector<MeshItem> opaque, transparent, casters;
     std::vector<FlatItem> flats;
+    Mat4 viewProj;            // of the last frame
     std::string description;  // version and renderer of the GL, for the log
 
     void Collect(Scene& scene, const FrameView& v, bool cull, RenderStats& stats);
@@ -420,6 +421,7 @@ void Renderer::Gpu::Collect(Scene& scene, const FrameView& v, bool cull, RenderS
     opaque.clear();
     transparent.clear();
     casters.clear();
+    viewProj = v.viewProj;
     const Frustum seen(v.viewProj), lit(v.lightViewProj);
     scene.ForEach<MeshRenderer>(false, [&](MeshRenderer* m) {
         if (!m->visible) return;
@@ -820,6 +822,21 @@ void Renderer::PresentToWindow() {
     glBlitFramebuffer(0, 0, gpu_->width, gpu_->height, static_cast<GLint>(r.min.x), static_cast<GLint>(r.min.y),
                       static_cast<GLint>(r.max.x), static_cast<GLint>(r.max.y), GL_COLOR_BUFFER_BIT, GL_LINEAR);
     window_->Swap();
+}
+
+std::vector<float> Renderer::LastMeshTriangles() const {
+    std::vector<float> out;
+    if (!gpu_) return out;
+    for (const auto* list : {&gpu_->opaque, &gpu_->transparent})
+        for (const MeshItem& item : *list) {
+            Mat4 m = gpu_->viewProj * item.model;
+            for (uint32_t i : item.mesh->indices) {
+                Vec3 p = item.mesh->vertices[i].position;
+                for (int row = 0; row < 4; ++row)
+                    out.push_back(m.At(row, 0) * p.x + m.At(row, 1) * p.y + m.At(row, 2) * p.z + m.At(row, 3));
+            }
+        }
+    return out;
 }
 
 // The frame's passes, in drawing order; each one charges its time to the frame profile.

@@ -85,6 +85,9 @@ public:
     void SetCulling(bool on) { culling_ = on; }
     // What the last drawn frame's passes drew and left out.
     const RenderStats& LastStats() const { return stats_; }
+    // The meshes the last frame's opaque and transparent passes drew, as triangles in clip space
+    // (x, y, z, w per corner): what a floor program draws to price the same picture.
+    std::vector<float> LastMeshTriangles() const;
 
     // Phase 9, in named passes (collect, shadow, opaque, lines, transparent, sprites and particles,
     // overlay), each charged to the frame profile.
