@@ -142,9 +142,14 @@ TEST_F(Flow, ARefusedLevelMovesOnToTheNextSceneOfTheCycleThatLoads) {
     EXPECT_EQ(t->scene().Name(), "L3");
     EXPECT_TRUE(t->engine().LastLoadError().empty());
     EXPECT_TRUE(log.Contains("scenes/L2.json: /objects/0 (id 1)/positon: unknown key", LogLevel::Error));
+    // The screen says why the level was skipped, until a level loads clean.
+    EXPECT_NE(t->engine().ShownError().find("scenes/L2.json: /objects/0 (id 1)/positon"), std::string::npos);
     EXPECT_EQ(Store().GetInt("NumLevel"), 7);
     EXPECT_EQ(Store().GetInt("NumScene"), 3);
     EXPECT_EQ(Store().GetInt("Money"), 40);
+    ASSERT_TRUE(t->engine().RequestSceneLoad(std::vector<std::string>{"L3"}, nullptr));
+    t->Frame();
+    EXPECT_EQ(t->engine().ShownError(), "");
 
     for (const char* n : {"L1", "L3", "L4", "L5"})
         content.Write(std::string("scenes/") + n + ".json", R"({"objects": [{"id": 1, "bad": 1}]})");

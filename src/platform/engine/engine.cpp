@@ -177,6 +177,12 @@ void Engine::RunFrame(float realDelta) {
             if (i + 1 < names.size()) Log::Warning("moving on to scene '" + names[i + 1] + "'");
         }
         if (!lastLoadError_.empty()) lastLoadError_ = refusals;
+        // A skipped or refused level is shown over whatever plays, until a later load goes clean.
+        if (!refusals.empty())
+            ShowError(refusals);
+        else if (shownError_ == shownRefusal_)
+            ShowError("");
+        shownRefusal_ = refusals;
     }
     if (reloadRequested_) {
         std::vector<std::string> changed = std::move(pendingReload_);

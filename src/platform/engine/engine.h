@@ -114,6 +114,7 @@ private:
     std::vector<std::string> pendingReload_;
     bool reloadRequested_ = false;
     std::string shownError_;
+    std::string shownRefusal_;  // the refusals of the last scene load, while they are shown
     bool showingReloadError_ = false;
     int scenesLoaded_ = 0;
     float physicsAccumulator_ = 0;
