@@ -199,4 +199,31 @@ int RunAutoplay(Engine& engine, const Options& o) {
     return session.Finish();
 }
 
+struct AutoplaySteps::State {
+    State(Engine& e, const Options& o) : engine(e), session(e, o) {}
+    Engine& engine;
+    AutoplaySession session;
+};
+
+AutoplaySteps::AutoplaySteps(Engine& engine, const Options& o) {
+    if (!engine.LoadSceneNow(o.FirstScene())) {
+        exitCode_ = 1;
+        return;
+    }
+    state_ = std::make_unique<State>(engine, o);
+}
+
+AutoplaySteps::~AutoplaySteps() = default;
+
+bool AutoplaySteps::Step() {
+    if (!state_) return false;
+    state_->session.BeforeFrame();
+    state_->engine.RunFrame(kFixedFrameTime);
+    if (state_->session.AfterFrame()) return true;
+    exitCode_ = state_->session.Finish();
+    std::fflush(stdout);
+    state_.reset();
+    return false;
+}
+
 }  // namespace Quillway::App

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "options.h"
 
 namespace Quillway::Platform {
@@ -13,5 +15,23 @@ namespace Quillway::App {
 // headless) at normal speed, or options.speed times that, until the levels are played or the
 // window is closed. Returns 0 when every level played was won.
 int RunAutoplay(Platform::Engine& engine, const Options& options);
+
+// The same run, one fixed frame per Step(), for a caller whose frames come from elsewhere (the
+// browser's animation callback); the caller draws them. Step() is false once the run is over and
+// its summary printed; ExitCode() is then RunAutoplay's. The options must outlive it.
+class AutoplaySteps {
+public:
+    AutoplaySteps(Platform::Engine& engine, const Options& options);
+    ~AutoplaySteps();
+    AutoplaySteps(const AutoplaySteps&) = delete;
+    AutoplaySteps& operator=(const AutoplaySteps&) = delete;
+    bool Step();
+    int ExitCode() const { return exitCode_; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    int exitCode_ = 0;
+};
 
 }  // namespace Quillway::App

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@
 #include "platform/ui/button.h"
 #include "session_tools.h"
 #include "ui/canvas_control.h"
+#include "web_run.h"
 #include "window_run.h"
 
 namespace fs = std::filesystem;
@@ -172,12 +174,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     config.headless = options->headless || options->validate;
+#ifdef __EMSCRIPTEN__
+    config.headless = options->validate;  // a page is always drawn, its autoplay too
+#endif
     if (!session.Replaying()) config.seed = options->seed;
     if (!fs::exists(config.contentRoot / "scenes")) {
         std::fprintf(stderr, "quillway: no content folder at %s (use --content-dir)\n", config.contentRoot.c_str());
         return 2;
     }
-    Engine engine(config);
+    auto owned = std::make_unique<Engine>(config);  // a page keeps it after main returns
+    Engine& engine = *owned;
     if (options->validate) return Validate(engine, options->FirstScene());
     // A headless run that takes pictures gets its GL ready while the game boots.
     if (config.headless && (!options->screenshotFile.empty() || !options->screenshotsDir.empty()))
@@ -200,6 +206,9 @@ int main(int argc, char** argv) {
     }
     if (!StartAudio(engine, *options)) return 2;
     if (options->watch) engine.Service<ContentWatcher>();
+#ifdef __EMSCRIPTEN__
+    if (!config.headless) return App::RunWeb(std::move(owned), *options);
+#endif
     int rc = options->autoplay  ? App::RunAutoplay(engine, *options)
              : !config.headless ? App::RunWindow(engine, *options)
                                 : RunHeadless(engine, *options, session.Script());

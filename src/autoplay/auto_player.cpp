@@ -70,6 +70,20 @@ void AutoPlayer::SetPhase(Phase p) {
     phase_ = p;
 }
 
+std::vector<Vec2> AutoPlayer::ScreenRoute(Scene& scene) {
+    std::vector<Vec2> points;
+    Camera* camera = Camera::Main(scene);
+    if (!camera || !PlanRoute(scene)) return points;
+    points.push_back(Screen(*camera, route_.front()));
+    for (size_t i = 1; i < route_.size(); ++i) {
+        Vec3 a = route_[i - 1], b = route_[i];
+        int steps = std::max(1, static_cast<int>(std::ceil(Distance(a, b) / stepPerFrame_)));
+        for (int k = 1; k <= steps; ++k)
+            points.push_back(Screen(*camera, a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps))));
+    }
+    return points;
+}
+
 Vec2 AutoPlayer::Screen(const Camera& camera, Vec3 world) const {
     Vec3 s = camera.WorldToScreenPoint(world);
     return {s.x, s.y};
@@ -239,6 +253,40 @@ void AutoPlayer::Draw(Scene& scene) {
     }
 }
 
+std::optional<float> AutoPlayer::AimStep(Scene& scene) const {
+    auto* car = scene.FindFirst<Car::CarPresenter>();
+    Camera* camera = Camera::Main(scene);
+    if (!car || !camera) return std::nullopt;
+    Vec3 carPos = car->GetTransform().Position();
+    // The boss, once it is out, is the one that can end the level at a blow; else the nearest enemy.
+    Character::CharacterPresenter* target = nullptr;
+    if (auto* boss = scene.FindFirst<Character::BossGiantPresenter>(); boss && Alive(boss)) target = boss;
+    float best = 1e9f;
+    if (!target)
+        for (auto* e : OnLayer(scene, static_cast<int>(Layer::Enemy), false)) {
+            if (!Alive(e)) continue;
+            float d = Distance(e->GetTransform().Position(), carPos);
+            if (d < best) {
+                best = d;
+                target = e;
+            }
+        }
+    if (!target) return std::nullopt;
+    // What the drag turns: the seated allies when there are any, else the camera.
+    float aimYaw = camera->GetTransform().EulerAngles().y;
+    for (auto* ally : OnLayer(scene, static_cast<int>(Layer::Ally), false))
+        if (Alive(ally) && Distance(ally->GetTransform().Position(), carPos) < 3.0f) {
+            aimYaw = ally->GetTransform().EulerAngles().y;
+            break;
+        }
+    Vec3 to = target->GetTransform().Position() - carPos;
+    float bearing = std::atan2(to.x, to.z) * Mathf::kRad2Deg;
+    float error = Mathf::DeltaAngle(aimYaw, bearing);
+    float dx = Mathf::Clamp(error * 0.8f, -14.0f, 14.0f);
+    if (std::fabs(error) < 1.0f) dx = 0;
+    return dx;
+}
+
 // Holds the finger and drags sideways so that the camera (and with it the seated allies, or the
 // allies directly at the boss) turn toward the nearest living enemy.
 void AutoPlayer::Aim(Scene& scene) {
@@ -258,33 +306,9 @@ void AutoPlayer::Aim(Scene& scene) {
         pressed_ = true;
         return;
     }
-    Vec3 carPos = car->GetTransform().Position();
-    // The boss, once it is out, is the one that can end the level at a blow; else the nearest enemy.
-    Character::CharacterPresenter* target = nullptr;
-    if (auto* boss = scene.FindFirst<Character::BossGiantPresenter>(); boss && Alive(boss)) target = boss;
-    float best = 1e9f;
-    if (!target)
-        for (auto* e : OnLayer(scene, static_cast<int>(Layer::Enemy), false)) {
-            if (!Alive(e)) continue;
-            float d = Distance(e->GetTransform().Position(), carPos);
-            if (d < best) {
-                best = d;
-                target = e;
-            }
-        }
-    if (!target) return;
-    // What the drag turns: the seated allies when there are any, else the camera.
-    float aimYaw = camera->GetTransform().EulerAngles().y;
-    for (auto* ally : OnLayer(scene, static_cast<int>(Layer::Ally), false))
-        if (Alive(ally) && Distance(ally->GetTransform().Position(), carPos) < 3.0f) {
-            aimYaw = ally->GetTransform().EulerAngles().y;
-            break;
-        }
-    Vec3 to = target->GetTransform().Position() - carPos;
-    float bearing = std::atan2(to.x, to.z) * Mathf::kRad2Deg;
-    float error = Mathf::DeltaAngle(aimYaw, bearing);
-    float dx = Mathf::Clamp(error * 0.8f, -14.0f, 14.0f);
-    if (std::fabs(error) < 1.0f) dx = 0;
+    auto step = AimStep(scene);
+    if (!step) return;
+    float dx = *step;
     Vec2 next{finger_.x + dx, finger_.y};
     if (next.x < w * 0.08f || next.x > w * 0.92f) {
         // Out of room: lift and put the finger down again in the middle.

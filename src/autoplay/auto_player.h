@@ -46,6 +46,13 @@ public:
     // A short line of what the player is doing ("drawing", "boss fight", ...), for screenshots.
     const char* PhaseName() const;
     bool PhaseChanged() const { return phaseChanged_; }
+    // The route this player would draw in the scene, as screen points through its camera, about
+    // one per frame of its own drawing; empty when it finds none. For drivers outside the game
+    // (the browser test) that draw with real touches.
+    std::vector<Vec2> ScreenRoute(Platform::Scene& scene);
+    // How far this frame the aiming finger moves sideways, in screen points, toward the enemy
+    // the allies should shoot; nullopt when there is none.
+    std::optional<float> AimStep(Platform::Scene& scene) const;
     // Game seconds after which a level counts as lost when nothing ends it.
     float timeLimit = 240;
     // What the player tries: to win, or one of the designed ways to lose (to prove a level can be

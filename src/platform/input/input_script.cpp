@@ -1,10 +1,12 @@
 #include "platform/input/input_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -39,9 +41,17 @@ bool ParseFrame(std::string_view w, long long& out) {
     return ec == std::errc() && p == w.data() + w.size() && out >= 0;
 }
 
+// strtof rather than from_chars, which the web build's standard library lacks for floats; the
+// forms from_chars refuses (sign, space, hex) are refused first.
 bool ParseCoordinate(std::string_view w, float& out) {
-    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-    return ec == std::errc() && p == w.data() + w.size() && std::isfinite(out);
+    if (w.empty() || w[0] == '+' || std::isspace(static_cast<unsigned char>(w[0])) ||
+        w.find_first_of("xX") != std::string_view::npos)
+        return false;
+    std::string text(w);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 std::string Lower(std::string_view w) {

@@ -31,6 +31,15 @@ NavMeshBuildJob::NavMeshBuildJob(NavMeshInput input, NavMeshBuildSettings settin
         std::lock_guard lock(hookMutex);
         hook = workerHook;
     }
+#ifdef __EMSCRIPTEN__
+    // A page has no worker threads without cross-origin isolation: the build runs here, at once.
+    if (hook) hook();
+    shared_->result = NavMeshBuilder::Build(shared_->input, shared_->settings, &shared_->error, &shared_->cancel);
+    shared_->input = {};
+    shared_->done.store(true, std::memory_order_release);
+    started_ = true;
+    return;
+#endif
     runningWorkers.fetch_add(1);
     try {
         thread_ = std::thread([state = shared_, hook = std::move(hook)] {

@@ -1,5 +1,9 @@
 #include "platform/services/atomic_file.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -68,6 +72,12 @@ bool AtomicFile::Replace(const std::filesystem::path& file, std::string_view con
     int err = errno;
     ::close(dir);
     if (rc != 0 && err != EINVAL) return Fail(error, "cannot flush folder " + folder.string(), err);
+#ifdef __EMSCRIPTEN__
+    // In a page the file lives in memory until the page copies it into the browser's storage.
+    EM_ASM({
+        if (Module.quillwaySync) Module.quillwaySync();
+    });
+#endif
     return true;
 }
 

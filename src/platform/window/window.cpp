@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/input/input_driver.h"
@@ -35,20 +38,36 @@ bool Translate(SDL_Keycode k, Key& out) {
 }  // namespace
 
 Window::Window(Engine& engine) : engine_(engine) {
+#ifndef __EMSCRIPTEN__
     // Without an explicit choice SDL tries Wayland first and complains on X11-only machines.
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "x11", 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL video: ") + SDL_GetError();
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL2, which SDL offers as OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    const char* contextName = "an OpenGL ES 3.0 (WebGL2) context";
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const char* contextName = "an OpenGL 3.3 core context";
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the picture is drawn offscreen, then copied in
 
-    // The authored size, shrunk to fit the display with some room for the desktop's panels.
+    // The authored size, shrunk to fit the display with some room for the desktop's panels; in a
+    // page, the whole viewport (the picture is letterboxed in it, also in landscape).
     int w = engine.ScreenWidth(), h = engine.ScreenHeight();
+#ifdef __EMSCRIPTEN__
+    w = std::max(1, EM_ASM_INT({ return window.innerWidth; }));
+    h = std::max(1, EM_ASM_INT({ return window.innerHeight; }));
+#else
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
         float k = std::min(1.0f, std::min(static_cast<float>(usable.w) * 0.95f / static_cast<float>(w),
@@ -56,6 +75,7 @@ Window::Window(Engine& engine) : engine_(engine) {
         w = std::max(1, static_cast<int>(static_cast<float>(w) * k));
         h = std::max(1, static_cast<int>(static_cast<float>(h) * k));
     }
+#endif
     window_ = SDL_CreateWindow("Quillway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -65,7 +85,7 @@ Window::Window(Engine& engine) : engine_(engine) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error_ = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error_ = std::string("cannot create ") + contextName + ": " + SDL_GetError();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -131,6 +151,18 @@ Vec2 Window::WindowToScreen(float x, float y) const {
     if (r.Width() <= 0 || r.Height() <= 0) return {};
     return {(px - r.min.x) / r.Width() * static_cast<float>(engine_.ScreenWidth()),
             (py - r.min.y) / r.Height() * static_cast<float>(engine_.ScreenHeight())};
+}
+
+Vec2 Window::ScreenToWindow(Vec2 screen) const {
+    if (!window_) return screen;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = ww > 0 ? static_cast<float>(DrawableWidth()) / static_cast<float>(ww) : 1;
+    float sy = wh > 0 ? static_cast<float>(DrawableHeight()) / static_cast<float>(wh) : 1;
+    Rect r = PictureRect();
+    float px = r.min.x + screen.x / static_cast<float>(engine_.ScreenWidth()) * r.Width();
+    float py = r.min.y + screen.y / static_cast<float>(engine_.ScreenHeight()) * r.Height();
+    return {px / sx, (static_cast<float>(DrawableHeight()) - py) / sy};
 }
 
 void Window::SetShown(bool shown) {

@@ -1,0 +1,159 @@
+#ifdef __EMSCRIPTEN__
+#include "web_run.h"
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "autoplay/auto_player.h"
+#include "autoplay/screen_finger.h"
+#include "autoplay_run.h"
+#include "platform/core/scene.h"
+#include "platform/input/input_driver.h"
+#include "platform/render/renderer.h"
+#include "platform/window/window.h"
+#include "ui/canvas_control.h"
+#include "window_run.h"
+
+namespace Quillway::App {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct WebRun {
+    std::unique_ptr<Platform::Engine> engine;
+    Options options{};
+    Platform::Window* window = nullptr;
+    std::unique_ptr<AutoplaySteps> autoplay;
+    Clock::time_point last;
+    std::string panel;
+    bool drawn = false;
+};
+
+WebRun* run = nullptr;
+
+// What a watcher of the page would notice, for the page's script and its tests.
+void Report(WebRun& r) {
+    if (!r.drawn) {
+        r.drawn = true;
+        EM_ASM({
+            if (Module.quillwayFirstFrame) Module.quillwayFirstFrame();
+        });
+    }
+    Platform::Scene* scene = r.engine->ActiveScene();
+    auto* canvas = scene ? scene->FindFirst<CanvasControl>() : nullptr;
+    std::string shown = canvas ? canvas->ShownPanel() : "";
+    if (shown == r.panel) return;
+    r.panel = shown;
+    if (!shown.empty()) std::printf("panel shown: %s\n", shown.c_str());
+    std::fflush(stdout);
+}
+
+void Frame(void*) {
+    WebRun& r = *run;
+    if (r.autoplay) {
+        if (!r.autoplay->Step()) {
+            int code = r.autoplay->ExitCode();
+            r.autoplay.reset();
+            emscripten_cancel_main_loop();
+            EM_ASM(
+                {
+                    if (Module.quillwayEnded) Module.quillwayEnded($0);
+                },
+                code);
+            return;
+        }
+        Report(r);
+        return;
+    }
+    r.window->PumpEvents();
+    Clock::time_point now = Clock::now();
+    float dt = ClampFrameTime(std::chrono::duration<double>(now - r.last).count());
+    r.last = now;
+    r.engine->RunFrame(dt);
+    Report(r);
+}
+
+}  // namespace
+
+int RunWeb(std::unique_ptr<Platform::Engine> engine, const Options& options) {
+    run = new WebRun;  // lives as long as the page
+    run->engine = std::move(engine);
+    run->options = options;
+    Platform::Engine& e = *run->engine;
+    run->window = &e.Service<Platform::Window>();
+    e.Service<Platform::Renderer>();
+    if (!run->window->IsOpen()) {
+        std::fprintf(stderr, "quillway: cannot open a window: %s\n", run->window->Error().c_str());
+        return 1;
+    }
+    e.Service<Platform::InputDriver>();
+    if (options.autoplay) {
+        run->autoplay = std::make_unique<AutoplaySteps>(e, run->options);
+    } else if (!e.LoadSceneNow(options.FirstScene())) {
+        return 1;
+    }
+    run->last = Clock::now();
+    emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
+    return 0;
+}
+
+}  // namespace Quillway::App
+
+// The route the game's own route finder draws in the active scene, as page coordinates (CSS
+// pixels from the canvas's top left), as JSON: [[x, y], ...]; [] when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quillway_route() {
+    using namespace Quillway;
+    static std::string json;
+    json = "[";
+    if (App::run && App::run->engine->ActiveScene()) {
+        Autoplay::AutoPlayer planner(*App::run->engine);
+        auto points = planner.ScreenRoute(*App::run->engine->ActiveScene());
+        for (size_t i = 0; i < points.size(); ++i) {
+            Vec2 p = App::run->window->ScreenToWindow(points[i]);
+            char item[64];
+            std::snprintf(item, sizeof item, "%s[%.1f,%.1f]", i ? "," : "", p.x, p.y);
+            json += item;
+        }
+    }
+    json += "]";
+    return json.c_str();
+}
+
+// How far this frame a finger aiming the allies moves sideways, in page pixels, as JSON; "" when
+// there is nothing to aim at.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quillway_aim() {
+    using namespace Quillway;
+    static std::string json;
+    json.clear();
+    Platform::Scene* scene = App::run ? App::run->engine->ActiveScene() : nullptr;
+    if (!scene) return json.c_str();
+    Autoplay::AutoPlayer planner(*App::run->engine);
+    if (auto step = planner.AimStep(*scene)) {
+        float dx = App::run->window->ScreenToWindow({*step, 0}).x - App::run->window->ScreenToWindow({0, 0}).x;
+        char item[32];
+        std::snprintf(item, sizeof item, "%.2f", dx);
+        json = item;
+    }
+    return json.c_str();
+}
+
+// The page coordinates of the centre of the button bound to that method ("LevelStart",
+// "LoadNextLevel"), as JSON [x, y]; "" when no such button is shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quillway_button(const char* method) {
+    using namespace Quillway;
+    static std::string json;
+    json.clear();
+    Platform::Scene* scene = App::run ? App::run->engine->ActiveScene() : nullptr;
+    if (Platform::Button* b = scene ? Autoplay::ScreenFinger::FindButton(*scene, method) : nullptr) {
+        Vec2 p = App::run->window->ScreenToWindow(Autoplay::ScreenFinger::CenterOf(*b));
+        char item[64];
+        std::snprintf(item, sizeof item, "[%.1f,%.1f]", p.x, p.y);
+        json = item;
+    }
+    return json.c_str();
+}
+#endif
