@@ -1,0 +1,67 @@
+# The libraries of the browser build: the same targets the desktop build finds on the system,
+# made from what scripts/web built into QW_WEB_PREFIX and from the header-only system packages.
+set(QW_WEB_PREFIX "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "Where scripts/web installed the web libraries")
+if(NOT EXISTS "${QW_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "no web libraries in ${QW_WEB_PREFIX}: build with ./scripts/web")
+endif()
+
+# Host headers are off limits to the cross compiler; only the header-only packages are linked in.
+set(QW_WEB_INCLUDE "${CMAKE_BINARY_DIR}/web-include")
+file(MAKE_DIRECTORY "${QW_WEB_INCLUDE}")
+file(CREATE_LINK /usr/include/nlohmann "${QW_WEB_INCLUDE}/nlohmann" SYMBOLIC)
+file(CREATE_LINK /usr/include/stb "${QW_WEB_INCLUDE}/stb" SYMBOLIC)
+
+function(qw_web_library name)
+  add_library(${name} INTERFACE IMPORTED)
+  if(ARGN)
+    set_target_properties(${name} PROPERTIES ${ARGN})
+  endif()
+endfunction()
+qw_web_library(nlohmann_json::nlohmann_json INTERFACE_INCLUDE_DIRECTORIES "${QW_WEB_INCLUDE}")
+qw_web_library(ZLIB::ZLIB INTERFACE_INCLUDE_DIRECTORIES "${QW_WEB_PREFIX}/include"
+  INTERFACE_LINK_LIBRARIES "${QW_WEB_PREFIX}/lib/libz.a")
+qw_web_library(SDL2::SDL2 INTERFACE_INCLUDE_DIRECTORIES "${QW_WEB_PREFIX}/include"
+  INTERFACE_LINK_LIBRARIES "${QW_WEB_PREFIX}/lib/libSDL2.a")
+# The browser's WebGL2 stands in for libepoxy and EGL; the frame runs without threads.
+qw_web_library(PkgConfig::EPOXY)
+qw_web_library(OpenGL::EGL)
+qw_web_library(Threads::Threads)
+
+# stb's implementation, which the desktop takes from the system's shared library.
+add_library(qw_web_stb STATIC ${CMAKE_SOURCE_DIR}/web/stb_implementation.c)
+target_include_directories(qw_web_stb SYSTEM PUBLIC "${QW_WEB_INCLUDE}/stb")
+qw_web_library(PkgConfig::STB INTERFACE_LINK_LIBRARIES qw_web_stb)
+
+set(BULLET_INCLUDE_DIRS "${QW_WEB_PREFIX}/include/bullet")
+set(BULLET_LIBRARIES "${QW_WEB_PREFIX}/lib/libBulletDynamics.a" "${QW_WEB_PREFIX}/lib/libBulletCollision.a"
+  "${QW_WEB_PREFIX}/lib/libLinearMath.a")
+set(RECAST_INCLUDE_DIR "${QW_WEB_PREFIX}/include/recastnavigation")
+set(RECAST_LIB "${QW_WEB_PREFIX}/lib/libRecast.a")
+set(DETOUR_LIB "${QW_WEB_PREFIX}/lib/libDetour.a")
+
+# Exceptions are off by default in emscripten; the content code catches the JSON parser's.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The page: index.html and its script beside the game's .js, .wasm and the preloaded content.
+function(qw_web_page target)
+  set(out "${CMAKE_BINARY_DIR}/../web")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${out}")
+  target_link_options(${target} PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sEXPORTED_RUNTIME_METHODS=[FS,ccall,UTF8ToString]
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+    "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/content")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js "${out}/")
+endfunction()
+
+# The page in headless chromium (web/browser_test.mjs), one browser at a time.
+enable_testing()
+foreach(mode touch autoplay reload)
+  add_test(NAME web_page_${mode} COMMAND node ${CMAKE_SOURCE_DIR}/web/browser_test.mjs ${mode}
+    ${CMAKE_SOURCE_DIR}/build/web ${CMAKE_BINARY_DIR}/browser/${mode})
+  set_tests_properties(web_page_${mode} PROPERTIES LABELS web TIMEOUT 600 RESOURCE_LOCK browser)
+endforeach()
