@@ -1,9 +1,10 @@
 // Plays the built page in headless chromium on a phone viewport with touch, as a person would.
-// Usage: node web/browser_test.mjs touch|autoplay|reload WEB_DIR OUT_DIR
+// Usage: node web/browser_test.mjs touch|autoplay WEB_DIR OUT_DIR
 //   touch:    taps PLAY, draws Level1's route with touch moves along the route the page's own
-//             route finder exports, holds and drags during the drive; passes when the level is won
-//   autoplay: ?autoplay=1&levels=1 reaches its closing line with the level won
-//   reload:   after a won level and Next, a reload shows the next level; on the win panel, the same
+//             route finder exports, holds and drags during the drive; passes when the level is
+//             won, and after Next a reload shows the next level
+//   autoplay: ?autoplay=1&levels=1 reaches its closing line with the level won; a reload on its
+//             win panel shows the same level
 // Fails on any page error and on a screenshot of one colour; prints the page's timings.
 import { createRequire } from "node:module";
 import http from "node:http";
@@ -158,17 +159,39 @@ async function playByTouch(mark) {
   return ended;
 }
 
+const levelLine = /^level shown: (\d+)/;
+async function levelAfter(mark) { return Number((await waitLine(levelLine, 60, mark)).match(levelLine)[1]); }
+// Reloads the page once its saves are in IndexedDB; the level number the game then loads.
+async function reload() {
+  await page.evaluate(() => new Promise((r) => FS.syncfs(false, () => r())));
+  const mark = await open();
+  const level = await levelAfter(mark);
+  await waitLine(/^panel shown: menu/, 60, mark);
+  return level;
+}
+
 try {
   if (mode === "touch") {
     const mark = await open();
+    const first = await levelAfter(mark);
     const ended = await playByTouch(mark);
     await shot("end.png");
     console.log("timings: " + (await timings()));
     check();
     if (!/win/.test(ended)) fail("the level was lost: " + ended);
-    console.log("frames per second (end panel): " + (await fps(3)).toFixed(1));
+    console.log("frames per second (win panel): " + (await fps(3)).toFixed(1));
+    // Next, then a reload: the next level.
+    const next = lines.length;
+    await tap(await button("LoadNextLevel"));
+    await waitLine(/^panel shown: menu/, 60, next);
+    const reloaded = await reload();
+    await shot("reloaded.png");
+    check();
+    if (reloaded !== first + 1) fail(`after Next and a reload the level is ${reloaded}, not ${first + 1}`);
+    console.log(`level ${first} won by touch; after Next and a reload: level ${reloaded}`);
   } else if (mode === "autoplay") {
     const mark = await open("?autoplay=1&levels=1");
+    const first = await levelAfter(mark);
     await waitLine(/^panel shown: menu/, 60, mark);
     check();
     const closing = await waitLine(/^autoplay: \d+ of \d+ levels won/, 240, mark);
@@ -177,34 +200,23 @@ try {
     console.log(closing);
     if (closing !== "autoplay: 1 of 1 levels won") fail("autoplay did not win: " + closing);
     console.log("timings: " + (await timings()));
-  } else if (mode === "reload") {
-    const levelLine = /Level Number (\d+)/;
-    let mark = await open();
-    const first = (await waitLine(levelLine, 60, mark)).match(levelLine)[1];
-    if (!/win/.test(await playByTouch(mark))) fail("the level was lost");
-    // A reload on the win panel shows the same level.
-    mark = await open();
-    const same = (await waitLine(levelLine, 60, mark)).match(levelLine)[1];
-    if (same !== first) fail(`a reload on the win panel shows level ${same}, not ${first}`);
-    if (!/win/.test(await playByTouch(mark))) fail("the level was lost");
-    await tap(await button("LoadNextLevel"));
-    mark = lines.length;
-    await waitLine(/^panel shown: menu/, 60, mark);
-    // The store is copied to IndexedDB asynchronously: give it its moment before the reload.
-    await page.evaluate(() => new Promise((r) => FS.syncfs(false, () => r())));
-    mark = await open();
-    const next = (await waitLine(levelLine, 60, mark)).match(levelLine)[1];
-    await waitLine(/^panel shown: menu/, 60, mark);
-    await shot("reloaded.png");
+    // The run ends on the win panel: a reload there shows the same level.
+    const reloaded = await reload();
     check();
-    if (Number(next) !== Number(first) + 1) fail(`after Next and a reload the level is ${next}, not ${Number(first) + 1}`);
-    console.log(`levels: ${first}, reload on the win panel ${same}, after Next and a reload ${next}`);
+    if (reloaded !== first) fail(`a reload on the win panel shows level ${reloaded}, not ${first}`);
+    console.log(`a reload on the win panel shows level ${reloaded} again`);
   } else {
     fail("unknown mode " + mode);
   }
   console.log(`PASS (${mode})`);
+} catch (e) {
+  if (!String(e.message).length || !/^FAIL/.test(e.message)) console.error(e);
+  process.exitCode = 1;
 } finally {
-  await browser.close();
+  // Nothing may keep the process alive: the browser gets a few seconds, the server none.
+  await Promise.race([browser.close(), new Promise((r) => setTimeout(r, 5000))]);
+  server.closeAllConnections();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
+  process.exit(process.exitCode ?? 0);
 }

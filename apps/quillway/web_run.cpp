@@ -13,6 +13,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
 #include "platform/render/renderer.h"
+#include "platform/services/settings_store.h"
 #include "platform/window/window.h"
 #include "ui/canvas_control.h"
 #include "window_run.h"
@@ -30,6 +31,7 @@ struct WebRun {
     std::unique_ptr<AutoplaySteps> autoplay;
     Clock::time_point last;
     std::string panel;
+    int scenesLoaded = 0;
     bool drawn = false;
 };
 
@@ -45,6 +47,11 @@ void Report(WebRun& r) {
     }
     Platform::Scene* scene = r.engine->ActiveScene();
     auto* canvas = scene ? scene->FindFirst<CanvasControl>() : nullptr;
+    if (canvas && r.engine->ScenesLoaded() != r.scenesLoaded) {
+        r.scenesLoaded = r.engine->ScenesLoaded();
+        std::printf("level shown: %d (%s)\n", r.engine->Service<Platform::SettingsStore>().GetInt("NumLevel"),
+                    scene->Name().c_str());
+    }
     std::string shown = canvas ? canvas->ShownPanel() : "";
     if (shown == r.panel) return;
     r.panel = shown;
