@@ -20,8 +20,9 @@ endfunction()
 qw_web_library(nlohmann_json::nlohmann_json INTERFACE_INCLUDE_DIRECTORIES "${QW_WEB_INCLUDE}")
 qw_web_library(ZLIB::ZLIB INTERFACE_INCLUDE_DIRECTORIES "${QW_WEB_PREFIX}/include"
   INTERFACE_LINK_LIBRARIES "${QW_WEB_PREFIX}/lib/libz.a")
-qw_web_library(SDL2::SDL2 INTERFACE_INCLUDE_DIRECTORIES "${QW_WEB_PREFIX}/include"
-  INTERFACE_LINK_LIBRARIES "${QW_WEB_PREFIX}/lib/libSDL2.a")
+qw_web_library(SDL2::SDL2 INTERFACE_LINK_LIBRARIES "${QW_WEB_PREFIX}/lib/libSDL2.a")
+# Both <SDL2/SDL.h> and <SDL.h>, as the desktop's SDL2 target offers.
+set_property(TARGET SDL2::SDL2 PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${QW_WEB_PREFIX}/include" "${QW_WEB_PREFIX}/include/SDL2")
 # The browser's WebGL2 stands in for libepoxy and EGL; the frame runs without threads.
 qw_web_library(PkgConfig::EPOXY)
 qw_web_library(OpenGL::EGL)
@@ -40,7 +41,7 @@ set(RECAST_LIB "${QW_WEB_PREFIX}/lib/libRecast.a")
 set(DETOUR_LIB "${QW_WEB_PREFIX}/lib/libDetour.a")
 
 # Exceptions are off by default in emscripten; the content code catches the JSON parser's.
-add_compile_options(-fexceptions)
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # The page: index.html and its script beside the game's .js, .wasm and the preloaded content.
@@ -53,6 +54,10 @@ function(qw_web_page target)
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
     "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+  # SDL's audio needs two library functions emscripten's own SDL port adds; in a response file,
+  # as Ninja and the shell would eat their dollar signs.
+  file(WRITE "${CMAKE_BINARY_DIR}/web-audio.rsp" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]")
+  target_link_options(${target} PRIVATE "@${CMAKE_BINARY_DIR}/web-audio.rsp")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/content")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js "${out}/")
