@@ -11,6 +11,9 @@ file(MAKE_DIRECTORY "${QW_WEB_INCLUDE}")
 file(CREATE_LINK /usr/include/nlohmann "${QW_WEB_INCLUDE}/nlohmann" SYMBOLIC)
 file(CREATE_LINK /usr/include/stb "${QW_WEB_INCLUDE}/stb" SYMBOLIC)
 
+# pkg-config finds only host packages here; the build asks it for optional desktop tools.
+find_package(PkgConfig QUIET)
+
 function(qw_web_library name)
   add_library(${name} INTERFACE IMPORTED)
   if(ARGN)
