@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "autoplay/auto_player.h"
 #include "platform/engine/engine.h"
 #include "platform/render/renderer.h"
+#include "support/shipped_levels.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -17,16 +15,6 @@ using Platform::CapturedFrame;
 using Platform::Renderer;
 
 namespace {
-
-std::vector<std::string> CycleScenes() {
-    std::ifstream in(Testing::TestEngine::ContentDir() / "flow" / "LevelLoader.json");
-    std::vector<std::string> names;
-    if (!in) return names;
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) return names;
-    for (auto& n : j["fields"]["NameScene"]) names.push_back(n.get<std::string>());
-    return names;
-}
 
 // Share of the pixels where some channel differs by more than a few steps.
 double DifferentShare(const CapturedFrame& a, const CapturedFrame& b) {
@@ -78,7 +66,7 @@ TEST_P(CulledLevel, LooksTheSameWithCullingOnAndOff) {
     EXPECT_GT(culledShadow, 0) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, CulledLevel, ::testing::ValuesIn(CycleScenes()),
+INSTANTIATE_TEST_SUITE_P(Shipped, CulledLevel, ::testing::ValuesIn(Testing::ShippedLevels()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

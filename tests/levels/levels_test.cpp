@@ -17,23 +17,12 @@
 #include "platform/engine/engine.h"
 #include "platform/services/analytics.h"
 #include "platform/services/settings_store.h"
+#include "support/shipped_levels.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
 
 namespace {
-
-// The scenes of the level loader's cycle, read from the shipped file so that a new level is
-// played here as soon as it joins the cycle.
-std::vector<std::string> CycleScenes() {
-    std::ifstream in(Testing::TestEngine::ContentDir() / "flow" / "LevelLoader.json");
-    std::vector<std::string> names;
-    if (!in) return names;
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) return names;
-    for (auto& n : j["fields"]["NameScene"]) names.push_back(n.get<std::string>());
-    return names;
-}
 
 bool HasDrowningWater(const std::string& scene) {
     std::ifstream in(Testing::TestEngine::ContentDir() / "scenes" / (scene + ".json"));
@@ -101,7 +90,7 @@ TEST_P(ShippedLevel, AutoplayWinsItWithEveryUpgradeBought) {
     EXPECT_EQ(result->outcome, "won") << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cycle, ShippedLevel, ::testing::ValuesIn(CycleScenes()),
+INSTANTIATE_TEST_SUITE_P(Cycle, ShippedLevel, ::testing::ValuesIn(Testing::ShippedLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The ways each level is designed to be lost: every level by never holding to shoot (the boss
@@ -115,7 +104,7 @@ struct DesignedLoss {
 
 std::vector<DesignedLoss> DesignedLosses() {
     std::vector<DesignedLoss> out;
-    for (const auto& scene : CycleScenes()) {
+    for (const auto& scene : Testing::ShippedLevels()) {
         out.push_back(
             {scene,
              Autoplay::AutoPlayer::Intent::HoldFire,

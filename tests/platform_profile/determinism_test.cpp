@@ -12,17 +12,13 @@
 #include "platform/core/scene.h"
 #include "platform/services/settings_store.h"
 #include "state_hash.h"
+#include "support/shipped_levels.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
 
 namespace {
-
-std::vector<std::string> ShippedLevels() {
-    ContentDatabase db(Testing::TestEngine::ContentDir());
-    return LevelLoader::ShippedCycle(db);
-}
 
 struct PlayedLevel {
     std::vector<uint64_t> hashes;  // after every frame
@@ -58,7 +54,7 @@ class Determinism : public ::testing::TestWithParam<std::string> {};
 // The same level from the same fresh store plays the same game: every body at the same pose and
 // every character at the same health after every frame, and the same outcome.
 TEST_P(Determinism, LevelAutoplayedTwiceMatchesFrameForFrame) {
-    const auto levels = ShippedLevels();
+    const auto levels = Testing::ShippedLevels();
     const int number = static_cast<int>(std::find(levels.begin(), levels.end(), GetParam()) - levels.begin()) + 1;
     PlayedLevel first = Play(number, false);
     ASSERT_TRUE(first.result) << GetParam() << " did not end";
@@ -79,5 +75,5 @@ TEST_P(Determinism, LevelAutoplayedTwiceMatchesFrameForFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, Determinism, ::testing::ValuesIn(ShippedLevels()),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, Determinism, ::testing::ValuesIn(Testing::ShippedLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
