@@ -81,6 +81,7 @@ struct PhysicsWorld::Impl {
     std::set<PairKey> ignored;
     bool queriesHitTriggers = false;
     int steps = 0;
+    PhysicsObserver* observer = nullptr;
 
     // Pairs sorted by key, in vectors reused from step to step so that a step allocates nothing
     // once they have grown to the level's size.
@@ -838,6 +839,7 @@ void PhysicsWorld::StepPhysics(Scene&, float dt) {
     w.Flush();
     w.SyncBodies();
     w.SyncColliders();
+    if (w.observer) w.observer->BeforeStep(dt);
     // maxSubSteps 0: exactly one step of dt, no interpolation.
     w.world.stepSimulation(dt, 0);
     ++w.steps;
@@ -869,6 +871,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     PairKey key = KeyOf(a.slot_->id, b.slot_->id);
     bool changed = ignore ? impl_->ignored.insert(key).second : impl_->ignored.erase(key) != 0;
     if (!changed) return;
+    if (impl_->observer) impl_->observer->OnIgnore(a, b, ignore);
     impl_->Flush();
     // Bullet re-asks the pair filter only for new proxies.
     impl_->RefreshProxy(impl_->ObjectOf(*a.slot_));
@@ -898,6 +901,15 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     mask.Clear(2);
     float length = w.CastLength(origin, maxDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
+    if (w.observer) {
+        PhysicsQuery q;
+        q.kind = PhysicsQuery::Kind::Ray;
+        q.hitTriggers = w.HitTriggers(triggers);
+        q.mask = mask;
+        q.from = origin;
+        q.to = origin + d * length;
+        w.observer->OnQuery(q);
+    }
     Impl::ClosestRay cb(mask, w.HitTriggers(triggers), from, to);
     w.world.rayTest(from, to, cb);
     if (!cb.best) return false;
@@ -918,6 +930,18 @@ bool PhysicsWorld::BoxCast(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat o
     half = {Extent(half.x), Extent(half.y), Extent(half.z)};
     btBoxShape box(ToBt(half));
     box.setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
+    if (w.observer) {
+        PhysicsQuery q;
+        q.kind = PhysicsQuery::Kind::Box;
+        q.hitTriggers = w.HitTriggers(triggers);
+        q.mask = mask;
+        q.from = center;
+        q.to = center + d * length;
+        q.orientation = orientation.Normalized();
+        q.halfExtents = half;
+        q.margin = box.getMargin();
+        w.observer->OnQuery(q);
+    }
     Impl::ClosestConvex cb(mask, w.HitTriggers(triggers));
     w.world.convexSweepTest(&box, ToBt(center, orientation.Normalized()),
                             ToBt(center + d * length, orientation.Normalized()), cb);
@@ -936,6 +960,16 @@ std::vector<RayHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 
     std::vector<RayHit> out;
     if (!Finite(origin) || !std::isfinite(radius)) return out;
     if (!Finite(d)) d = Vec3{};
+    if (w.observer) {
+        PhysicsQuery q;
+        q.kind = PhysicsQuery::Kind::SphereAll;
+        q.hitTriggers = hitTriggers;
+        q.mask = mask;
+        q.from = q.to = origin;
+        if (d.SqrLength() > 0 && maxDistance > 0) q.to = origin + d * w.CastLength(origin, maxDistance);
+        q.radius = Extent(radius, 1e-4f);
+        w.observer->OnQuery(q);
+    }
     for (auto& [slot, point] : w.SphereOverlaps(origin, radius, mask, hitTriggers))
         out.push_back(Impl::MakeHit(*slot, FromBt(point), d.SqrLength() > 0 ? -d : Vec3::Up(), 0));
     if (d.SqrLength() == 0 || !(maxDistance > 0)) return out;
@@ -962,6 +996,15 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, La
     mask.Clear(2);
     std::vector<Collider*> out;
     if (!Finite(center) || !std::isfinite(radius)) return out;
+    if (w.observer) {
+        PhysicsQuery q;
+        q.kind = PhysicsQuery::Kind::OverlapSphere;
+        q.hitTriggers = w.HitTriggers(triggers);
+        q.mask = mask;
+        q.from = q.to = center;
+        q.radius = Extent(radius, 1e-4f);
+        w.observer->OnQuery(q);
+    }
     for (auto& [slot, point] : w.SphereOverlaps(center, radius, mask, w.HitTriggers(triggers)))
         out.push_back(slot->collider);
     return out;
@@ -1049,6 +1092,8 @@ RigidBody* PhysicsWorld::OwnerOf(const Collider& c) {
     BodySlot* b = impl_->FindOwner(c);
     return b ? b->body : nullptr;
 }
+
+void PhysicsWorld::SetObserver(PhysicsObserver* observer) { impl_->observer = observer; }
 
 int PhysicsWorld::StepCount() const { return impl_->steps; }
 int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl_->colliders.size()); }

@@ -6,6 +6,7 @@
 #include "platform/math/layer_bits.h"
 #include "platform/math/quat.h"
 #include "platform/math/vec3.h"
+#include "platform/physics/physics_observer.h"
 #include "platform/physics/query_triggers.h"
 #include "platform/physics/ray_hit.h"
 
@@ -72,6 +73,9 @@ public:
     void MarkChanged(Collider& c);
     void MarkChanged(RigidBody& b);
     RigidBody* OwnerOf(const Collider& c);
+
+    // Watches the steps and queries (nullptr: none); the observer must outlive its watch.
+    void SetObserver(PhysicsObserver* observer);
 
     int StepCount() const;
     int ColliderCount() const;  // registered and enabled
