@@ -1,5 +1,6 @@
 #include "allocation_counter.h"
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -25,11 +26,12 @@ Site sites[kSites];
 int siteCount = 0;
 long long untraced = 0;  // allocations from further stacks once the table is full
 bool tracing = false;
+bool paused = false;
 bool inTrace = false;
 
 // Not inlined, so the stack always starts with this frame and the next is the allocating call.
 __attribute__((noinline)) void Record() {
-    if (!tracing || inTrace) return;
+    if (!tracing || paused || inTrace) return;
     inTrace = true;
     void* frames[kDepth];
     int depth = backtrace(frames, kDepth);
@@ -64,6 +66,14 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
 }
+// Bullet allocates through its own hooks (plain malloc by default): counted with the rest.
+void* BulletAllocate(size_t size) {
+    count.fetch_add(1, std::memory_order_relaxed);
+    Record();
+    return std::malloc(size ? size : 1);
+}
+void BulletFree(void* p) { std::free(p); }
+[[maybe_unused]] const bool bulletRouted = (btAlignedAllocSetCustom(BulletAllocate, BulletFree), true);
 }  // namespace
 
 long long Quillway::Bench::Allocations() { return count.load(std::memory_order_relaxed); }
@@ -76,8 +86,11 @@ void Quillway::Bench::StartAllocationTrace() {
     tracing = true;
 }
 
-void Quillway::Bench::StopAllocationTrace() {
+void Quillway::Bench::PauseAllocationTrace(bool pause) { paused = pause; }
+
+void Quillway::Bench::StopAllocationTrace(bool print) {
     tracing = false;
+    if (!print) return;
     for (int i = 0; i < siteCount; ++i) {
         std::fprintf(stderr, "--- %lld allocation(s) from:\n", sites[i].hits);
         std::fflush(stderr);
