@@ -8,6 +8,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/ray_hit.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/touch_pad.h"
@@ -43,6 +44,12 @@ public:
         }
     }
     int ticks = 0;
+};
+
+class Entries : public Behaviour {
+public:
+    void OnTriggerEnter(Collider&) override { ++entries; }
+    int entries = 0;
 };
 
 SceneObject& Box(Scene& scene, const char* name, int layer, Vec3 position) {
@@ -109,4 +116,36 @@ TEST(SteadyFrame, AllocatesNothing) {
     EXPECT_GE(ticker.ticks, 60);
     EXPECT_TRUE(pad.Tracking());
     EXPECT_GE(particles.ParticleCount(), 8);
+}
+
+// The physics of such a frame, Bullet's own allocations counted: a trigger a body of two
+// colliders moves through, its overlap tested again at every step as the pose changes.
+TEST(SteadyFrame, ATriggerCrossedByACompoundBodyAllocatesNothing) {
+    Testing::TestEngine t;
+    Scene& scene = t.NewScene();
+    SceneObject& zone = scene.CreateObject("Zone");
+    auto& sphere = zone.AddComponent<SphereCollider>();
+    sphere.radius = 2;
+    sphere.isTrigger = true;
+    auto& entries = zone.AddComponent<Entries>();
+    SceneObject& car = scene.CreateObject("Car");
+    auto& body = car.AddComponent<RigidBody>();
+    body.isKinematic = true;
+    for (float x : {-0.6f, 0.6f}) {
+        SceneObject& part = scene.CreateObject("Part", &car.GetTransform());
+        part.GetTransform().SetLocalPosition({x, 0, 0});
+        part.AddComponent<BoxCollider>().size = {1, 1, 1};
+    }
+    // A first crossing lets Bullet's own stacks grow to the depth this world needs; the second
+    // is measured.
+    long long allocations = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 60; ++i) {
+            car.GetTransform().SetPosition({-3.0f + 0.1f * static_cast<float>(i), 0, 0});
+            const long long before = Bench::Allocations();
+            t.Frame();
+            if (pass == 1) allocations += Bench::Allocations() - before;
+        }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(entries.entries, 4);  // each box, on each crossing
 }

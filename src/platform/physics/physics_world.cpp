@@ -26,6 +26,9 @@ PairKey KeyOf(uint64_t a, uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b
 
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
+// Candidates a trigger has room for when it joins the world.
+constexpr int kTriggerRoom = 16;
+
 // Longest cast Bullet is asked for; longer (or infinite) casts end where the world's bounds end.
 constexpr float kMaxCast = 1e5f;
 
@@ -115,6 +118,12 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
         TrackGhostPairs(world, ghostPairs);
+        // Room for a busy level's pairs and reports from the start, so that the steps of the
+        // level do not grow them one by one.
+        for (PairList* list : {&touching, &overlapping, &nowTouching, &nowOverlapping}) list->reserve(256);
+        deliveries.reserve(256);
+        dispatching.reserve(256);
+        candidateScratch.reserve(256);
     }
 
     ~Impl() {
@@ -295,6 +304,12 @@ struct PhysicsWorld::Impl {
         // Stand-alone colliders sleep, so that their bounds are refreshed only when they move;
         // a trigger's candidates are tested after every step whatever it sleeps.
         o->forceActivationState(ISLAND_SLEEPING);
+        if (c.trigger) {
+            // A trigger's lists are sized when it joins (a bullet meets several objects in
+            // flight): later steps then only reuse them.
+            static_cast<btGhostObject&>(*o).getOverlappingPairs().reserve(kTriggerRoom);
+            c.candidates.reserve(kTriggerRoom);
+        }
         world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
         c.object = std::move(o);
     }

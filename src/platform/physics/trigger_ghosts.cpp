@@ -67,47 +67,69 @@ bool InsideBox(const btCollisionObject& box, const btCollisionObject& other) {
            hi.z() <= h.z();
 }
 
-int FirstConcaveChild(const btCollisionShape* s) {
-    auto* c = static_cast<const btCompoundShape*>(s);
-    for (int i = 0; i < c->getNumChildShapes(); ++i)
-        if (c->getChildShape(i)->isConcave()) return i;
-    return 0;
-}
-
-struct PartsTouching : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* ghost;
-    const btCollisionObject* other;
-    uint64_t parts = 0;
+// Whether two shapes overlap or come within `threshold`, by Bullet's closest-point algorithm of
+// the pair. Bullet's own pair query makes a compound's algorithm anew on every call, which
+// allocates its child list and its tree walk's stack: asked child by child, a test allocates
+// nothing (the convex algorithms come from the dispatcher's pools).
+struct Nearest : btManifoldResult {
     btScalar threshold;
-    PartsTouching(const btCollisionObject* g, const btCollisionObject* o) : ghost(g), other(o) {
-        const btCollisionShape* s0 = g->getCollisionShape();
-        const btCollisionShape* s1 = o->getCollisionShape();
-        threshold = std::min(s0->getContactBreakingThreshold(gContactBreakingThreshold),
-                             s1->getContactBreakingThreshold(gContactBreakingThreshold));
-        const int ka = s0->getShapeType(), kb = s1->getShapeType();
-        if (ka == kb && (ka == BOX_SHAPE_PROXYTYPE || ka == SPHERE_SHAPE_PROXYTYPE)) threshold = kTouching;
-        m_closestDistanceThreshold = threshold;
+    bool near = false;
+    Nearest(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btScalar t)
+        : btManifoldResult(a, b), threshold(t) {
+        m_closestPointDistanceThreshold = t;
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
-                             const btCollisionObjectWrapper*, int part1, int index1) override {
-        if (cp.getDistance() > threshold) return 0;
-        const bool ghostFirst = w0->getCollisionObject() == ghost;
-        const int part = ghostFirst ? part1 : part0;
-        const int index = ghostFirst ? index1 : index0;
-        int bit = 0;
-        if (other->getCollisionShape()->isCompound())
-            bit = part == -1 ? index : FirstConcaveChild(other->getCollisionShape());
-        if (bit >= 0 && bit < 64) parts |= uint64_t{1} << bit;
-        return 0;
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        if (depth <= threshold) near = true;
     }
 };
+
+bool Near(btCollisionWorld& world, const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b,
+          btScalar threshold) {
+    btDispatcher& dispatcher = *world.getDispatcher();
+    btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&a, &b, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    if (!algorithm) return false;
+    Nearest result(&a, &b, threshold);
+    algorithm->processCollision(&a, &b, world.getDispatchInfo(), &result);
+    algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algorithm);
+    return result.near;
+}
+
+// The contact threshold Bullet's manifold of the pair would keep; box-box and sphere-sphere
+// pairs only when they touch.
+btScalar Threshold(const btCollisionShape* s0, const btCollisionShape* s1) {
+    const int ka = s0->getShapeType(), kb = s1->getShapeType();
+    if (ka == kb && (ka == BOX_SHAPE_PROXYTYPE || ka == SPHERE_SHAPE_PROXYTYPE)) return kTouching;
+    return std::min(s0->getContactBreakingThreshold(gContactBreakingThreshold),
+                    s1->getContactBreakingThreshold(gContactBreakingThreshold));
+}
 
 uint64_t Test(btCollisionWorld& world, btGhostObject& ghost, btCollisionObject& other) {
     if (InsideBox(ghost, other)) return AllParts(other.getCollisionShape());
     if (InsideBox(other, ghost)) return 1;  // a trigger on a character, inside a box volume
-    PartsTouching cb(&ghost, &other);
-    world.contactPairTest(&ghost, &other, cb);
-    return cb.parts;
+    const btCollisionShape* shape = other.getCollisionShape();
+    btCollisionObjectWrapper ghostWrap(nullptr, ghost.getCollisionShape(), &ghost, ghost.getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper otherWrap(nullptr, shape, &other, other.getWorldTransform(), -1, -1);
+    const btScalar threshold = Threshold(ghost.getCollisionShape(), shape);
+    if (!shape->isCompound()) return Near(world, ghostWrap, otherWrap, threshold) ? 1 : 0;
+    // As Bullet's compound algorithm: each child whose bounds, widened by the threshold, meet the
+    // ghost's.
+    btVector3 ghostLo, ghostHi;
+    ghost.getCollisionShape()->getAabb(ghost.getWorldTransform(), ghostLo, ghostHi);
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    const int n = std::min(compound->getNumChildShapes(), 64);
+    uint64_t parts = 0;
+    for (int i = 0; i < n; ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        const btTransform pose = other.getWorldTransform() * compound->getChildTransform(i);
+        btVector3 lo, hi;
+        child->getAabb(pose, lo, hi);
+        const btVector3 widen(threshold, threshold, threshold);
+        if (!TestAabbAgainstAabb2(lo - widen, hi + widen, ghostLo, ghostHi)) continue;
+        btCollisionObjectWrapper childWrap(&otherWrap, child, &other, pose, -1, i);
+        if (Near(world, ghostWrap, childWrap, threshold)) parts |= uint64_t{1} << i;
+    }
+    return parts;
 }
 
 }  // namespace
@@ -145,7 +167,9 @@ void TestTrigger(btCollisionWorld& world, btGhostObject& ghost, std::vector<Trig
         const uint64_t parts = known && known->pose == pose ? known->parts : Test(world, ghost, *other);
         scratch.push_back({other, proxyId, pose, parts});
     }
-    candidates.swap(scratch);
+    // Copied, not swapped: the scratch is shared by every trigger, and each list keeps its own
+    // capacity.
+    candidates.assign(scratch.begin(), scratch.end());
 }
 
 }  // namespace Quillway::Platform
