@@ -7,6 +7,7 @@
 
 #include "allocation_counter.h"
 #include "flow/level_loader.h"
+#include "physics_floor.h"
 #include "platform/content/content_database.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -57,7 +58,11 @@ bool LevelSession::Frame() {
     if (result_) return false;
     using Clock = std::chrono::steady_clock;
     auto t0 = Clock::now();
+    PauseAllocationTrace(true);
+    if (recording_) recording_->Pause(true);
     player_->BeforeFrame();
+    if (recording_) recording_->Pause(false);
+    PauseAllocationTrace(false);
     auto t1 = Clock::now();
     const long long before = Allocations();
     engine_->RunFrame(kFrameTime);

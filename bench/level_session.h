@@ -10,6 +10,8 @@
 
 namespace Quillway::Bench {
 
+class PhysicsRecording;
+
 // The shipped content folder (QW_CONTENT_DIR, else the source tree's content/).
 std::filesystem::path ContentDir();
 // The level cycle of the shipped level loader (content/flow/LevelLoader), in order.
@@ -29,6 +31,8 @@ public:
     // Plays on until the level's scene is the active scene (the menu is up); false if it never is.
     bool ReachLevel(const std::string& scene, int maxFrames = 600);
     Platform::Engine& GetEngine() { return *engine_; }
+    // Paused while the player thinks, so that it records only what the engine's frames do.
+    void Watch(PhysicsRecording* recording) { recording_ = recording; }
     const std::optional<Autoplay::LevelResult>& Result() const { return result_; }
     // Of the last Frame(): heap allocations inside the engine's frame (the player's excluded).
     long long FrameAllocations() const { return frameAllocations_; }
@@ -41,6 +45,7 @@ private:
     std::unique_ptr<Platform::Engine> engine_;
     std::unique_ptr<Autoplay::AutoPlayer> player_;
     std::optional<Autoplay::LevelResult> result_;
+    PhysicsRecording* recording_ = nullptr;
     long long frameAllocations_ = 0;
     double playerSeconds_ = 0, engineSeconds_ = 0;
 };

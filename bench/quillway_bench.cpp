@@ -16,6 +16,7 @@
 #include "bullet_mirror.h"
 #include "drawn_frame.h"
 #include "level_session.h"
+#include "logic_floor.h"
 #include "platform/content/content_database.h"
 #include "platform/core/frame_profile.h"
 #include "platform/core/log.h"
@@ -391,6 +392,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10);
     Bench::RegisterDrawnFrameBenchmarks(levels);
+    Bench::RegisterLogicFloorBenchmarks(levels);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
