@@ -17,6 +17,7 @@
 #include "drawn_frame.h"
 #include "level_session.h"
 #include "logic_floor.h"
+#include "menu_idle.h"
 #include "platform/content/content_database.h"
 #include "platform/core/frame_profile.h"
 #include "platform/core/log.h"
@@ -393,6 +394,7 @@ int main(int argc, char** argv) {
         ->Iterations(10);
     Bench::RegisterDrawnFrameBenchmarks(levels);
     Bench::RegisterLogicFloorBenchmarks(levels);
+    Bench::RegisterMenuIdleBenchmark();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
