@@ -38,6 +38,7 @@ struct ColliderSlot {
     bool built = false;
     bool dirty = true;
     bool trigger = false;
+    bool moved = false;  // by the sync of the current step, not yet woken around
 };
 
 struct BodySlot {

@@ -524,6 +524,7 @@ struct PhysicsWorld::Impl {
     }
 
     void SyncColliders() {
+        bool anyMoved = false;
         for (auto& cp : colliders) {
             ColliderSlot& c = *cp;
             if (!c.built) continue;
@@ -559,7 +560,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             if (c.object) {
-                if (!c.trigger && !c.body) WakeTouching(c.object.get());
+                if (!c.trigger && !c.body) anyMoved = c.moved = true;
                 c.object->setWorldTransform(StandalonePose(c));
                 world.updateSingleAabb(c.object.get());
             } else if (c.body && c.body->inWorld && c.childIndex >= 0 && &col.Object() != &c.body->body->Object()) {
@@ -568,7 +569,25 @@ struct PhysicsWorld::Impl {
                 world.updateSingleAabb(c.body->rb.get());
             }
         }
+        if (anyMoved) WakeTouchingMoved();
         Flush();
+    }
+
+    // WakeTouching for every stand-alone collider the sync moved, in one pass over the manifolds
+    // (one pass per moved collider grew with the square of a crowd's size).
+    void WakeTouchingMoved() {
+        auto moved = [](const btCollisionObject* o) {
+            return o->getUserIndex() == kColliderSlot && static_cast<ColliderSlot*>(o->getUserPointer())->moved;
+        };
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (moved(m->getBody0()))
+                const_cast<btCollisionObject*>(m->getBody1())->activate();
+            else if (moved(m->getBody1()))
+                const_cast<btCollisionObject*>(m->getBody0())->activate();
+        }
+        for (auto& cp : colliders) cp->moved = false;
     }
 
     void WriteBack() {
