@@ -12,6 +12,8 @@
 
 #include "allocation_counter.h"
 #include "level_session.h"
+#include "model/car/car_config_data.h"
+#include "model/require_config.h"
 #include "physics_floor.h"
 #include "platform/content/content_database.h"
 #include "platform/core/frame_profile.h"
@@ -44,8 +46,8 @@ constexpr Phase kPhases[] = {
     {FramePhase::EndOfFrame, "end_of_frame"},
 };
 
-// Frames of a stress layout: the characters come in once the drive has begun, then this many
-// frames are measured.
+// Frames of a stress layout: from the level's first frame, this many pass (the route is drawn and
+// the drive begins), then this many are measured.
 constexpr int kStressLead = 240;
 constexpr int kStressFrames = 300;
 
@@ -83,6 +85,38 @@ int PlaceAroundTheRoute(Engine& engine, Scene& scene, int copies) {
     return placed;
 }
 
+// Adds the copies to the level as it loads, before its first step: the level's root then finds
+// them with its own characters, sets them up and lets them act (shooters fire, runners run). So
+// that the drive goes on under that fire, the car's health is raised while the root sets the car
+// up (its first frame) and put back after.
+class StressLayout : public EngineService {
+public:
+    explicit StressLayout(Engine&) {}
+    void Arrange(std::string scene, int copies) {
+        scene_ = std::move(scene);
+        copies_ = copies;
+    }
+    void OnSceneLoaded(Engine& engine, Scene& scene) override {
+        if (copies_ <= 0 || scene.Name() != scene_) return;
+        placed_ = PlaceAroundTheRoute(engine, scene, copies_);
+        car_ = const_cast<Model::Car::CarConfigData*>(Model::RequireConfig<Model::Car::CarConfigData>());
+        if (!car_) return;
+        health_ = car_->health;
+        car_->health = 1000000;
+    }
+    void EndFrame(Engine&) override {
+        if (car_) car_->health = health_;
+        car_ = nullptr;
+    }
+    int Placed() const { return placed_; }
+
+private:
+    std::string scene_;
+    int copies_ = 0, placed_ = 0;
+    Model::Car::CarConfigData* car_ = nullptr;
+    int health_ = 0;
+};
+
 struct Run {
     bool ok = false;
     long long frames = 0;
@@ -101,14 +135,15 @@ struct Run {
 Run Play(int number, const std::string& scene, int copies, std::unique_ptr<PhysicsRecording>* recording) {
     Run run;
     LevelSession session(number);
-    if (!session.ReachLevel(scene)) return run;
     Engine& engine = session.GetEngine();
+    engine.Service<StressLayout>().Arrange(scene, copies);
+    if (!session.ReachLevel(scene)) return run;
     Scene* level = engine.ActiveScene();
     int limit = 60 * 60;
     if (copies >= 0) {
         for (int i = 0; i < kStressLead; ++i)
             if (!session.Frame()) return run;
-        run.characters = PlaceAroundTheRoute(engine, *level, copies);
+        run.characters = engine.Service<StressLayout>().Placed();
         limit = kStressFrames;
     }
     auto* physics = level->FindModule<PhysicsWorld>();
