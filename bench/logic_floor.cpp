@@ -202,8 +202,8 @@ Run Play(int number, const std::string& scene, int copies, std::unique_ptr<Physi
     return run;
 }
 
-// Plays the level once recording its physics, once more timing and counting the frames, and
-// replays the recording into the floor five times (the median counts).
+// Plays the level once recording its physics, three more times timing and counting the frames,
+// and replays the recording into the floor five times (the medians count).
 void LogicFloor(benchmark::State& state, int number, std::string scene, int copies) {
     std::unique_ptr<PhysicsRecording> recording;
     Run recorded = Play(number, scene, copies, &recording);
@@ -211,11 +211,19 @@ void LogicFloor(benchmark::State& state, int number, std::string scene, int copi
         state.SkipWithError(("the level " + scene + " did not play").c_str());
         return;
     }
-    Run timed = Play(number, scene, copies, nullptr);
-    if (!timed.ok) {
-        state.SkipWithError(("the level " + scene + " did not play a second time").c_str());
-        return;
+    // Three timed plays; the one of the median time counts (a shared machine stalls now and then).
+    std::vector<Run> plays;
+    for (int i = 0; i < 3; ++i) {
+        plays.push_back(Play(number, scene, copies, nullptr));
+        if (!plays.back().ok) {
+            state.SkipWithError(("the level " + scene + " did not play again").c_str());
+            return;
+        }
     }
+    std::sort(plays.begin(), plays.end(), [](const Run& a, const Run& b) {
+        return a.engineSeconds / static_cast<double>(a.frames) < b.engineSeconds / static_cast<double>(b.frames);
+    });
+    const Run& timed = plays[1];
     PhysicsFloor floor(*recording);
     std::vector<double> replays;
     for (auto _ : state) replays.push_back(floor.Replay());
