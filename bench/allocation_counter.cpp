@@ -1,6 +1,5 @@
 #include "allocation_counter.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -66,14 +65,6 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
 }
-// Bullet allocates through its own hooks (plain malloc by default): counted with the rest.
-void* BulletAllocate(size_t size) {
-    count.fetch_add(1, std::memory_order_relaxed);
-    Record();
-    return std::malloc(size ? size : 1);
-}
-void BulletFree(void* p) { std::free(p); }
-[[maybe_unused]] const bool bulletRouted = (btAlignedAllocSetCustom(BulletAllocate, BulletFree), true);
 }  // namespace
 
 long long Quillway::Bench::Allocations() { return count.load(std::memory_order_relaxed); }
