@@ -20,6 +20,7 @@
 #include "platform/render/mat4.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/picture_targets.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/renderer_shaders.h"
@@ -33,7 +34,10 @@ namespace Quillway::Platform {
 namespace {
 
 constexpr int kShadowMapSize = 2048;
-constexpr float kShadowRadius = 28.0f;  // world units around the camera's focus that cast shadows
+constexpr float kShadowRadius = 28.0f;   // the farthest the shadows reach from the camera's focus
+constexpr float kShadowReach = 120.0f;   // and from the camera
+constexpr float kReceiverHeight = 4.0f;  // shadows fall on what the camera sees up to this high
+constexpr float kShadowDepth = 150.0f;   // casters this far toward the sun from the focus still cast
 constexpr float kFogStart = 45.0f, kFogEnd = 160.0f;
 const Color4 kDefaultSun{1.0f, 0.95f, 0.85f, 1};
 const Color4 kDefaultAmbient{0.5f, 0.55f, 0.64f, 1};
@@ -69,6 +73,15 @@ std::unique_ptr<Texture> MakeDot() {
     return Texture::FromPixels(n, n, std::move(px));
 }
 
+// Whether some texel is (nearly) fully clear: the lit shader discards those; meshes whose texture
+// has none are drawn without the test, so that the GL can reject hidden fragments before shading.
+bool HasClearTexels(const Texture& t) {
+    const std::vector<uint8_t>& px = t.Pixels();
+    for (size_t i = 3; i < px.size(); i += 4)
+        if (px[i] <= 1) return true;
+    return false;
+}
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
@@ -80,6 +93,7 @@ struct GpuTexture {
     std::shared_ptr<LifeFlag> life;  // tells a texture from a new one at the same address
     GLuint id = 0;
     unsigned version = 0;
+    bool cutout = false;  // has fully clear texels, which the lit shader discards
 };
 
 // What every pass of one frame shares: the cameras, the sun and the sky.
@@ -88,6 +102,7 @@ struct FrameView {
     Color4 sky{0.55f, 0.78f, 0.95f, 1};
     Vec3 eye, camRight, camUp;
     Mat4 viewProj, lightViewProj;
+    int shadowWidth = 1, shadowHeight = 1;  // texels of the shadow map the sun's box uses
     Vec3 lightDir;
     Color4 sun, ambient;
     bool shadows = false;
@@ -101,25 +116,76 @@ struct MeshItem {
     float distance;
 };
 
+// One instance of a mesh as the lit and shadow shaders read it (per-instance attributes 4 to 11):
+// the model matrix and the normals' matrix by columns, and the material's colour.
+struct Instance {
+    float model[16];
+    float normal[9];
+    float tint[4];
+};
+
+// Meshes drawn in one instanced call: the same shape with the same texture and lighting, their
+// instances consecutive in the frame's instance buffer.
+struct DrawGroup {
+    const PrimitiveMesh* mesh = nullptr;
+    GLuint texture = 0;
+    bool lit = true, receiveShadows = true, cutout = false;
+    int first = 0, count = 0;
+    bool SameDraw(const DrawGroup& o) const {
+        return mesh == o.mesh && texture == o.texture && lit == o.lit && receiveShadows == o.receiveShadows &&
+               cutout == o.cutout;
+    }
+};
+
 struct FlatItem {
     Renderable* r;
     float distance;
 };
 
-// Shadow map around the spot the camera looks at, snapped to texels so it does not shimmer.
-Mat4 LightViewProj(const Transform& ct, Vec3 eye, Vec3 lightDir) {
+// The x and y extent of points in the light's view.
+struct LightBounds {
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    void Add(Vec3 p) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+};
+
+// The sun's box: the ground (and what stands on it up to kReceiverHeight) that the camera sees,
+// as the light sees it, and kShadowDepth deep on either side of the camera's focus; casters
+// outside it cast no visible shadow and are left out. Its texels have one size
+// and keep their place in the world (the box's corner is snapped to them), so that shadows do not
+// shimmer while the camera moves; the map uses as many of its texels as the box needs.
+void FitShadowBox(const Camera& cam, FrameView& v) {
+    const Transform& ct = cam.GetTransform();
+    Quat camRot = ct.Rotation();
     Vec3 fwd = ct.Forward();
-    float dist = fwd.y < -0.05f ? Mathf::Clamp(-eye.y / fwd.y, 0.0f, 60.0f) : 20.0f;
-    Vec3 focus = eye + fwd * dist;
-    Quat lq = Quat::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
+    float dist = fwd.y < -0.05f ? Mathf::Clamp(-v.eye.y / fwd.y, 0.0f, 60.0f) : 20.0f;
+    Quat lq = Quat::LookRotation(v.lightDir, std::fabs(v.lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
     Mat4 lightView = Mat4::View({0, 0, 0}, lq);
-    Vec3 c = lightView.TransformPoint(focus);
-    float texel = 2 * kShadowRadius / kShadowMapSize;
-    c.x = std::round(c.x / texel) * texel;
-    c.y = std::round(c.y / texel) * texel;
-    return Mat4::Ortho(c.x - kShadowRadius, c.x + kShadowRadius, c.y - kShadowRadius, c.y + kShadowRadius, c.z - 150,
-                       c.z + 150) *
-           lightView;
+    Vec3 focus = lightView.TransformPoint(v.eye + fwd * dist);
+
+    const float tanY = std::tan(cam.fieldOfView * Mathf::kPi / 360.0f);
+    const float tanX = tanY * static_cast<float>(v.width) / static_cast<float>(v.height);
+    LightBounds seen;
+    for (int corner = 0; corner < 4; ++corner) {
+        Vec3 dir = (camRot * Vec3{corner & 1 ? tanX : -tanX, corner & 2 ? tanY : -tanY, 1}).Normalized();
+        seen.Add(lightView.TransformPoint(v.eye + dir * cam.nearClip));
+        for (float height : {0.0f, kReceiverHeight}) {
+            float t = dir.y < -1e-4f ? (height - v.eye.y) / dir.y : kShadowReach;
+            seen.Add(lightView.TransformPoint(v.eye + dir * Mathf::Clamp(t, cam.nearClip, kShadowReach)));
+        }
+    }
+    const float texel = 2 * kShadowRadius / kShadowMapSize;
+    float x0 = std::floor(std::max(seen.minX, focus.x - kShadowRadius) / texel) * texel;
+    float y0 = std::floor(std::max(seen.minY, focus.y - kShadowRadius) / texel) * texel;
+    float x1 = std::min(seen.maxX, focus.x + kShadowRadius), y1 = std::min(seen.maxY, focus.y + kShadowRadius);
+    v.shadowWidth = std::clamp(static_cast<int>(std::ceil((x1 - x0) / texel)), 1, kShadowMapSize);
+    v.shadowHeight = std::clamp(static_cast<int>(std::ceil((y1 - y0) / texel)), 1, kShadowMapSize);
+    v.lightViewProj =
+        Mat4::Ortho(x0, x0 + static_cast<float>(v.shadowWidth) * texel, y0,
+                    y0 + static_cast<float>(v.shadowHeight) * texel, focus.z - kShadowDepth, focus.z + kShadowDepth) *
+        lightView;
 }
 
 FrameView MakeView(Scene* scene, Camera* camera, int w, int h) {
@@ -147,7 +213,7 @@ FrameView MakeView(Scene* scene, Camera* camera, int w, int h) {
     v.ambient = light ? light->ambient : kDefaultAmbient;
     v.shadows = light ? light->castShadows : true;
     v.shadowStrength = light ? Mathf::Clamp01(light->shadowStrength) : 0.55f;
-    if (v.shadows) v.lightViewProj = LightViewProj(ct, v.eye, v.lightDir);
+    if (v.shadows) FitShadowBox(*camera, v);
     return v;
 }
 
@@ -170,7 +236,9 @@ float MaxStretch(const Mat4& m) {
 }  // namespace
 
 struct Renderer::Gpu {
-    GlProgram lit, shadow, overlay;
+    // lit: with the cut-out test (alpha holes); solid: without, so the GL can test depth before
+    // shading (most opaque meshes).
+    GlProgram lit, solid, shadow, overlay;
     std::map<const PrimitiveMesh*, GpuMesh> meshes;
     std::map<const Texture*, GpuTexture> textures;
     std::unique_ptr<Texture> white = Texture::SolidColor({1, 1, 1, 1}, 1);
@@ -178,22 +246,28 @@ struct Renderer::Gpu {
     GLuint streamVao = 0, streamVbo = 0;
     GLuint overlayVao = 0, overlayVbo = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
-    // The picture: drawn multisampled (msFbo, renderbuffers) when samples > 1, resolved into fbo by
-    // a blit: the multisampled form OpenGL ES 3.0 has as well as desktop OpenGL.
-    GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0, samples = 0;
+    PictureTargets picture;
     WorldBatch batch;
     // The frame's draw lists, kept between frames so that a frame reuses their storage.
     std::vector<MeshItem> opaque, transparent, casters;
     std::vector<FlatItem> flats;
+    // The lists as instanced draws, and every instance of the frame, uploaded once.
+    std::vector<DrawGroup> opaqueGroups, transparentGroups, casterGroups;
+    std::vector<Instance> instances;
+    std::vector<int> slots;  // each item's group, while grouping
+    GLuint instanceVbo = 0;
     Mat4 viewProj;            // of the last frame
     std::string description;  // version and renderer of the GL, for the log
 
     void Collect(Scene& scene, const FrameView& v, bool cull, RenderStats& stats);
     void ShadowPass(const FrameView& v);
-    void SetLitFrame(const FrameView& v);
-    void DrawMesh(const MeshItem& item, bool shadows);
+    void Group(const std::vector<MeshItem>& items, bool depthOnly, bool merge, std::vector<DrawGroup>& groups);
+    DrawGroup KindOf(const MeshItem& item, bool depthOnly);
+    void UploadInstances();
+    void SetLitFrame(GlProgram& program, const FrameView& v);
+    void DrawLit(GlProgram& program, const DrawGroup& g, bool shadows);
+    void DrawInstances(const DrawGroup& g);
+    void PointInstances(int first);
     void DrawBatch(bool shadows);
     void OpaquePass(const FrameView& v);
     void LinesPass(Scene& scene, const FrameView& v);
@@ -214,73 +288,11 @@ struct Renderer::Gpu {
         for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
         glDeleteVertexArrays(1, &streamVao);
         glDeleteBuffers(1, &streamVbo);
+        glDeleteBuffers(1, &instanceVbo);
         glDeleteVertexArrays(1, &overlayVao);
         glDeleteBuffers(1, &overlayVbo);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowTex);
-        DeleteTargets();
-    }
-
-    void DeleteTargets() {
-        glDeleteFramebuffers(1, &msFbo);
-        glDeleteRenderbuffers(1, &msColor);
-        glDeleteRenderbuffers(1, &msDepth);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteTextures(1, &color);
-        glDeleteRenderbuffers(1, &depth);
-        msFbo = msColor = msDepth = fbo = color = depth = 0;
-    }
-
-    bool EnsureTargets(int w, int h, int wantSamples) {
-        if (w == width && h == height && wantSamples == samples && fbo) return true;
-        DeleteTargets();
-        width = w;
-        height = h;
-        samples = wantSamples;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenTextures(1, &color);
-        glBindTexture(GL_TEXTURE_2D, color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-        if (samples > 1) {
-            glGenFramebuffers(1, &msFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-            glGenRenderbuffers(1, &msColor);
-            glBindRenderbuffer(GL_RENDERBUFFER, msColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
-            glGenRenderbuffers(1, &msDepth);
-            glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                // No multisampling here: draw straight into the plain target.
-                glDeleteFramebuffers(1, &msFbo);
-                glDeleteRenderbuffers(1, &msColor);
-                glDeleteRenderbuffers(1, &msDepth);
-                msFbo = msColor = msDepth = 0;
-            }
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return true;
-    }
-    GLuint DrawTarget() const { return msFbo ? msFbo : fbo; }
-
-    // Averages the multisampled picture into the plain one.
-    void Resolve() {
-        if (!msFbo) return;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     const GpuMesh& Mesh(const PrimitiveMesh& mesh) {
@@ -307,13 +319,19 @@ struct Renderer::Gpu {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glDisableVertexAttribArray(3);
+        for (GLuint a = 4; a <= 11; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        PointInstances(0);
         g.count = static_cast<GLsizei>(mesh.indices.size());
         BoundMesh(mesh, g);
         glBindVertexArray(0);
         return meshes.emplace(&mesh, g).first->second;
     }
 
-    GLuint TextureId(const Texture* t) {
+    GLuint TextureId(const Texture* t) { return Tex(t).id; }
+    const GpuTexture& Tex(const Texture* t) {
         if (!t || t->Width() <= 0) t = white.get();
         auto it = textures.find(t);
         if (it != textures.end() && (it->second.life != t->Life() || !it->second.life->alive)) {
@@ -321,13 +339,14 @@ struct Renderer::Gpu {
             textures.erase(it);
             it = textures.end();
         }
-        if (it != textures.end() && it->second.version == t->Version()) return it->second.id;
+        if (it != textures.end() && it->second.version == t->Version()) return it->second;
         if (it == textures.end()) {
             GpuTexture g{t->Life(), 0, 0};
             glGenTextures(1, &g.id);
             it = textures.emplace(t, g).first;
         }
         it->second.version = t->Version();
+        it->second.cutout = HasClearTexels(*t);
         glBindTexture(GL_TEXTURE_2D, it->second.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -350,7 +369,7 @@ struct Renderer::Gpu {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->filterNearest ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        return it->second.id;
+        return it->second;
     }
 
     // Textures of destroyed owners are freed once per frame.
@@ -449,12 +468,105 @@ void Renderer::Gpu::Collect(Scene& scene, const FrameView& v, bool cull, RenderS
         const Material& mat = m->GetMaterial();
         (mat.transparent || mat.color.a < 1 ? transparent : opaque).push_back(item);
     });
+    // Farthest first, for blending; the same order with culling on and off.
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+    instances.clear();
+    Group(casters, true, true, casterGroups);
+    Group(opaque, false, true, opaqueGroups);
+    Group(transparent, false, false, transparentGroups);
+    UploadInstances();
+    stats.shadow.calls = static_cast<int>(casterGroups.size());
+    stats.main.calls = static_cast<int>(opaqueGroups.size() + transparentGroups.size());
+}
+
+DrawGroup Renderer::Gpu::KindOf(const MeshItem& item, bool depthOnly) {
+    DrawGroup g;
+    g.mesh = item.mesh;
+    if (depthOnly) return g;
+    const Material& mat = item.r->GetMaterial();
+    const GpuTexture& tex = Tex(mat.mainTexture);
+    g.texture = tex.id;
+    g.cutout = tex.cutout;
+    g.lit = !mat.unlit;
+    g.receiveShadows = item.r->receiveShadows;
+    return g;
+}
+
+// Gathers the items into instanced draws: with `merge` each item joins the first group of its
+// kind (the order of opaque meshes does not change the picture), otherwise only a run of
+// neighbours of its kind (blending needs the order). A group's instances keep the items' order.
+void Renderer::Gpu::Group(const std::vector<MeshItem>& items, bool depthOnly, bool merge,
+                          std::vector<DrawGroup>& groups) {
+    groups.clear();
+    slots.clear();
+    for (const MeshItem& item : items) {
+        DrawGroup kind = KindOf(item, depthOnly);
+        size_t i = groups.size();
+        if (merge)
+            i = static_cast<size_t>(
+                std::find_if(groups.begin(), groups.end(), [&](const DrawGroup& g) { return g.SameDraw(kind); }) -
+                groups.begin());
+        else if (!groups.empty() && groups.back().SameDraw(kind))
+            i = groups.size() - 1;
+        if (i == groups.size()) groups.push_back(kind);
+        ++groups[i].count;
+        slots.push_back(static_cast<int>(i));
+    }
+    int next = static_cast<int>(instances.size());
+    for (DrawGroup& g : groups) {
+        g.first = next;
+        next += g.count;
+        g.count = 0;
+    }
+    instances.resize(static_cast<size_t>(next));
+    for (size_t k = 0; k < items.size(); ++k) {
+        DrawGroup& g = groups[static_cast<size_t>(slots[k])];
+        Instance& in = instances[static_cast<size_t>(g.first + g.count++)];
+        const MeshItem& item = items[k];
+        std::copy_n(item.model.m, 16, in.model);
+        if (depthOnly) continue;
+        NormalMatrix(item.model, in.normal);
+        const Color4 c = item.r->GetMaterial().color;
+        in.tint[0] = c.r, in.tint[1] = c.g, in.tint[2] = c.b, in.tint[3] = c.a;
+    }
+}
+
+void Renderer::Gpu::UploadInstances() {
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                 GL_STREAM_DRAW);
+}
+
+// Points the bound mesh's per-instance attributes at the instance buffer from `first` on.
+void Renderer::Gpu::PointInstances(int first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t base = static_cast<size_t>(first) * sizeof(Instance);
+    const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    constexpr GLsizei stride = sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + c * 16));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 12));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, tint)));
+}
+
+void Renderer::Gpu::DrawInstances(const DrawGroup& g) {
+    const GpuMesh& gm = Mesh(*g.mesh);
+    glBindVertexArray(gm.vao);
+    PointInstances(g.first);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, g.count);
 }
 
 void Renderer::Gpu::ShadowPass(const FrameView& v) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    // The used part and a rim for the filter's taps across its edge.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, std::min(v.shadowWidth + 2, kShadowMapSize), std::min(v.shadowHeight + 2, kShadowMapSize));
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, v.shadowWidth, v.shadowHeight);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -462,62 +574,51 @@ void Renderer::Gpu::ShadowPass(const FrameView& v) {
     glPolygonOffset(2.0f, 4.0f);
     shadow.Use();
     shadow.Set("uLightViewProj", v.lightViewProj);
-    for (const MeshItem& item : casters) {
-        const GpuMesh& gm = Mesh(*item.mesh);
-        shadow.Set("uModel", item.model);
-        glBindVertexArray(gm.vao);
-        glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
-    }
+    for (const DrawGroup& g : casterGroups) DrawInstances(g);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+    glBindFramebuffer(GL_FRAMEBUFFER, picture.SceneTarget());
     glViewport(0, 0, v.width, v.height);
 }
 
-void Renderer::Gpu::SetLitFrame(const FrameView& v) {
-    lit.Use();
-    lit.Set("uViewProj", v.viewProj);
-    lit.Set("uLightViewProj", v.lightViewProj);
-    lit.Set("uTex", 0);
-    lit.Set("uShadow", 1);
-    lit.Set("uShadows", v.shadows ? 1 : 0);
-    lit.Set("uLightDir", v.lightDir.x, v.lightDir.y, v.lightDir.z);
-    lit.Set("uSun", v.sun.r, v.sun.g, v.sun.b);
-    lit.Set("uAmbient", v.ambient.r, v.ambient.g, v.ambient.b);
-    lit.Set("uShadowStrength", v.shadowStrength);
-    lit.Set("uEye", v.eye.x, v.eye.y, v.eye.z);
-    lit.Set("uFogColor", v.sky.r, v.sky.g, v.sky.b);
-    lit.Set("uFog", kFogStart, v.fogEnd);
+void Renderer::Gpu::SetLitFrame(GlProgram& p, const FrameView& v) {
+    p.Use();
+    p.Set("uViewProj", v.viewProj);
+    p.Set("uLightViewProj", v.lightViewProj);
+    p.Set("uShadowScale", static_cast<float>(v.shadowWidth) / kShadowMapSize,
+          static_cast<float>(v.shadowHeight) / kShadowMapSize);
+    p.Set("uTex", 0);
+    p.Set("uShadow", 1);
+    p.Set("uShadows", v.shadows ? 1 : 0);
+    p.Set("uLightDir", v.lightDir.x, v.lightDir.y, v.lightDir.z);
+    p.Set("uSun", v.sun.r, v.sun.g, v.sun.b);
+    p.Set("uAmbient", v.ambient.r, v.ambient.g, v.ambient.b);
+    p.Set("uShadowStrength", v.shadowStrength);
+    p.Set("uEye", v.eye.x, v.eye.y, v.eye.z);
+    p.Set("uFogColor", v.sky.r, v.sky.g, v.sky.b);
+    p.Set("uFog", kFogStart, v.fogEnd);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glActiveTexture(GL_TEXTURE0);
+    glVertexAttrib4f(3, 1, 1, 1, 1);  // meshes have no vertex colours
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 }
 
-void Renderer::Gpu::DrawMesh(const MeshItem& item, bool shadows) {
-    const Material& mat = item.r->GetMaterial();
-    float nm[9];
-    NormalMatrix(item.model, nm);
-    lit.Set("uModel", item.model);
-    glUniformMatrix3fv(lit.Location("uNormalMat"), 1, GL_FALSE, nm);
-    lit.Set("uColor", mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-    lit.Set("uLit", mat.unlit ? 0 : 1);
-    lit.Set("uShadows", shadows && item.r->receiveShadows ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, TextureId(mat.mainTexture));
-    const GpuMesh& gm = Mesh(*item.mesh);
-    glBindVertexArray(gm.vao);
-    glVertexAttrib4f(3, 1, 1, 1, 1);
-    glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+void Renderer::Gpu::DrawLit(GlProgram& p, const DrawGroup& g, bool shadows) {
+    p.Set("uLit", g.lit ? 1 : 0);
+    p.Set("uShadows", shadows && g.receiveShadows ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    DrawInstances(g);
 }
 
 // Draws the world batch as it stands, one call for each texture run.
 void Renderer::Gpu::DrawBatch(bool shadows) {
     if (batch.Vertices().empty()) return;
-    static const float kIdentityNormal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     UploadStream(batch.Vertices());
-    lit.Set("uModel", Mat4{});
-    glUniformMatrix3fv(lit.Location("uNormalMat"), 1, GL_FALSE, kIdentityNormal);
-    lit.Set("uColor", 1.0f, 1.0f, 1.0f, 1.0f);
+    // One instance standing at the origin, untinted: the batch is in world space already.
+    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(4 + c, c == 0, c == 1, c == 2, c == 3);
+    for (GLuint c = 0; c < 3; ++c) glVertexAttrib3f(8 + c, c == 0, c == 1, c == 2);
+    glVertexAttrib4f(11, 1, 1, 1, 1);
     for (auto& b : batch.Batches()) {
         lit.Set("uLit", b.lit ? 1 : 0);
         lit.Set("uShadows", shadows && b.lit ? 1 : 0);
@@ -527,11 +628,16 @@ void Renderer::Gpu::DrawBatch(bool shadows) {
     }
 }
 
+// Meshes without clear texels first, then the cut-out ones; the later passes draw with `lit`.
 void Renderer::Gpu::OpaquePass(const FrameView& v) {
-    SetLitFrame(v);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const MeshItem& item : opaque) DrawMesh(item, v.shadows);
+    SetLitFrame(solid, v);
+    for (const auto& g : opaqueGroups)
+        if (!g.cutout) DrawLit(solid, g, v.shadows);
+    SetLitFrame(lit, v);
+    for (const auto& g : opaqueGroups)
+        if (g.cutout) DrawLit(lit, g, v.shadows);
 }
 
 // Lines lie on the ground: pulled toward the camera in depth so they win over it.
@@ -556,11 +662,9 @@ void Renderer::Gpu::LinesPass(Scene& scene, const FrameView& v) {
 // Farthest first; decals lie just above the ground: a small depth pull keeps them from
 // flickering into it.
 void Renderer::Gpu::TransparentPass(const FrameView& v) {
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
-    for (const MeshItem& item : transparent) DrawMesh(item, v.shadows);
+    for (const auto& g : transparentGroups) DrawLit(lit, g, v.shadows);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -643,12 +747,15 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     auto gpu = std::make_unique<Gpu>();
     Gpu& g = *gpu;
     std::string why;
-    if (!g.lit.Build(Shaders::kLitVertex, Shaders::kLitFragment, why) ||
+    const std::string cutout = std::string("#define CUTOUT\n") + Shaders::kLitFragment;
+    if (!g.lit.Build(Shaders::kLitVertex, cutout.c_str(), why) ||
+        !g.solid.Build(Shaders::kLitVertex, Shaders::kLitFragment, why) ||
         !g.shadow.Build(Shaders::kShadowVertex, Shaders::kShadowFragment, why) ||
         !g.overlay.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, why)) {
         error = "shader: " + why;
         return nullptr;
     }
+    glGenBuffers(1, &g.instanceVbo);  // before any mesh, whose arrays point into it
     // Streamed world geometry: the same attribute slots as meshes plus a colour.
     glGenVertexArrays(1, &g.streamVao);
     glBindVertexArray(g.streamVao);
@@ -695,7 +802,7 @@ void Renderer::Prepare() {
     const int w = std::max(1, engine_.ScreenWidth()), h = std::max(1, engine_.ScreenHeight());
     const bool headless = window_ == nullptr;
     if (headless) GlHeadlessContext::Release();  // the worker makes it its own
-    preparing_ = std::thread([this, w, h, headless, samples = samples_] {
+    preparing_ = std::thread([this, w, h, headless, samples = samples_, edgeFilter = edgeFilter_] {
         // The two faces bake beside the context, which is the longest part.
         std::thread regular([] { FontAtlas::Bake(false); });
         std::thread bold([] { FontAtlas::Bake(true); });
@@ -704,9 +811,8 @@ void Renderer::Prepare() {
             std::string error;  // told again by the first frame, which then tries itself
             if (GlHeadlessContext::MakeCurrent()) {
                 gpu = Gpu::Build(error);
-                if (gpu && !gpu->EnsureTargets(w, h, samples)) gpu->DeleteTargets();
-                // The GL compiles its resolving blit on first use: here, beside the boot.
-                if (gpu) gpu->Resolve();
+                // The GL compiles its resolving blit or filter on first use: here, beside the boot.
+                if (gpu && gpu->picture.Ensure(w, h, samples, edgeFilter, error)) gpu->picture.Finish();
             }
         }
         regular.join();
@@ -777,9 +883,9 @@ CapturedFrame Renderer::Capture() {
 
 CapturedFrame Renderer::ReadBack() {
     CapturedFrame frame;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->fbo);
-    frame.width = gpu_->width;
-    frame.height = gpu_->height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->picture.Picture());
+    frame.width = gpu_->picture.Width();
+    frame.height = gpu_->picture.Height();
     std::vector<uint8_t> up(static_cast<size_t>(frame.width) * frame.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
@@ -813,14 +919,15 @@ bool Renderer::WritePng(const std::filesystem::path& path, const CapturedFrame& 
 
 void Renderer::PresentToWindow() {
     Rect r = window_->PictureRect();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->picture.Picture());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, window_->DrawableWidth(), window_->DrawableHeight());
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.08f, 0.1f, 0.14f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBlitFramebuffer(0, 0, gpu_->width, gpu_->height, static_cast<GLint>(r.min.x), static_cast<GLint>(r.min.y),
-                      static_cast<GLint>(r.max.x), static_cast<GLint>(r.max.y), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, gpu_->picture.Width(), gpu_->picture.Height(), static_cast<GLint>(r.min.x),
+                      static_cast<GLint>(r.min.y), static_cast<GLint>(r.max.x), static_cast<GLint>(r.max.y),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
     window_->Swap();
 }
 
@@ -843,8 +950,7 @@ std::vector<float> Renderer::LastMeshTriangles() const {
 void Renderer::DrawScene(Scene* scene) {
     Gpu& g = *gpu_;
     const int w = std::max(1, engine_.ScreenWidth()), h = std::max(1, engine_.ScreenHeight());
-    if (!g.EnsureTargets(w, h, samples_)) {
-        error_ = "the offscreen framebuffer is incomplete";
+    if (!g.picture.Ensure(w, h, samples_, edgeFilter_, error_)) {
         Log::Error("Renderer: " + error_);
         return;
     }
@@ -853,7 +959,7 @@ void Renderer::DrawScene(Scene* scene) {
 
     Camera* camera = scene ? Camera::Main(*scene) : nullptr;
     FrameView view = MakeView(scene, camera, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.DrawTarget());
+    glBindFramebuffer(GL_FRAMEBUFFER, g.picture.SceneTarget());
     glViewport(0, 0, w, h);
     glClearColor(view.sky.r, view.sky.g, view.sky.b, 1);
     glDepthMask(GL_TRUE);
@@ -874,6 +980,10 @@ void Renderer::DrawScene(Scene* scene) {
         g.SpritesPass(*scene, view);
         EndPass(FramePhase::RenderSprites);
     }
+    // The screen overlay is drawn over the finished picture: its text and shapes are made smooth
+    // already.
+    g.picture.Finish();
+    EndPass(FramePhase::Render);
 
     overlay_.Clear();
     if (scene) overlay_.DrawCanvases(*scene);
@@ -884,8 +994,6 @@ void Renderer::DrawScene(Scene* scene) {
     DrawOverPicture.Raise();
     glBindVertexArray(0);
     EndPass(FramePhase::RenderOverlay);
-
-    g.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -25,9 +25,10 @@ struct CapturedFrame {
     bool Empty() const { return rgba.empty(); }
 };
 
-// Meshes one pass of a frame drew and left out as unseen.
+// Meshes one pass of a frame drew and left out as unseen, and the instanced draw calls that drew
+// them.
 struct RenderPassCounts {
-    int drawn = 0, culled = 0;
+    int drawn = 0, culled = 0, calls = 0;
 };
 struct RenderStats {
     RenderPassCounts shadow;  // casters in the sun's view
@@ -79,6 +80,10 @@ public:
     void SetDrawsToWindow(bool on) { drawsToWindow_ = on; }
     // Multisampling of the offscreen picture (1 = off); takes effect on the next frame.
     void SetSamples(int samples) { samples_ = samples < 1 ? 1 : samples; }
+    int Samples() const { return samples_; }
+    // With one sample: whether an edge filter smooths the scene's stairs (on by default: it looks
+    // like 4 samples at a fraction of their cost on a software GL).
+    void SetEdgeFilter(bool on) { edgeFilter_ = on; }
 
     // Whether meshes outside the camera's (and the sun's) view are left out; on by default. Off,
     // the picture is the same, only slower: the tests compare the two.
@@ -112,7 +117,8 @@ private:
     std::vector<std::filesystem::path> pendingShots_;
     OverlayPainter overlay_;
     int framesRendered_ = 0;
-    int samples_ = 4;
+    int samples_ = 1;
+    bool edgeFilter_ = true;
     bool drawsToWindow_ = true;
     bool culling_ = true;
     RenderStats stats_;

@@ -8,21 +8,22 @@ inline constexpr const char* kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;      // per instance, as the next two
+layout(location = 8) in mat3 aNormalMat;
+layout(location = 11) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLight;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = aNormalMat * aNormal;
     vUv = aUv;
-    vColor = aColor;
+    vColor = aColor * aTint;
     vLight = uLightViewProj * w;
     gl_Position = uViewProj * w;
 }
@@ -36,13 +37,13 @@ in vec4 vLight;
 out vec4 oColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform vec4 uColor;
 uniform int uLit;
 uniform int uShadows;
 uniform vec3 uLightDir;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
+uniform vec2 uShadowScale;  // the part of the shadow map the sun's box uses
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
@@ -50,16 +51,23 @@ float Lit(float ndl) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     float bias = mix(0.0025, 0.0006, ndl);
-    vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-    float s = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            s += texture(uShadow, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+    // The sum of nine filtered taps one texel apart (a 4 x 4 texel footprint) in four filtered
+    // taps: along each axis the texels weigh (1 - f, 1, 1, f), which two taps placed between the
+    // first two and the last two texels give exactly.
+    vec2 size = vec2(textureSize(uShadow, 0));
+    vec2 at = p.xy * uShadowScale * size - 0.5, i = floor(at), f = at - i;
+    vec2 wa = 2.0 - f, wb = 1.0 + f;
+    vec2 a = (i - 0.5 + 1.0 / wa) / size, b = (i + 1.5 + f / wb) / size;
+    float z = p.z - bias;
+    float s = wa.x * wa.y * texture(uShadow, vec3(a.x, a.y, z)) + wb.x * wa.y * texture(uShadow, vec3(b.x, a.y, z)) +
+              wa.x * wb.y * texture(uShadow, vec3(a.x, b.y, z)) + wb.x * wb.y * texture(uShadow, vec3(b.x, b.y, z));
     return s / 9.0;
 }
 void main() {
-    vec4 base = uColor * vColor * texture(uTex, vUv);
+    vec4 base = vColor * texture(uTex, vUv);
+#ifdef CUTOUT
     if (base.a < 0.004) discard;
+#endif
     vec3 toEye = uEye - vWorld;
     vec3 c = base.rgb;
     if (uLit == 1) {
@@ -78,9 +86,9 @@ void main() {
 )";
 
 inline constexpr const char* kShadowVertex = R"(layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;  // per instance
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
 )";
 
 inline constexpr const char* kShadowFragment = R"(void main() {}
@@ -104,6 +112,47 @@ in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uTex;
 void main() { oColor = vColor * texture(uTex, vUv); }
+)";
+
+// One triangle over the whole screen, for the edge filter.
+inline constexpr const char* kEdgeFilterVertex = R"(out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Smooths the stairs along contrasty edges of a picture drawn with one sample: looks for the
+// edge's direction in the corners' brightness and blends along it; flat areas are left as they
+// are.
+inline constexpr const char* kEdgeFilterFragment = R"(in vec2 vUv;
+out vec4 oColor;
+uniform sampler2D uPicture;
+uniform vec2 uTexel;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 At(vec2 uv) { return texture(uPicture, uv).rgb; }
+ivec2 pixel, last;
+float LumaAt(int dx, int dy) { return Luma(texelFetch(uPicture, clamp(pixel + ivec2(dx, dy), ivec2(0), last), 0).rgb); }
+void main() {
+    pixel = ivec2(gl_FragCoord.xy);
+    last = textureSize(uPicture, 0) - 1;
+    vec4 m = texelFetch(uPicture, pixel, 0);
+    float nw = LumaAt(-1, 1), ne = LumaAt(1, 1), sw = LumaAt(-1, -1), se = LumaAt(1, -1);
+    float lm = Luma(m.rgb);
+    float lo = min(lm, min(min(nw, ne), min(sw, se))), hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.04, hi * 0.125)) {
+        oColor = m;
+        return;
+    }
+    vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * uTexel;
+    vec3 a = 0.5 * (At(vUv - dir * (1.0 / 6.0)) + At(vUv + dir * (1.0 / 6.0)));
+    vec3 b = 0.5 * a + 0.25 * (At(vUv - dir * 0.5) + At(vUv + dir * 0.5));
+    float lb = Luma(b);
+    oColor = vec4(lb < lo || lb > hi ? a : b, m.a);
+}
 )";
 
 }  // namespace Quillway::Platform::Shaders
