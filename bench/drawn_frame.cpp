@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "level_session.h"
@@ -9,6 +11,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/gl_headless_context.h"
 #include "platform/render/gl_program.h"
+#include "platform/render/picture_targets.h"
 #include "platform/render/renderer.h"
 
 namespace Quillway::Bench {
@@ -23,12 +26,27 @@ constexpr FramePhase kPasses[] = {
 constexpr const char* kPassKeys[] = {"collect",     "shadow",  "opaque",  "lines",
                                      "transparent", "sprites", "overlay", "resolve_read"};
 
+// CPU time of the whole process (the software GL's threads included), in milliseconds: the work a
+// frame costs, less swayed by other load on the machine than its wall-clock time.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 std::unique_ptr<LevelSession> InTheDrive(int number, const std::string& scene) {
     auto session = std::make_unique<LevelSession>(number);
     if (!session->ReachLevel(scene)) return nullptr;
     for (int i = 0; i < 400; ++i)
         if (!session->Frame()) return nullptr;
     return session;
+}
+
+// The shipped anti-aliasing unless the run asks for another, to compare them:
+// QW_BENCH_SAMPLES=4 QW_BENCH_EDGE_FILTER=0 (QW_BENCH_SHOTS=DIR writes each level's picture).
+void Configure(Renderer& renderer) {
+    if (const char* e = std::getenv("QW_BENCH_SAMPLES")) renderer.SetSamples(std::atoi(e));
+    if (const char* e = std::getenv("QW_BENCH_EDGE_FILTER")) renderer.SetEdgeFilter(std::atoi(e) != 0);
 }
 
 // One drawn and read-back frame, charged pass by pass to the profile.
@@ -41,7 +59,7 @@ void ProfiledCapture(Renderer& renderer) {
 }
 
 // The level 400 frames into its drive, drawn again and again as the game draws it headless (the
-// shipped 540 x 960 picture, 4 samples), read back each time.
+// shipped 540 x 960 picture, one sample and the edge filter), read back each time.
 void DrawnFrame(benchmark::State& state, int number, std::string scene) {
     auto session = InTheDrive(number, scene);
     if (!session || !session->GetEngine().Service<Renderer>().Available()) {
@@ -49,10 +67,14 @@ void DrawnFrame(benchmark::State& state, int number, std::string scene) {
         return;
     }
     Renderer& renderer = session->GetEngine().Service<Renderer>();
+    Configure(renderer);
+    if (const char* e = std::getenv("QW_BENCH_SHOTS")) renderer.CaptureToPng(std::string(e) + "/" + scene + ".png");
     renderer.Capture();  // uploads every mesh and texture before timing
     FrameProfile::Enable(true);
     FrameProfile::Reset();
+    const double cpu = ProcessCpuMs();
     for (auto _ : state) ProfiledCapture(renderer);
+    state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpu) / static_cast<double>(state.iterations());
     for (size_t i = 0; i < std::size(kPasses); ++i)
         state.counters[std::string(kPassKeys[i]) + "_us"] = FrameProfile::Percentile(kPasses[i], 0.5);
     FrameProfile::Enable(false);
@@ -61,6 +83,8 @@ void DrawnFrame(benchmark::State& state, int number, std::string scene) {
     state.counters["main_culled"] = s.main.culled;
     state.counters["shadow_drawn"] = s.shadow.drawn;
     state.counters["shadow_culled"] = s.shadow.culled;
+    state.counters["main_calls"] = s.main.calls;
+    state.counters["shadow_calls"] = s.shadow.calls;
     state.counters["triangles"] = static_cast<double>(renderer.LastMeshTriangles().size() / 12);
 }
 
@@ -71,24 +95,26 @@ constexpr const char* kFloorFragment = R"(out vec4 oColor;
 void main() { oColor = vec4(0.5, 0.6, 0.7, 1.0); }
 )";
 
-// The floor of a drawn frame: the same mesh triangles at the same size and sample count, in one
-// pass with the cheapest shader (no lighting, no shadow map, no texture), resolved and read back.
+// The floor of a drawn frame: the same mesh triangles at the same size and sample count as the
+// game draws them, in one pass with the cheapest shader (no lighting, no shadow map, no texture,
+// no edge filter), resolved and read back.
 void DrawnFrameFloor(benchmark::State& state, int number, std::string scene) {
     auto session = InTheDrive(number, scene);
     Renderer* renderer = session ? &session->GetEngine().Service<Renderer>() : nullptr;
+    if (renderer) Configure(*renderer);
     if (!renderer || !renderer->Available() || renderer->Capture().Empty() || !GlHeadlessContext::MakeCurrent()) {
         state.SkipWithError("no level or no GL");
         return;
     }
     const std::vector<float> tris = renderer->LastMeshTriangles();
-    const int w = session->GetEngine().ScreenWidth(), h = session->GetEngine().ScreenHeight(), samples = 4;
+    const int w = session->GetEngine().ScreenWidth(), h = session->GetEngine().ScreenHeight();
     std::string error;
     GlProgram program;
     if (!program.Build(kFloorVertex, kFloorFragment, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    GLuint vao = 0, vbo = 0, ms = 0, msColor = 0, msDepth = 0, fbo = 0, color = 0;
+    GLuint vao = 0, vbo = 0;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(1, &vbo);
@@ -96,45 +122,31 @@ void DrawnFrameFloor(benchmark::State& state, int number, std::string scene) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * sizeof(float)), tris.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glGenRenderbuffers(1, &msColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glGenRenderbuffers(1, &msDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-    glGenFramebuffers(1, &ms);
-    glBindFramebuffer(GL_FRAMEBUFFER, ms);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    for (auto _ : state) {
-        glBindFramebuffer(GL_FRAMEBUFFER, ms);
-        glViewport(0, 0, w, h);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glClearColor(0.5f, 0.7f, 0.9f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        program.Use();
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tris.size() / 4));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, ms);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        benchmark::DoNotOptimize(pixels.data());
+    {
+        PictureTargets targets;
+        if (!targets.Ensure(w, h, renderer->Samples(), false, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+        const double cpu = ProcessCpuMs();
+        for (auto _ : state) {
+            glBindFramebuffer(GL_FRAMEBUFFER, targets.SceneTarget());
+            glViewport(0, 0, w, h);
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glClearColor(0.5f, 0.7f, 0.9f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            program.Use();
+            glBindVertexArray(vao);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tris.size() / 4));
+            targets.Finish();
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            benchmark::DoNotOptimize(pixels.data());
+        }
+        state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpu) / static_cast<double>(state.iterations());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &ms);
-    glDeleteFramebuffers(1, &fbo);
-    GLuint rbs[] = {msColor, msDepth, color};
-    glDeleteRenderbuffers(3, rbs);
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);
     state.counters["triangles"] = static_cast<double>(tris.size() / 12);
