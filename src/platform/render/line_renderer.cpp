@@ -25,12 +25,16 @@ void LineRenderer::SetPosition(int index, Vec3 p) {
 }
 
 std::vector<Vec3> LineRenderer::WorldPositions() const {
-    if (useWorldSpace) return positions_;
     std::vector<Vec3> out;
-    out.reserve(positions_.size());
-    const Transform& t = GetTransform();
-    for (Vec3 p : positions_) out.push_back(t.TransformPoint(p));
+    WorldPositions(out);
     return out;
+}
+
+void LineRenderer::WorldPositions(std::vector<Vec3>& out) const {
+    out.assign(positions_.begin(), positions_.end());
+    if (useWorldSpace) return;
+    const Transform& t = GetTransform();
+    for (Vec3& p : out) p = t.TransformPoint(p);
 }
 
 }  // namespace Quillway::Platform

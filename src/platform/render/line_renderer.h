@@ -25,6 +25,7 @@ public:
     void SetPosition(int index, Vec3 p);  // ignored out of range
     // The points in world space, whatever `useWorldSpace` says.
     std::vector<Vec3> WorldPositions() const;
+    void WorldPositions(std::vector<Vec3>& into) const;  // into a list kept for its room
 
     // Authored points: "positions": [[x, y, z], ...].
     static void Describe(TypeBuilder<LineRenderer>& t) {

@@ -87,7 +87,8 @@ void OverlayPainter::DrawText(std::string_view text, const Rect& r, float pixelS
     if (text.empty() || pixelSize <= 0 || color.a <= 0) return;
     const FontAtlas& font = FontAtlas::Get(bold);
     if (!font.Loaded()) return;
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view>& lines = lines_;
+    lines.clear();
     for (size_t start = 0;;) {
         size_t nl = text.find('\n', start);
         lines.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
@@ -97,7 +98,7 @@ void OverlayPainter::DrawText(std::string_view text, const Rect& r, float pixelS
     float lineH = font.LineHeight(pixelSize);
     float blockH = lineH * static_cast<float>(lines.size());
     float blockTop = r.max.y - (r.Height() - blockH) * (1 - vAlign);
-    std::vector<FontAtlas::GlyphQuad> quads;
+    std::vector<FontAtlas::GlyphQuad>& quads = quads_;
     for (size_t i = 0; i < lines.size(); ++i) {
         float w = font.LineWidth(lines[i], pixelSize);
         Vec2 origin{r.min.x + (r.Width() - w) * hAlign,
@@ -134,14 +135,16 @@ void OverlayPainter::DrawText(const Text& text, const Widget::Layout& l) {
 }
 
 void OverlayPainter::DrawCanvas(const Canvas& canvas) {
-    for (const Canvas::Item& item : canvas.DrawList()) {
+    canvas.DrawList(items_);
+    for (const Canvas::Item& item : items_) {
         if (item.image) DrawImage(*item.image, item.layout);
         if (item.text) DrawText(*item.text, item.layout);
     }
 }
 
 void OverlayPainter::DrawCanvases(const Scene& scene) {
-    for (const Canvas* c : Canvas::InDrawOrder(scene)) DrawCanvas(*c);
+    Canvas::InDrawOrder(scene, canvases_);
+    for (const Canvas* c : canvases_) DrawCanvas(*c);
 }
 
 }  // namespace Quillway::Platform

@@ -4,12 +4,13 @@
 
 #include "platform/math/color4.h"
 #include "platform/math/vec2.h"
+#include "platform/render/font_atlas.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/widget.h"
 
 namespace Quillway::Platform {
 
-class Canvas;
 class Image;
 class Scene;
 class Text;
@@ -64,6 +65,11 @@ private:
 
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
+    // Kept for their room: a drawn frame allocates nothing once they have grown.
+    std::vector<std::string_view> lines_;
+    std::vector<FontAtlas::GlyphQuad> quads_;
+    std::vector<Canvas*> canvases_;
+    std::vector<Canvas::Item> items_;
 };
 
 }  // namespace Quillway::Platform

@@ -114,6 +114,7 @@ struct MeshItem {
     Mat4 model;
     const PrimitiveMesh* mesh;
     float distance;
+    int order;  // in the scene's walk: ties of distance keep it
 };
 
 // One instance of a mesh as the lit and shadow shaders read it (per-instance attributes 4 to 11):
@@ -140,7 +141,16 @@ struct DrawGroup {
 struct FlatItem {
     Renderable* r;
     float distance;
+    int order;
 };
+
+// Farthest first, ties in walk order: what a stable sort gives, without its buffer.
+template <class Item>
+void SortFarthestFirst(std::vector<Item>& items) {
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+    });
+}
 
 // The x and y extent of points in the light's view.
 struct LightBounds {
@@ -255,6 +265,7 @@ struct Renderer::Gpu {
     std::vector<DrawGroup> opaqueGroups, transparentGroups, casterGroups;
     std::vector<Instance> instances;
     std::vector<int> slots;  // each item's group, while grouping
+    std::vector<Vec3> linePoints;
     GLuint instanceVbo = 0;
     Mat4 viewProj;            // of the last frame
     std::string description;  // version and renderer of the GL, for the log
@@ -441,6 +452,7 @@ void Renderer::Gpu::Collect(Scene& scene, const FrameView& v, bool cull, RenderS
     transparent.clear();
     casters.clear();
     viewProj = v.viewProj;
+    int order = 0;
     const Frustum seen(v.viewProj), lit(v.lightViewProj);
     scene.ForEach<MeshRenderer>(false, [&](MeshRenderer* m) {
         if (!m->visible) return;
@@ -456,7 +468,7 @@ void Renderer::Gpu::Collect(Scene& scene, const FrameView& v, bool cull, RenderS
         const GpuMesh& gm = Mesh(*mesh);
         Vec3 center = model.TransformPoint(gm.center);
         float radius = gm.radius * MaxStretch(model) * 1.01f + 1e-3f;
-        MeshItem item{m, model, mesh, Distance(model.TransformPoint({}), v.eye)};
+        MeshItem item{m, model, mesh, Distance(model.TransformPoint({}), v.eye), order++};
         if (v.shadows && m->castShadows) {
             bool out = cull && lit.SphereOutside(center, radius);
             ++(out ? stats.shadow.culled : stats.shadow.drawn);
@@ -469,8 +481,7 @@ void Renderer::Gpu::Collect(Scene& scene, const FrameView& v, bool cull, RenderS
         (mat.transparent || mat.color.a < 1 ? transparent : opaque).push_back(item);
     });
     // Farthest first, for blending; the same order with culling on and off.
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+    SortFarthestFirst(transparent);
     instances.clear();
     Group(casters, true, true, casterGroups);
     Group(opaque, false, true, opaqueGroups);
@@ -648,9 +659,9 @@ void Renderer::Gpu::LinesPass(Scene& scene, const FrameView& v) {
     scene.ForEach<LineRenderer>(false, [&](LineRenderer* l) {
         if (!l->visible || l->PositionCount() < 2) return;
         const Material& mat = l->GetMaterial();
-        auto pts = l->WorldPositions();
-        for (auto& p : pts) p.y += 0.01f;
-        batch.AddRibbon(pts, l->width, mat.color, mat.mainTexture, !mat.unlit);
+        l->WorldPositions(linePoints);
+        for (auto& p : linePoints) p.y += 0.01f;
+        batch.AddRibbon(linePoints, l->width, mat.color, mat.mainTexture, !mat.unlit);
     });
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
@@ -671,14 +682,15 @@ void Renderer::Gpu::TransparentPass(const FrameView& v) {
 // Sprites and particles in one batch, farthest first.
 void Renderer::Gpu::SpritesPass(Scene& scene, const FrameView& v) {
     flats.clear();
+    int order = 0;
     scene.ForEach<SpriteRenderer>(false, [&](SpriteRenderer* s) {
-        if (s->visible) flats.push_back({s, Distance(s->GetTransform().Position(), v.eye)});
+        if (s->visible) flats.push_back({s, Distance(s->GetTransform().Position(), v.eye), order++});
     });
     scene.ForEach<ParticleSystem>(false, [&](ParticleSystem* p) {
-        if (p->visible && p->ParticleCount() > 0) flats.push_back({p, Distance(p->GetTransform().Position(), v.eye)});
+        if (p->visible && p->ParticleCount() > 0)
+            flats.push_back({p, Distance(p->GetTransform().Position(), v.eye), order++});
     });
-    std::stable_sort(flats.begin(), flats.end(),
-                     [](const FlatItem& a, const FlatItem& b) { return a.distance > b.distance; });
+    SortFarthestFirst(flats);
     batch.Clear();
     for (auto& f : flats) {
         const Material& mat = f.r->GetMaterial();
@@ -869,34 +881,43 @@ void Renderer::Render(Engine& engine, Scene& scene) {
     if (!pendingShots_.empty()) {
         auto shots = std::move(pendingShots_);
         pendingShots_.clear();
-        CapturedFrame frame = ReadBack();  // once for all requests of this frame
+        CapturedFrame frame;
+        ReadBack(frame);  // once for all requests of this frame
         for (auto& p : shots) WritePng(p, frame);
     }
     if (toWindow) PresentToWindow();
 }
 
 CapturedFrame Renderer::Capture() {
-    if (!EnsureGpu()) return {};
-    DrawScene(engine_.ActiveScene());
-    return ReadBack();
+    CapturedFrame frame;
+    Capture(frame);
+    return frame;
 }
 
-CapturedFrame Renderer::ReadBack() {
-    CapturedFrame frame;
+void Renderer::Capture(CapturedFrame& into) {
+    if (!EnsureGpu()) {
+        into = {};
+        return;
+    }
+    DrawScene(engine_.ActiveScene());
+    ReadBack(into);
+}
+
+void Renderer::ReadBack(CapturedFrame& frame) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->picture.Picture());
     frame.width = gpu_->picture.Width();
     frame.height = gpu_->picture.Height();
-    std::vector<uint8_t> up(static_cast<size_t>(frame.width) * frame.height * 4);
+    frame.rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
-    frame.rgba.resize(up.size());
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
     // GL reads bottom row first; image files store the top row first.
-    size_t row = static_cast<size_t>(frame.width) * 4;
-    for (int y = 0; y < frame.height; ++y)
-        std::copy_n(&up[static_cast<size_t>(y) * row], row,
-                    &frame.rgba[static_cast<size_t>(frame.height - 1 - y) * row]);
+    const size_t row = static_cast<size_t>(frame.width) * 4;
+    for (int y = 0; y < frame.height / 2; ++y) {
+        auto top = frame.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row);
+        auto bottom = frame.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(frame.height - 1 - y) * row);
+        std::swap_ranges(top, top + static_cast<std::ptrdiff_t>(row), bottom);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    return frame;
 }
 
 bool Renderer::CaptureToPng(const std::filesystem::path& path) {

@@ -59,6 +59,8 @@ public:
 
     // Renders the active scene now (outside the frame loop too) and returns its pixels.
     CapturedFrame Capture();
+    // The same into a frame whose storage is reused (no allocation once it has the size).
+    void Capture(CapturedFrame& into);
     // Renders the active scene now and writes a PNG; false (logged) when it cannot.
     bool CaptureToPng(const std::filesystem::path& path);
     // Writes a PNG of the next frame's rendering phase.
@@ -105,7 +107,7 @@ private:
     void AdoptPrepared();
     void DrawScene(Scene* scene);
     void PresentToWindow();
-    CapturedFrame ReadBack();
+    void ReadBack(CapturedFrame& into);
 
     Engine& engine_;
     Window* window_ = nullptr;

@@ -17,8 +17,8 @@ void WorldBatch::Triangle(const Vertex& a, const Vertex& b, const Vertex& c, con
 }
 
 void WorldBatch::AddRibbon(std::span<const Vec3> raw, float width, Color4 color, const Texture* texture, bool lit) {
-    std::vector<Vec3> pts;
-    pts.reserve(raw.size());
+    std::vector<Vec3>& pts = points_;
+    pts.clear();
     for (Vec3 p : raw) {
         Vec3 flat = pts.empty() ? Vec3{1, 0, 1} : Vec3{p.x - pts.back().x, 0, p.z - pts.back().z};
         if (pts.empty() || flat.SqrLength() > 1e-6f) pts.push_back(p);
@@ -27,7 +27,9 @@ void WorldBatch::AddRibbon(std::span<const Vec3> raw, float width, Color4 color,
     const Vec3 up{0, 1, 0};
     const float half = width * 0.5f;
     auto dirOf = [&](size_t i) { return Vec3{pts[i + 1].x - pts[i].x, 0, pts[i + 1].z - pts[i].z}.Normalized(); };
-    std::vector<Vec3> left(pts.size()), right(pts.size());
+    std::vector<Vec3>&left = left_, &right = right_;
+    left.resize(pts.size());
+    right.resize(pts.size());
     for (size_t i = 0; i < pts.size(); ++i) {
         Vec3 dIn = i > 0 ? dirOf(i - 1) : dirOf(0);
         Vec3 dOut = i + 1 < pts.size() ? dirOf(i) : dIn;

@@ -42,6 +42,7 @@ private:
 
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
+    std::vector<Vec3> points_, left_, right_;  // a ribbon's, kept for their room
 };
 
 }  // namespace Quillway::Platform

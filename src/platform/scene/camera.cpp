@@ -12,9 +12,11 @@ namespace Quillway::Platform {
 QW_REGISTER_BEHAVIOUR(Camera, "Platform.Camera");
 
 Camera* Camera::Main(const Scene& scene) {
-    for (Camera* c : scene.FindAll<Camera>())
-        if (c->isMain) return c;
-    return nullptr;
+    Camera* main = nullptr;
+    scene.ForEach<Camera>(false, [&main](Camera* c) {
+        if (!main && c->isMain) main = c;
+    });
+    return main;
 }
 
 float Camera::Aspect() const {

@@ -71,23 +71,35 @@ void Canvas::Walk(const std::function<void(SceneObject&, const Widget::Layout&)>
 
 std::vector<Canvas::Item> Canvas::DrawList() const {
     std::vector<Item> items;
+    DrawList(items);
+    return items;
+}
+
+void Canvas::DrawList(std::vector<Item>& items) const {
+    items.clear();
     Walk([&](SceneObject& o, const Widget::Layout& l) {
         Item item{&o, l, nullptr, nullptr};
         if (auto* img = o.GetComponent<Image>(); img && img->Enabled()) item.image = img;
         if (auto* txt = o.GetComponent<Text>(); txt && txt->Enabled()) item.text = txt;
         if (item.image || item.text) items.push_back(item);
     });
-    return items;
 }
 
 std::vector<Canvas*> Canvas::InDrawOrder(const Scene& scene) {
-    std::vector<Canvas*> roots = scene.FindAll<Canvas>();
-    std::erase_if(roots, [](const Canvas* c) { return !c->IsRoot(); });
+    std::vector<Canvas*> roots;
+    InDrawOrder(scene, roots);
+    return roots;
+}
+
+void Canvas::InDrawOrder(const Scene& scene, std::vector<Canvas*>& roots) {
+    roots.clear();
+    scene.ForEach<Canvas>(false, [&](Canvas* c) {
+        if (c->IsRoot()) roots.push_back(c);
+    });
     // A stable insertion sort: a scene has a handful of canvases, and it needs no buffer.
     for (size_t i = 1; i < roots.size(); ++i)
         for (size_t j = i; j > 0 && roots[j - 1]->sortOrder > roots[j]->sortOrder; --j)
             std::swap(roots[j - 1], roots[j]);
-    return roots;
 }
 
 }  // namespace Quillway::Platform

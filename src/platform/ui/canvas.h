@@ -46,9 +46,11 @@ public:
     void Walk(const std::function<void(SceneObject&, const Widget::Layout&)>& visit) const;
     // The objects with an enabled image or text, in draw order: what the renderer draws.
     std::vector<Item> DrawList() const;
+    void DrawList(std::vector<Item>& into) const;  // into a list kept for its room
 
     // Active root canvases of a scene in draw order.
     static std::vector<Canvas*> InDrawOrder(const Scene& scene);
+    static void InDrawOrder(const Scene& scene, std::vector<Canvas*>& into);
 
     static void Describe(TypeBuilder<Canvas>& t) {
         t.Field("referenceResolution", &Canvas::referenceResolution)
