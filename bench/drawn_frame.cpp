@@ -6,7 +6,9 @@
 #include <ctime>
 #include <memory>
 
+#include "allocation_counter.h"
 #include "level_session.h"
+#include "malloc_counter.h"
 #include "platform/core/frame_profile.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_headless_context.h"
@@ -50,13 +52,29 @@ void Configure(Renderer& renderer) {
 }
 
 // One drawn and read-back frame, charged pass by pass to the profile.
-void ProfiledCapture(Renderer& renderer) {
+void ProfiledCapture(Renderer& renderer, CapturedFrame& f) {
     FrameProfile::BeginFrame();
-    CapturedFrame f = renderer.Capture();
+    renderer.Capture(f);
     FrameProfile::Mark(FramePhase::Render);
     FrameProfile::EndFrame();
     benchmark::DoNotOptimize(f.rgba.data());
 }
+
+// Allocations per frame over a run of frames: ours (operator new, which our code allocates
+// through) and the rest of the process's mallocs, the GL driver's (its worker threads' too).
+class FrameAllocations {
+public:
+    FrameAllocations() : news_(Allocations()), mallocs_(MallocCalls()) {}
+    void Report(benchmark::State& state) const {
+        const auto frames = static_cast<double>(state.iterations());
+        const long long news = Allocations() - news_, mallocs = MallocCalls() - mallocs_;
+        state.counters["allocations_ours"] = static_cast<double>(news) / frames;
+        state.counters["allocations_gl"] = static_cast<double>(mallocs - news) / frames;
+    }
+
+private:
+    long long news_, mallocs_;
+};
 
 // The level 400 frames into its drive, drawn again and again as the game draws it headless (the
 // shipped 540 x 960 picture, one sample and the edge filter), read back each time.
@@ -69,12 +87,20 @@ void DrawnFrame(benchmark::State& state, int number, std::string scene) {
     Renderer& renderer = session->GetEngine().Service<Renderer>();
     Configure(renderer);
     if (const char* e = std::getenv("QW_BENCH_SHOTS")) renderer.CaptureToPng(std::string(e) + "/" + scene + ".png");
-    renderer.Capture();  // uploads every mesh and texture before timing
+    // Uploads every mesh and texture and sizes every list before timing; the software GL compiles
+    // the variants of its shaders over the first three frames.
+    CapturedFrame frame;
+    for (int i = 0; i < 3; ++i) renderer.Capture(frame);
     FrameProfile::Enable(true);
     FrameProfile::Reset();
+    const bool trace = std::getenv("QW_BENCH_ALLOC_TRACE") != nullptr;
+    if (trace) StartAllocationTrace();
     const double cpu = ProcessCpuMs();
-    for (auto _ : state) ProfiledCapture(renderer);
+    const FrameAllocations allocations;
+    for (auto _ : state) ProfiledCapture(renderer, frame);
+    allocations.Report(state);
     state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpu) / static_cast<double>(state.iterations());
+    if (trace) StopAllocationTrace();
     for (size_t i = 0; i < std::size(kPasses); ++i)
         state.counters[std::string(kPassKeys[i]) + "_us"] = FrameProfile::Percentile(kPasses[i], 0.5);
     FrameProfile::Enable(false);
