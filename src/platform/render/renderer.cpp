@@ -572,11 +572,9 @@ void Renderer::Gpu::DrawInstances(const DrawGroup& g) {
 
 void Renderer::Gpu::ShadowPass(const FrameView& v) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    // The used part and a rim for the filter's taps across its edge.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, std::min(v.shadowWidth + 2, kShadowMapSize), std::min(v.shadowHeight + 2, kShadowMapSize));
+    // All of it, though the box uses a part: the GL clears a whole target lazily, far cheaper than
+    // a scissored part, and the filter's taps across the used part's edge read cleared texels.
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, v.shadowWidth, v.shadowHeight);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
