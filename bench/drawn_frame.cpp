@@ -25,6 +25,7 @@ namespace {
 constexpr FramePhase kPasses[] = {
     FramePhase::RenderCollect,     FramePhase::RenderShadow,  FramePhase::RenderOpaque,  FramePhase::RenderLines,
     FramePhase::RenderTransparent, FramePhase::RenderSprites, FramePhase::RenderOverlay, FramePhase::Render};
+constexpr int kProfiledFrames = 20;
 constexpr const char* kPassKeys[] = {"collect",     "shadow",  "opaque",  "lines",
                                      "transparent", "sprites", "overlay", "resolve_read"};
 
@@ -91,16 +92,23 @@ void DrawnFrame(benchmark::State& state, int number, std::string scene) {
     // the variants of its shaders over the first three frames.
     CapturedFrame frame;
     for (int i = 0; i < 3; ++i) renderer.Capture(frame);
-    FrameProfile::Enable(true);
-    FrameProfile::Reset();
+    // Timed as the game draws: without the profile, whose waits after each pass would keep the
+    // GL from overlapping them.
     const bool trace = std::getenv("QW_BENCH_ALLOC_TRACE") != nullptr;
     if (trace) StartAllocationTrace();
     const double cpu = ProcessCpuMs();
     const FrameAllocations allocations;
-    for (auto _ : state) ProfiledCapture(renderer, frame);
+    for (auto _ : state) {
+        renderer.Capture(frame);
+        benchmark::DoNotOptimize(frame.rgba.data());
+    }
     allocations.Report(state);
     state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpu) / static_cast<double>(state.iterations());
     if (trace) StopAllocationTrace();
+    // Then pass by pass, each waiting for its own work.
+    FrameProfile::Enable(true);
+    FrameProfile::Reset();
+    for (int i = 0; i < kProfiledFrames; ++i) ProfiledCapture(renderer, frame);
     for (size_t i = 0; i < std::size(kPasses); ++i)
         state.counters[std::string(kPassKeys[i]) + "_us"] = FrameProfile::Percentile(kPasses[i], 0.5);
     FrameProfile::Enable(false);
