@@ -119,6 +119,8 @@ void DrawnFrame(benchmark::State& state, int number, std::string scene) {
     state.counters["shadow_culled"] = s.shadow.culled;
     state.counters["main_calls"] = s.main.calls;
     state.counters["shadow_calls"] = s.shadow.calls;
+    state.counters["shadow_map_width"] = s.shadowWidth;
+    state.counters["shadow_map_height"] = s.shadowHeight;
     state.counters["triangles"] = static_cast<double>(renderer.LastMeshTriangles().size() / 12);
 }
 

@@ -988,7 +988,11 @@ void Renderer::DrawScene(Scene* scene) {
     if (camera) {
         g.Collect(*scene, view, culling_, stats_);
         EndPass(FramePhase::RenderCollect);
-        if (view.shadows) g.ShadowPass(view);
+        if (view.shadows) {
+            g.ShadowPass(view);
+            stats_.shadowWidth = view.shadowWidth;
+            stats_.shadowHeight = view.shadowHeight;
+        }
         EndPass(FramePhase::RenderShadow);
         g.OpaquePass(view);
         EndPass(FramePhase::RenderOpaque);

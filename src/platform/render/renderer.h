@@ -31,8 +31,9 @@ struct RenderPassCounts {
     int drawn = 0, culled = 0, calls = 0;
 };
 struct RenderStats {
-    RenderPassCounts shadow;  // casters in the sun's view
-    RenderPassCounts main;    // opaque and transparent meshes in the camera's view
+    RenderPassCounts shadow;                // casters in the sun's view
+    RenderPassCounts main;                  // opaque and transparent meshes in the camera's view
+    int shadowWidth = 0, shadowHeight = 0;  // texels of the shadow map the sun's box used
 };
 
 // Draws the active scene with OpenGL 3.3 core, in frame phase 9: lit low-poly meshes under the
