@@ -2,6 +2,7 @@
 #include "web_run.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <chrono>
 #include <cstdio>
@@ -84,6 +85,14 @@ void Frame(void*) {
     Report(r);
 }
 
+// The browser runs no animation frame while the page is hidden, so the window event SDL's own
+// listener (registered before this one) has just queued would wait for the page to come back:
+// reading it now pauses the game and saves at once, as a hidden desktop window does.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void*) {
+    if (run && run->window) run->window->PumpEvents();
+    return EM_FALSE;
+}
+
 }  // namespace
 
 int RunWeb(std::unique_ptr<Platform::Engine> engine, const Options& options) {
@@ -103,6 +112,7 @@ int RunWeb(std::unique_ptr<Platform::Engine> engine, const Options& options) {
     } else if (!e.LoadSceneNow(options.FirstScene())) {
         return 1;
     }
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
     run->last = Clock::now();
     emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
     return 0;
