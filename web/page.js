@@ -52,4 +52,14 @@
   document.addEventListener("visibilitychange", function () {
     if (document.hidden && window.FS && FS.syncfs) sync();
   });
+  // A phone lets sound start only from a gesture, and counts the end of a tap, not its start
+  // (SDL cancels the mouse events a tap would bring): every such event resumes the game's audio
+  // until it runs, also after the browser suspended it again.
+  function resumeAudio() {
+    var context = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state !== "running" && context.state !== "closed") context.resume();
+  }
+  ["touchend", "pointerup", "mousedown", "keydown"].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, true);
+  });
 })();
