@@ -1,10 +1,14 @@
 // Plays the built page in headless chromium on a phone viewport with touch, as a person would.
 // Usage: node web/browser_test.mjs touch|autoplay WEB_DIR OUT_DIR
-//   touch:    taps PLAY, draws Level1's route with touch moves along the route the page's own
-//             route finder exports, holds and drags during the drive; passes when the level is
-//             won, and after Next a reload shows the next level
+//   touch:    the sound waits for the first tap, which steps a setting exactly once (no double
+//             count of the tap and the mouse events a browser makes of it) and starts it; taps PLAY,
+//             hides the page (the game pauses at once), draws Level1's route with touch moves along
+//             the route the page's own route finder exports, holds and drags during the drive;
+//             passes when the level is won, and after Next a reload shows the next level, which
+//             still plays with the phone turned to landscape
 //   autoplay: ?autoplay=1&levels=1 reaches its closing line with the level won; a reload on its
-//             win panel shows the same level
+//             win panel shows the same level; a damaged store then boots as on the desktop, on a
+//             desktop page without touch where a mouse click plays
 // Fails on any page error and on a screenshot of one colour; prints the page's timings.
 import { createRequire } from "node:module";
 import http from "node:http";
@@ -20,6 +24,7 @@ fs.mkdirSync(outDir, { recursive: true });
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
 const server = http.createServer((req, res) => {
+  if (req.url === "/blank.html") { res.writeHead(200, { "Content-Type": "text/html" }); res.end('<!doctype html><title>blank</title><link rel="icon" href="data:,">'); return; }
   const file = path.join(webDir, decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/$/, "/index.html"));
   if (!file.startsWith(path.resolve(webDir)) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
   res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
@@ -34,7 +39,7 @@ const browser = await puppeteer.launch({
   headless: true,
   userDataDir: profile,
   args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-    "--autoplay-policy=no-user-gesture-required"],
+    ...(mode === "touch" ? [] : ["--autoplay-policy=no-user-gesture-required"])],
 });
 const page = await browser.newPage();
 await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
@@ -116,6 +121,87 @@ async function timings() {
     return `saves loaded ${r(t.savesLoaded)}, first frame ${r(t.firstFrame)}, menu ${r(t.menu)} after page start`;
   });
 }
+// Polls until `probe` gives something truthy; fails after `seconds`.
+async function until(what, probe, seconds) {
+  for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
+    const value = await probe();
+    if (value) return value;
+    await frame();
+  }
+  fail(`${what}: not within ${seconds} s`);
+}
+const store = () => page.evaluate(() => JSON.parse(FS.readFile("/data/settings.json", { encoding: "utf8" })));
+const audioState = () => page.evaluate(() => {
+  const c = Module.SDL2 && Module.SDL2.audioContext;
+  return c ? { state: c.state, rate: c.sampleRate } : null;
+});
+// The loudest sample the page's audio output carries over a few frames (after SDL's own node).
+async function loudness() {
+  return page.evaluate(async () => {
+    const c = Module.SDL2.audioContext, probe = c.createAnalyser();
+    Module.SDL2.audio.scriptProcessorNode.connect(probe);
+    const data = new Float32Array(probe.fftSize);
+    let peak = 0;
+    for (let i = 0; i < 20; ++i) {
+      await new Promise((r) => setTimeout(r, 50));
+      probe.getFloatTimeDomainData(data);
+      for (const v of data) peak = Math.max(peak, Math.abs(v));
+    }
+    Module.SDL2.audio.scriptProcessorNode.disconnect(probe);
+    return peak;
+  });
+}
+
+// The first tap: it steps the effects volume once (100 to 75 %), and the sound starts with it.
+async function firstTap() {
+  const before = await audioState();
+  if (!before) fail("the page opened no audio device");
+  if (before.state !== "suspended") fail(`the sound runs before any tap (${before.state})`);
+  await tap(await button("StepEffectsVolume"));
+  const running = await until("the sound starting after the first tap", async () => {
+    const a = await audioState();
+    return a.state === "running" && a;
+  }, 5);
+  for (let i = 0; i < 10; ++i) await frame();  // a mouse press made of the tap would be in by now
+  const volume = (await store()).SoundEffectsVolume;
+  if (volume !== 75) fail(`one tap on EFFECTS set the volume to ${volume}, not 75: the tap was counted ${volume === 50 ? "twice" : "wrongly"}`);
+  const peak = await loudness();
+  if (!(peak > 0.001)) fail(`the menu is silent after the first tap (peak ${peak})`);
+  console.log(`sound: suspended before the first tap, running after it (context at ${running.rate} Hz, peak ${peak.toFixed(3)}); one tap, one step`);
+}
+
+// Hides the page as leaving for the phone's home screen does (the window minimised): the game
+// pauses at once, while the hidden page runs no animation frame, and stays paused when shown
+// again; Resume plays on.
+async function hideAndShow() {
+  const { windowId } = await cdp.send("Browser.getWindowForTarget");
+  await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "minimized" } });
+  const hidden = await page.evaluate(() => document.visibilityState);
+  const paused = await call("quillway_button", "Resume");
+  await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } });
+  if (hidden !== "hidden") fail(`a minimised page is ${hidden}, not hidden`);
+  if (!paused) fail("hiding the page did not pause the game at once");
+  await frame();
+  await tap(await button("Resume"));
+  await until("the game resumed", async () => !(await call("quillway_button", "Resume")), 10);
+}
+
+// The phone turned: the canvas follows the viewport, the picture is letterboxed in it, and a tap
+// on PLAY still starts the level.
+async function landscape() {
+  const [w, h] = [640, 360];
+  await page.setViewport({ width: w, height: h, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true });
+  await until("the canvas following the landscape viewport", () =>
+    page.evaluate((w, h) => Module.canvas.width === w && Module.canvas.height === h, w, h), 10);
+  const mark = lines.length;
+  const play = await button("LevelStart");
+  if (!(play[0] > 0 && play[0] < w && play[1] > 0 && play[1] < h)) fail(`PLAY is off the landscape screen at ${play}`);
+  await tap(play);
+  await waitLine(/^panel shown: in-game/, 20, mark);
+  await shot("landscape.png");
+  console.log(`landscape ${w}x${h}: PLAY at ${play} starts the level`);
+}
+
 async function fps(seconds) {
   return page.evaluate((s) => new Promise((resolve) => {
     let n = 0; const t0 = performance.now();
@@ -130,6 +216,7 @@ async function playByTouch(mark) {
   await shot("menu.png");
   await tap(await button("LevelStart"));
   await waitLine(/^panel shown: in-game/, 20, mark);
+  await hideAndShow();
   for (let i = 0; i < 10; ++i) await frame();
   const route = JSON.parse(await call("quillway_route"));
   if (route.length < 2) fail("the page's route finder found no route");
@@ -161,6 +248,45 @@ async function playByTouch(mark) {
 
 const levelLine = /^level shown: (\d+)/;
 async function levelAfter(mark) { return Number((await waitLine(levelLine, 60, mark)).match(levelLine)[1]); }
+// A store in IndexedDB that is not JSON: kept aside and replaced by an empty one, as on the
+// desktop; on a desktop browser's page (no touch, landscape), where a mouse click on PLAY starts
+// the level. The store is damaged from a blank page, where no game saves over it.
+async function damagedStoreOnDesktop(fresh) {
+  await page.goto(base + "blank.html", { waitUntil: "load" });
+  await page.setViewport({ width: 640, height: 400, deviceScaleFactor: 1, isMobile: false, hasTouch: false });
+  const damaged = await page.evaluate(() => new Promise((resolve, reject) => {
+    const db = indexedDB.open("/data");
+    db.onerror = () => reject(String(db.error));
+    db.onsuccess = () => {
+      const tx = db.result.transaction(["FILE_DATA"], "readwrite"), files = tx.objectStore("FILE_DATA");
+      const get = files.get("/data/settings.json");
+      get.onsuccess = () => {
+        if (!get.result) return;
+        get.result.contents = new TextEncoder().encode('{"NumLevel": 3,');
+        get.result.timestamp = new Date();
+        files.put(get.result, "/data/settings.json");
+      };
+      tx.oncomplete = () => { db.result.close(); resolve(Boolean(get.result)); };
+      tx.onerror = () => reject(String(tx.error));
+    };
+  }));
+  if (!damaged) fail("no store in IndexedDB to damage");
+  const mark = await open();
+  await waitLine(/^\[warning\] settings store \/data\/settings.json is damaged \(it is not JSON\); kept aside as/, 60, mark);
+  const level = await levelAfter(mark);
+  await waitLine(/^panel shown: menu/, 60, mark);
+  const aside = await page.evaluate(() => FS.readdir("/data").filter((f) => f.startsWith("settings.json.damaged-")));
+  if (level !== fresh || aside.length !== 1) fail(`after a damaged store: level ${level}, ${aside.length} file(s) kept aside`);
+  if (await page.evaluate(() => navigator.maxTouchPoints > 0 || "ontouchstart" in window)) fail("the desktop page still has touch");
+  const [x, y] = await button("LevelStart");
+  const click = lines.length;
+  await page.mouse.click(x, y);
+  await waitLine(/^panel shown: in-game/, 20, click);
+  await shot("desktop.png");
+  check();
+  console.log(`a damaged store is kept aside (${aside[0]}) and the game starts afresh; a mouse click plays on a desktop page`);
+}
+
 // Reloads the page once its saves are in IndexedDB; the level number the game then loads.
 async function reload() {
   await page.evaluate(() => new Promise((r) => FS.syncfs(false, () => r())));
@@ -174,6 +300,8 @@ try {
   if (mode === "touch") {
     const mark = await open();
     const first = await levelAfter(mark);
+    await waitLine(/^panel shown: menu/, 60, mark);
+    await firstTap();
     const ended = await playByTouch(mark);
     await shot("end.png");
     console.log("timings: " + (await timings()));
@@ -189,6 +317,7 @@ try {
     check();
     if (reloaded !== first + 1) fail(`after Next and a reload the level is ${reloaded}, not ${first + 1}`);
     console.log(`level ${first} won by touch; after Next and a reload: level ${reloaded}`);
+    await landscape();
   } else if (mode === "autoplay") {
     const mark = await open("?autoplay=1&levels=1");
     const first = await levelAfter(mark);
@@ -205,6 +334,7 @@ try {
     check();
     if (reloaded !== first) fail(`a reload on the win panel shows level ${reloaded}, not ${first}`);
     console.log(`a reload on the win panel shows level ${reloaded} again`);
+    await damagedStoreOnDesktop(first);
   } else {
     fail("unknown mode " + mode);
   }
