@@ -8,7 +8,7 @@
 //             still plays with the phone turned to landscape
 //   autoplay: ?autoplay=1&levels=1 reaches its closing line with the level won; a reload on its
 //             win panel shows the same level; a damaged store then boots as on the desktop, on a
-//             desktop page without touch where a mouse click plays
+//             desktop page without touch where a mouse click plays and starts the sound
 // Fails on any page error and on a screenshot of one colour; prints the page's timings.
 import { createRequire } from "node:module";
 import http from "node:http";
@@ -38,8 +38,8 @@ const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
   headless: true,
   userDataDir: profile,
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-    ...(mode === "touch" ? [] : ["--autoplay-policy=no-user-gesture-required"])],
+  // The browser's own autoplay policy holds: the sound waits for a tap or a click.
+  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
 });
 const page = await browser.newPage();
 await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
@@ -72,7 +72,15 @@ function waitLine(re, seconds, from = 0) {
     setTimeout(() => { waiters = waiters.filter((x) => x !== w); reject(new Error(`no console line ${re} in ${seconds} s`)); }, seconds * 1000);
   }).catch((e) => fail(e.message));
 }
-const frame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+// Runs fn(...args) in the page as its own script would, with no user gesture: puppeteer's
+// evaluate counts as one, and would let the sound start before any tap.
+async function evaluate(fn, ...args) {
+  const { result, exceptionDetails } = await cdp.send("Runtime.evaluate", {
+    expression: `(${fn})(...${JSON.stringify(args)})`, awaitPromise: true, returnByValue: true, userGesture: false });
+  if (exceptionDetails) throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
+  return result.value;
+}
+const frame = () => evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
 async function touch(type, points) {
   await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map(([x, y]) => ({ x, y, id: 0 })) });
 }
@@ -81,7 +89,7 @@ async function tap([x, y]) {
   await frame();
   await touch("touchEnd", []);
 }
-const call = (fn, ...args) => page.evaluate((f, a) => Module.ccall(f, "string", a.map(() => "string"), a), fn, args);
+const call = (fn, ...args) => evaluate((f, a) => Module.ccall(f, "string", a.map(() => "string"), a), fn, args);
 async function button(method, seconds = 20) {
   for (let i = 0; i < seconds * 10; ++i) {
     const json = await call("quillway_button", method);
@@ -94,7 +102,7 @@ async function button(method, seconds = 20) {
 async function shot(name) {
   const file = path.join(outDir, name);
   const png = await page.screenshot({ path: file });
-  const colours = await page.evaluate(async (b64) => {
+  const colours = await evaluate(async (b64) => {
     const img = new Image();
     img.src = "data:image/png;base64," + b64;
     await img.decode();
@@ -116,7 +124,7 @@ async function open(query = "") {
   return mark;
 }
 async function timings() {
-  return page.evaluate(() => {
+  return evaluate(() => {
     const t = Module.times, r = (v) => (v === undefined ? "-" : Math.round(v - t.start) + " ms");
     return `saves loaded ${r(t.savesLoaded)}, first frame ${r(t.firstFrame)}, menu ${r(t.menu)} after page start`;
   });
@@ -130,14 +138,14 @@ async function until(what, probe, seconds) {
   }
   fail(`${what}: not within ${seconds} s`);
 }
-const store = () => page.evaluate(() => JSON.parse(FS.readFile("/data/settings.json", { encoding: "utf8" })));
-const audioState = () => page.evaluate(() => {
+const store = () => evaluate(() => JSON.parse(FS.readFile("/data/settings.json", { encoding: "utf8" })));
+const audioState = () => evaluate(() => {
   const c = Module.SDL2 && Module.SDL2.audioContext;
   return c ? { state: c.state, rate: c.sampleRate } : null;
 });
 // The loudest sample the page's audio output carries over a few frames (after SDL's own node).
 async function loudness() {
-  return page.evaluate(async () => {
+  return evaluate(async () => {
     const c = Module.SDL2.audioContext, probe = c.createAnalyser();
     Module.SDL2.audio.scriptProcessorNode.connect(probe);
     const data = new Float32Array(probe.fftSize);
@@ -176,7 +184,7 @@ async function firstTap() {
 async function hideAndShow() {
   const { windowId } = await cdp.send("Browser.getWindowForTarget");
   await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "minimized" } });
-  const hidden = await page.evaluate(() => document.visibilityState);
+  const hidden = await evaluate(() => document.visibilityState);
   const paused = await call("quillway_button", "Resume");
   await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } });
   if (hidden !== "hidden") fail(`a minimised page is ${hidden}, not hidden`);
@@ -192,7 +200,7 @@ async function landscape() {
   const [w, h] = [640, 360];
   await page.setViewport({ width: w, height: h, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true });
   await until("the canvas following the landscape viewport", () =>
-    page.evaluate((w, h) => Module.canvas.width === w && Module.canvas.height === h, w, h), 10);
+    evaluate((w, h) => Module.canvas.width === w && Module.canvas.height === h, w, h), 10);
   const mark = lines.length;
   const play = await button("LevelStart");
   if (!(play[0] > 0 && play[0] < w && play[1] > 0 && play[1] < h)) fail(`PLAY is off the landscape screen at ${play}`);
@@ -203,7 +211,7 @@ async function landscape() {
 }
 
 async function fps(seconds) {
-  return page.evaluate((s) => new Promise((resolve) => {
+  return evaluate((s) => new Promise((resolve) => {
     let n = 0; const t0 = performance.now();
     const tick = () => { ++n; if (performance.now() - t0 < s * 1000) requestAnimationFrame(tick); else resolve(n / s); };
     requestAnimationFrame(tick);
@@ -254,7 +262,7 @@ async function levelAfter(mark) { return Number((await waitLine(levelLine, 60, m
 async function damagedStoreOnDesktop(fresh) {
   await page.goto(base + "blank.html", { waitUntil: "load" });
   await page.setViewport({ width: 640, height: 400, deviceScaleFactor: 1, isMobile: false, hasTouch: false });
-  const damaged = await page.evaluate(() => new Promise((resolve, reject) => {
+  const damaged = await evaluate(() => new Promise((resolve, reject) => {
     const db = indexedDB.open("/data");
     db.onerror = () => reject(String(db.error));
     db.onsuccess = () => {
@@ -275,21 +283,22 @@ async function damagedStoreOnDesktop(fresh) {
   await waitLine(/^\[warning\] settings store \/data\/settings.json is damaged \(it is not JSON\); kept aside as/, 60, mark);
   const level = await levelAfter(mark);
   await waitLine(/^panel shown: menu/, 60, mark);
-  const aside = await page.evaluate(() => FS.readdir("/data").filter((f) => f.startsWith("settings.json.damaged-")));
+  const aside = await evaluate(() => FS.readdir("/data").filter((f) => f.startsWith("settings.json.damaged-")));
   if (level !== fresh || aside.length !== 1) fail(`after a damaged store: level ${level}, ${aside.length} file(s) kept aside`);
-  if (await page.evaluate(() => navigator.maxTouchPoints > 0 || "ontouchstart" in window)) fail("the desktop page still has touch");
+  if (await evaluate(() => navigator.maxTouchPoints > 0 || "ontouchstart" in window)) fail("the desktop page still has touch");
   const [x, y] = await button("LevelStart");
   const click = lines.length;
   await page.mouse.click(x, y);
   await waitLine(/^panel shown: in-game/, 20, click);
+  await until("the sound starting with the click", async () => (await audioState()).state === "running", 5);
   await shot("desktop.png");
   check();
-  console.log(`a damaged store is kept aside (${aside[0]}) and the game starts afresh; a mouse click plays on a desktop page`);
+  console.log(`a damaged store is kept aside (${aside[0]}) and the game starts afresh; a mouse click plays (and starts the sound) on a desktop page`);
 }
 
 // Reloads the page once its saves are in IndexedDB; the level number the game then loads.
 async function reload() {
-  await page.evaluate(() => new Promise((r) => FS.syncfs(false, () => r())));
+  await evaluate(() => new Promise((r) => FS.syncfs(false, () => r())));
   const mark = await open();
   const level = await levelAfter(mark);
   await waitLine(/^panel shown: menu/, 60, mark);
