@@ -14,6 +14,7 @@
 #include "platform/content/reflect.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "support/platform_limits.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
 
@@ -88,6 +89,7 @@ void WriteScene(Testing::TempContent& c, const std::string& name, const std::str
 }  // namespace
 
 TEST(BadContent, ParentRingsAndSelfIncludingTemplatesAreRefused) {
+    QW_SKIP_WITHOUT_CHILD_PROCESSES();
     const Case cases[] = {
         {"two objects naming each other",
          [](auto& c) {
@@ -148,6 +150,7 @@ TEST(BadContent, ParentRingsAndSelfIncludingTemplatesAreRefused) {
 }
 
 TEST(BadContent, EntriesThatAreNotFilesOfTheFolderAreRefused) {
+    QW_SKIP_WITHOUT_CHILD_PROCESSES();
     const fs::path outside = fs::temp_directory_path() / ("qw-outside-" + std::to_string(::getpid()) + ".json");
     std::ofstream(outside) << R"({"objects": []})";
     const Case cases[] = {
@@ -196,6 +199,7 @@ TEST(BadContent, EntriesThatAreNotFilesOfTheFolderAreRefused) {
 }
 
 TEST(BadContent, NumbersOutsideTheFloatRangeOrTheirDomainAreRefused) {
+    QW_SKIP_WITHOUT_CHILD_PROCESSES();
     const Case cases[] = {
         {"1e39 in a position",
          [](auto& c) { WriteScene(c, "Level1", R"({"id": 5, "name": "Far", "position": [0, 1e39, 0]})"); }, "Level1",
@@ -225,6 +229,7 @@ TEST(BadContent, NumbersOutsideTheFloatRangeOrTheirDomainAreRefused) {
 }
 
 TEST(BadContent, TheLevelCycleNamesExistingScenesAndTheBootSceneExists) {
+    QW_SKIP_WITHOUT_CHILD_PROCESSES();
     const Case cases[] = {
         {"an empty cycle",
          [](auto& c) { c.Write("flow/LevelLoader.json", R"({"class": "LevelLoader", "fields": {"NameScene": []}})"); },
@@ -243,6 +248,7 @@ TEST(BadContent, TheLevelCycleNamesExistingScenesAndTheBootSceneExists) {
 }
 
 TEST(BadContent, MessagesNameTheObjectSuggestTheKeyAndComeOnceForASharedFile) {
+    QW_SKIP_WITHOUT_CHILD_PROCESSES();
     Expect({"a misspelt key",
             [](auto& c) { WriteScene(c, "Level1", R"({"id": 505, "name": "Runner5", "positon": [0, 0, 0]})"); },
             "Level1",

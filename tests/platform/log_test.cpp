@@ -3,12 +3,14 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "support/platform_limits.h"
 
 using namespace Quillway::Platform;
 
 // The console shows warnings and errors always and information lines only when asked; sinks get
 // every line either way.
 TEST(Log, ConsoleShowsInformationOnlyWhenVerboseAndSinksGetEverything) {
+    QW_SKIP_WITHOUT_STREAM_CAPTURE();
     const bool wasVerbose = Log::Verbose();
     struct Case {
         bool verbose;
