@@ -2,7 +2,9 @@
 # sources against this build's own engine and game objects and run under node (label web), so a
 # difference of the platform (floating point, emscripten's older libc++) fails a test.
 # Built by `scripts/web --tests` (target node_tests); not part of the page's build.
-set(QW_NODE_SUITES platform platform_physics core path character)
+set(QW_NODE_SUITES platform platform_physics core path character autoplay camera car combat flow input level levels model platform_animation platform_audio platform_nav platform_services platform_ui pluggable_ai prototypes tutorial ui)
+# Suites whose files define the same names in their anonymous namespaces.
+set(QW_NODE_NOT_BATCHED combat level platform_animation platform_nav)
 
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -26,17 +28,21 @@ foreach(name ${QW_NODE_SUITES})
   set(target test_${name})
   add_executable(${target} EXCLUDE_FROM_ALL ${sources})
   target_link_libraries(${target} PRIVATE qw_node_support gtest_main)
-  # The game's own folders include the game, as the desktop's qw_uses_game finds; the engine's
-  # suites link the engine alone.
-  if(name IN_LIST QW_GAME_DIRS)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.h)
+  qw_uses_game(uses_game ${sources} ${headers})
+  if(uses_game)
     qw_link_game(${target})
   else()
     target_link_libraries(${target} PRIVATE quillway_platform)
   endif()
   target_precompile_headers(${target} REUSE_FROM qw_node_support)
   target_compile_options(${target} PRIVATE ${QW_NODE_OPTIMIZE})
+  # A suite compiles as one file (a third of the time) unless its files share names.
+  if(NOT name IN_LIST QW_NODE_NOT_BATCHED)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   target_link_options(${target} PRIVATE ${QW_NODE_OPTIMIZE} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
-    -sALLOW_MEMORY_GROWTH=1 "SHELL:--pre-js ${QW_NODE_PRE_JS}")
+    -sALLOW_MEMORY_GROWTH=1 -sMAX_WEBGL_VERSION=2 "SHELL:--pre-js ${QW_NODE_PRE_JS}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${QW_NODE_PRE_JS}")
   # This node needs its fetch off to run emscripten 3.1.6's output.
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/node-tests"

@@ -33,7 +33,7 @@ struct DriveScenario {
     InputDriver& input = t.engine().Service<InputDriver>();
     Scene* scene = nullptr;
     Car::CarPresenter* car = nullptr;
-    Camera::CameraPresenter* camera = nullptr;
+    Quillway::Camera::CameraPresenter* camera = nullptr;
     Platform::Camera* lens = nullptr;
     Path::PathDrawer* drawer = nullptr;
     Transform* followTarget = nullptr;
@@ -48,14 +48,14 @@ struct DriveScenario {
         }
         scene = &t.scene();
         car = scene->FindFirst<Car::CarPresenter>();
-        camera = scene->FindFirst<Camera::CameraPresenter>();
+        camera = scene->FindFirst<Quillway::Camera::CameraPresenter>();
         lens = Platform::Camera::Main(*scene);
         drawer = scene->FindFirst<Path::PathDrawer>();
         auto* pad = scene->FindFirstIncludingInactive<Input::ImprovedTouchpad>();
         followTarget = scene->FindFirst<Car::TrunkTargetPoint>()->TargetPoint();
         const auto* data = Model::RequireConfig<Model::Car::CarConfigData>();
         car->Init(*data);
-        camera->Init(pad, followTarget, lens, scene->FindFirst<Camera::CameraFinishPoint>()->TargetPoint());
+        camera->Init(pad, followTarget, lens, scene->FindFirst<Quillway::Camera::CameraFinishPoint>()->TargetPoint());
         float speed = data->speedMax;
         drawer->PathCreated.Subscribe(this, 0, [this, speed](const std::vector<Vec3>& points) {
             route = points;
@@ -101,7 +101,7 @@ TEST(CarDriveScenario, TheDrawnRouteIsDrivenToItsEndWithTheCameraFollowing) {
     Vec3 cameraStart = d.lens->GetTransform().Position();
     d.Draw({{0, 0, 0}, {-6, 0, 6}, {-6, 0, 20}, {0, 0, 26}});
     ASSERT_TRUE(d.Logged("PathCreated"));
-    EXPECT_NE(dynamic_cast<Camera::CameraFollowState*>(d.camera->StateMachine()->CurrentState()), nullptr);
+    EXPECT_NE(dynamic_cast<Quillway::Camera::CameraFollowState*>(d.camera->StateMachine()->CurrentState()), nullptr);
     d.RunUntil("LastPointReached", 60 * 12);
     ASSERT_TRUE(d.Logged("LastPointReached"));
     EXPECT_FALSE(d.Logged("CarDestroyed"));

@@ -33,7 +33,7 @@ TEST(Level1DriveScenario, TheCarDrivesTheDrawnRouteWithTheCameraFollowing) {
     ASSERT_TRUE(t.engine().LoadSceneNow("Level1", &errors)) << (errors.empty() ? "" : errors.front().ToString());
     Scene& scene = t.scene();
     auto* car = scene.FindFirst<Car::CarPresenter>();
-    auto* camera = scene.FindFirst<Camera::CameraPresenter>();
+    auto* camera = scene.FindFirst<Quillway::Camera::CameraPresenter>();
     auto* drawer = scene.FindFirst<Path::PathDrawer>();
     auto* pad = scene.FindFirstIncludingInactive<Input::ImprovedTouchpad>();
     ASSERT_TRUE(car && camera && drawer && pad);
@@ -51,7 +51,7 @@ TEST(Level1DriveScenario, TheCarDrivesTheDrawnRouteWithTheCameraFollowing) {
     finger.DragAlong(Testing::kLevel1Route);
     finger.Release();
     ASSERT_EQ(log, std::vector<std::string>{"PathCreated"});
-    EXPECT_NE(dynamic_cast<Camera::CameraFollowState*>(camera->StateMachine()->CurrentState()), nullptr);
+    EXPECT_NE(dynamic_cast<Quillway::Camera::CameraFollowState*>(camera->StateMachine()->CurrentState()), nullptr);
 
     for (int i = 0; i < 60 * 12 && log.size() < 2; ++i) t.Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"PathCreated", "LastPointReached"}));

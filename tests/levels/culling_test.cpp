@@ -7,6 +7,7 @@
 #include "autoplay/auto_player.h"
 #include "platform/engine/engine.h"
 #include "platform/render/renderer.h"
+#include "support/platform_limits.h"
 #include "support/shipped_levels.h"
 #include "support/test_engine.h"
 
@@ -34,6 +35,7 @@ class CulledLevel : public ::testing::TestWithParam<std::string> {};
 // The key moments of a level autoplay wins: the menu, each phase as it begins, a few moments of
 // the drive and the end. Culling leaves out only what the GL would clip away.
 TEST_P(CulledLevel, LooksTheSameWithCullingOnAndOff) {
+    QW_SKIP_WITHOUT_GL();
     Testing::TestEngine t;
     Renderer& renderer = t.engine().Service<Renderer>();
     ASSERT_TRUE(renderer.Available()) << renderer.LastError();

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/engine/engine.h"
+#include "support/platform_limits.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
 
@@ -50,6 +51,7 @@ std::string ReadFile(const fs::path& p) {
 // Every creation entry writes an asset that loads back without a problem and holds exactly the
 // constructor's values.
 TEST(AssetTool, NewAssetsLoadBackWithTheirClassDefaults) {
+    QW_SKIP_WITHOUT_CHILD_PROCESSES();
     Testing::TempContent content;
     const auto& entries = TypeRegistry::Get().Entries();
     ASSERT_FALSE(entries.empty());
@@ -87,6 +89,7 @@ TEST(AssetTool, NewAssetsLoadBackWithTheirClassDefaults) {
 }
 
 TEST(AssetTool, NewNeverOverwritesAndStaysInsideTheContentFolder) {
+    QW_SKIP_WITHOUT_CHILD_PROCESSES();
     Testing::TempContent content;
     ASSERT_EQ(AssetTool(content.Root(), "new Config/CarData").code, 0);
     fs::path file = content.Root() / "Config/CarData.json";
@@ -118,6 +121,7 @@ TEST(AssetTool, NewNeverOverwritesAndStaysInsideTheContentFolder) {
 }
 
 TEST(AssetTool, ValidatePrintsEveryProblemAndFailsOnAny) {
+    QW_SKIP_WITHOUT_CHILD_PROCESSES();
     Testing::TempContent content;
     for (const CreationEntry& e : TypeRegistry::Get().Entries()) {
         if (!e.menu.starts_with("Config/")) continue;

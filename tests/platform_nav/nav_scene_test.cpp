@@ -10,6 +10,7 @@
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/nav/navigation_system.h"
 #include "support/nav_workers.h"
+#include "support/platform_limits.h"
 #include "support/temp_content.h"
 #include "support/test_engine.h"
 
@@ -118,6 +119,7 @@ TEST(NavMeshSurface, FailedBuildKeepsThePreviousMeshAndSaysWhy) {
 }
 
 TEST(NavMeshSurface, BackgroundUpdateIsSwappedInAtAFrameEndWhileFramesRunOn) {
+    QW_SKIP_WITHOUT_WORKER_THREADS();
     Testing::TestEngine t;
     Scene& scene = t.NewScene();
     AddGround(scene);
@@ -151,6 +153,7 @@ TEST(NavMeshSurface, BackgroundUpdateIsSwappedInAtAFrameEndWhileFramesRunOn) {
 }
 
 TEST(NavMeshSurface, UpdatesRequestedWhileBuildingRunOneAtATimeAndTheNewestWins) {
+    QW_SKIP_WITHOUT_WORKER_THREADS();
     Testing::TestEngine t;
     Scene& scene = t.NewScene();
     AddGround(scene);
@@ -181,6 +184,7 @@ TEST(NavMeshSurface, UpdatesRequestedWhileBuildingRunOneAtATimeAndTheNewestWins)
 }
 
 TEST(NavMeshSurface, DestroyingTheSurfaceOrTheSceneDuringABuildIsSafe) {
+    QW_SKIP_WITHOUT_WORKER_THREADS();
     Testing::TestEngine t;
     {
         WorkerGate gate;

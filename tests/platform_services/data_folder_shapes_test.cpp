@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
 #include "platform/services/settings_store.h"
+#include "support/platform_limits.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -43,8 +44,14 @@ const Shape kShapes[] = {
          return true;
      },
      "a symbolic link loop"},
-    {"a FIFO", [](auto& e, auto&) { return ::mkfifo(e.c_str(), 0600) == 0; }, "is a FIFO"},
-    {"a device", [](auto& e, auto&) { return ::mknod(e.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }, "is a device"},
+    // Emscripten's file system makes a plain file for either and says it succeeded.
+    {"a FIFO", [](auto& e, auto&) { return ::mkfifo(e.c_str(), 0600) == 0 && fs::is_fifo(fs::symlink_status(e)); },
+     "is a FIFO"},
+    {"a device",
+     [](auto& e, auto&) {
+         return ::mknod(e.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 && fs::is_character_file(fs::symlink_status(e));
+     },
+     "is a device"},
     {"a folder", [](auto& e, auto&) { return fs::create_directory(e); }, "is a folder"},
 };
 
@@ -103,6 +110,7 @@ TEST(DataFolderShapes, AnalyticsNeverAppendsThroughAnOddEntry) {
 // A child with a file size limit gets a short write, as on a full disk: the part line is taken
 // back, so the file holds whole lines only.
 TEST(DataFolderShapes, AnAppendCutShortLeavesNoHalfLine) {
+    QW_SKIP_WITHOUT_FORK();
     TempFolder dir;
     const fs::path file = dir / Analytics::kFileName;
     const std::string before = R"({"event":"earlier"})"

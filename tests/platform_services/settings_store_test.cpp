@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/settings_store.h"
+#include "support/platform_limits.h"
 #include "support/test_engine.h"
 #include "temp_folder.h"
 
@@ -219,6 +220,7 @@ TEST(SettingsStore, RepeatedDamageKeepsEveryBackup) {
 }
 
 TEST(SettingsStore, StaleTemporaryOfADeadWriterIsRemoved) {
+    QW_SKIP_WITHOUT_FORK();
     TempFolder dir;
     const auto file = dir / "settings.json";
     pid_t child = fork();
@@ -265,6 +267,7 @@ TEST(SettingsStore, DataFolderThatCannotBeMadeIsReported) {
 // parse and hold, for the key being advanced, either the last value the writer finished or the
 // one it had started; every other key must be intact.
 TEST(SettingsStore, WriterKilledMidWriteLeavesOldOrNewStore) {
+    QW_SKIP_WITHOUT_FORK();
     TempFolder dir;
     const auto file = dir / "settings.json";
     constexpr int kFillers = 40;

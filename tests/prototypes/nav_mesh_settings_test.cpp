@@ -9,6 +9,7 @@
 #include "platform/nav/navigation_system.h"
 #include "prototype_fixtures.h"
 #include "prototypes/nav_mesh_settings.h"
+#include "support/platform_limits.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -80,6 +81,7 @@ TEST(NavMeshSettings, WithoutUpdatesItBuildsOnceWhenFirstActiveAndNeverAgain) {
 }
 
 TEST(NavMeshSettings, WithTimeUpdateZeroEveryFrameAsksForAnUpdateOfTheSceneAsItIsThen) {
+    QW_SKIP_WITHOUT_WORKER_THREADS();
     struct Case {
         float timeUpdate;
         int builds;

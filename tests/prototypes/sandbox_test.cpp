@@ -14,6 +14,7 @@
 #include "prototypes/cam_follower.h"
 #include "prototypes/character_control.h"
 #include "prototypes/event_data.h"
+#include "support/platform_limits.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -72,6 +73,7 @@ TEST_F(Sandbox, TheNavigationMeshRoutesAroundTheRock) {
 }
 
 TEST_F(Sandbox, ABackgroundUpdateRunsWhileFramesGoOnAndIsRegisteredWhenDone) {
+    QW_SKIP_WITHOUT_WORKER_THREADS();
     Load();
     t.Frame();
     ASSERT_EQ(surface->BuildCount(), 1);
