@@ -1,8 +1,12 @@
 # The unit suites that need no window, fork, child process or GL, built from the desktop's test
 # sources against this build's own engine and game objects and run under node (label web), so a
 # difference of the platform (floating point, emscripten's older libc++) fails a test.
-# Built by `scripts/web --tests` (target node_tests); not part of the page's build.
-set(QW_NODE_SUITES platform platform_physics core path character autoplay camera car combat flow input level levels model platform_animation platform_audio platform_nav platform_services platform_ui pluggable_ai prototypes tutorial ui)
+# Built by `scripts/web --tests` (target node_tests); not part of the page's build. Left out:
+# window and platform_render (a window, GL), fuzz_regressions (its inputs come from the fuzz
+# build), platform_profile (the benchmark's allocation counter; plays every level twice).
+set(QW_NODE_SUITES platform platform_physics core path character autoplay camera car combat flow input
+  level levels model platform_animation platform_audio platform_nav platform_services platform_ui
+  pluggable_ai prototypes tutorial ui)
 # Suites whose files define the same names in their anonymous namespaces.
 set(QW_NODE_NOT_BATCHED combat level platform_animation platform_nav)
 
@@ -10,8 +14,9 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
 
-# The tests' own code at -O1 (the engine and game they test keep the page's flags).
-set(QW_NODE_OPTIMIZE -O1)
+# The tests' own code at -O0, as in the lean desktop presets; the engine and game they test keep
+# the page's flags and objects.
+set(QW_NODE_OPTIMIZE -O0)
 file(GLOB_RECURSE QW_NODE_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(qw_node_support OBJECT EXCLUDE_FROM_ALL ${QW_NODE_SUPPORT})
 target_link_libraries(qw_node_support PUBLIC quillway_platform gtest gmock)
@@ -37,7 +42,7 @@ foreach(name ${QW_NODE_SUITES})
   endif()
   target_precompile_headers(${target} REUSE_FROM qw_node_support)
   target_compile_options(${target} PRIVATE ${QW_NODE_OPTIMIZE})
-  # A suite compiles as one file (a third of the time) unless its files share names.
+  # A suite compiles as one file (40 % less time) unless its files share names.
   if(NOT name IN_LIST QW_NODE_NOT_BATCHED)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   endif()
