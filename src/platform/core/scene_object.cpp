@@ -32,25 +32,34 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::PropagateActive(bool wasActive) {
     bool now = ActiveInHierarchy();
     if (now == wasActive || !scene_->Started()) return;
-    // Snapshot: hooks may add components or children.
-    std::vector<Behaviour*> comps;
+    // Snapshots, since hooks may add components or children, on stacks kept for their capacity
+    // (a panel switched on mid-level allocates nothing): each call uses the part it pushed, by
+    // index, as nested calls push beyond it and take their parts back off.
+    static thread_local std::vector<Behaviour*> comps;
+    static thread_local std::vector<Transform*> kids;
+    const size_t c0 = comps.size();
     for (auto& c : components_) comps.push_back(c.get());
+    const size_t c1 = comps.size();
     if (now) {
-        for (Behaviour* b : comps)
-            if (!b->awoken_) scene_->Wake(*b);
-        for (Behaviour* b : comps)
-            if (b->enabled_ && ActiveInHierarchy()) scene_->Enable(*b);
+        for (size_t i = c0; i < c1; ++i)
+            if (!comps[i]->awoken_) scene_->Wake(*comps[i]);
+        for (size_t i = c0; i < c1; ++i)
+            if (comps[i]->enabled_ && ActiveInHierarchy()) scene_->Enable(*comps[i]);
     } else {
-        for (Behaviour* b : comps) {
-            scene_->Disable(*b);
-            scene_->StopTasks(*b);
+        for (size_t i = c0; i < c1; ++i) {
+            scene_->Disable(*comps[i]);
+            scene_->StopTasks(*comps[i]);
         }
     }
-    std::vector<Transform*> kids = transform_.Children();
-    for (Transform* c : kids) {
-        SceneObject& child = c->Owner();
+    comps.resize(c0);
+    const size_t k0 = kids.size();
+    for (Transform* c : transform_.Children()) kids.push_back(c);
+    const size_t k1 = kids.size();
+    for (size_t i = k0; i < k1; ++i) {
+        SceneObject& child = kids[i]->Owner();
         if (child.activeSelf_) child.PropagateActive(wasActive);
     }
+    kids.resize(k0);
 }
 
 }  // namespace Quillway::Platform
