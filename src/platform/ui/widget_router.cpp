@@ -38,7 +38,8 @@ std::vector<Behaviour*> WidgetRouter::Snapshot(const SceneObject& o) {
 SceneObject* WidgetRouter::HitTest(Vec2 px) const {
     SceneObject* hit = nullptr;
     // Later canvases and later widgets are drawn on top: the last match wins.
-    for (Canvas* c : Canvas::InDrawOrder(*scene_))
+    Canvas::InDrawOrder(*scene_, canvases_);
+    for (Canvas* c : canvases_)
         c->Walk([&](SceneObject& o, const Widget::Layout& l) {
             if (l.rect.Contains(px) && WantsPointer(o)) hit = &o;
         });

@@ -8,6 +8,7 @@
 namespace Quillway::Platform {
 
 class Behaviour;
+class Canvas;
 
 class SceneObject;
 
@@ -38,7 +39,8 @@ private:
 
     Scene* scene_;
     Ref<SceneObject> pressed_;
-    std::vector<Behaviour*> spare_;  // the snapshot buffer between deliveries
+    std::vector<Behaviour*> spare_;          // the snapshot buffer between deliveries
+    mutable std::vector<Canvas*> canvases_;  // the hit test's, kept for its capacity
 };
 
 }  // namespace Quillway::Platform
