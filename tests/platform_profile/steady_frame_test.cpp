@@ -149,3 +149,35 @@ TEST(SteadyFrame, ATriggerCrossedByACompoundBodyAllocatesNothing) {
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(entries.entries, 4);  // each box, on each crossing
 }
+
+// Events of a level that allocated nothing once their lists had grown: a panel of widgets switched
+// off and on again, and a tap (press and release) routed through the canvases.
+TEST(SteadyFrame, APanelSwitchedAndATapAllocateNothing) {
+    Testing::TestEngine t;
+    Scene& scene = t.NewScene();
+    InputDriver& input = t.engine().Service<InputDriver>();
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& panel = scene.CreateObject("Panel", &canvas.GetTransform());
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& button = scene.CreateObject("Button", &panel.GetTransform());
+        button.AddComponent<Widget>().Place({0, 0}, {0, 0}, {540, 960});
+        button.AddComponent<DragCounter>();
+    }
+    t.Frames(2);
+
+    long long allocations = 0;
+    for (int round = 0; round < 3; ++round) {
+        const long long before = Bench::Allocations();
+        panel.SetActive(false);
+        t.Frame();
+        panel.SetActive(true);
+        t.Frame();
+        input.Press({100, 100});
+        t.Frame();
+        input.Release();
+        t.Frame();
+        if (round > 0) allocations += Bench::Allocations() - before;  // the first grows the lists
+    }
+    EXPECT_EQ(allocations, 0);
+}
