@@ -16,12 +16,12 @@ struct PhysicsQuery {
     enum class Kind : uint8_t { Ray, Box, SphereAll, OverlapSphere };
     Kind kind = Kind::Ray;
     bool hitTriggers = false;
-    LayerBits mask;
-    Vec3 from, to;
+    LayerBits mask{};
+    Vec3 from{}, to{};
     Quat orientation = Quat::Identity();
-    Vec3 halfExtents;  // a box's
-    float margin = 0;  // a box's
-    float radius = 0;  // a sphere's
+    Vec3 halfExtents{};  // a box's
+    float margin = 0;    // a box's
+    float radius = 0;    // a sphere's
 };
 
 // Watches a world's steps and queries (a benchmark records them to replay a level's physics on a

@@ -935,15 +935,12 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     mask.Clear(2);
     float length = w.CastLength(origin, maxDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
-    if (w.observer) {
-        PhysicsQuery q;
-        q.kind = PhysicsQuery::Kind::Ray;
-        q.hitTriggers = w.HitTriggers(triggers);
-        q.mask = mask;
-        q.from = origin;
-        q.to = origin + d * length;
-        w.observer->OnQuery(q);
-    }
+    if (w.observer)
+        w.observer->OnQuery({.kind = PhysicsQuery::Kind::Ray,
+                             .hitTriggers = w.HitTriggers(triggers),
+                             .mask = mask,
+                             .from = origin,
+                             .to = origin + d * length});
     Impl::ClosestRay cb(mask, w.HitTriggers(triggers), from, to);
     w.world.rayTest(from, to, cb);
     if (!cb.best) return false;
@@ -964,18 +961,15 @@ bool PhysicsWorld::BoxCast(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat o
     half = {Extent(half.x), Extent(half.y), Extent(half.z)};
     btBoxShape box(ToBt(half));
     box.setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
-    if (w.observer) {
-        PhysicsQuery q;
-        q.kind = PhysicsQuery::Kind::Box;
-        q.hitTriggers = w.HitTriggers(triggers);
-        q.mask = mask;
-        q.from = center;
-        q.to = center + d * length;
-        q.orientation = orientation.Normalized();
-        q.halfExtents = half;
-        q.margin = box.getMargin();
-        w.observer->OnQuery(q);
-    }
+    if (w.observer)
+        w.observer->OnQuery({.kind = PhysicsQuery::Kind::Box,
+                             .hitTriggers = w.HitTriggers(triggers),
+                             .mask = mask,
+                             .from = center,
+                             .to = center + d * length,
+                             .orientation = orientation.Normalized(),
+                             .halfExtents = half,
+                             .margin = box.getMargin()});
     Impl::ClosestConvex cb(mask, w.HitTriggers(triggers));
     w.world.convexSweepTest(&box, ToBt(center, orientation.Normalized()),
                             ToBt(center + d * length, orientation.Normalized()), cb);
@@ -995,14 +989,13 @@ std::vector<RayHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 
     if (!Finite(origin) || !std::isfinite(radius)) return out;
     if (!Finite(d)) d = Vec3{};
     if (w.observer) {
-        PhysicsQuery q;
-        q.kind = PhysicsQuery::Kind::SphereAll;
-        q.hitTriggers = hitTriggers;
-        q.mask = mask;
-        q.from = q.to = origin;
-        if (d.SqrLength() > 0 && maxDistance > 0) q.to = origin + d * w.CastLength(origin, maxDistance);
-        q.radius = Extent(radius, 1e-4f);
-        w.observer->OnQuery(q);
+        const bool sweeps = d.SqrLength() > 0 && maxDistance > 0;
+        w.observer->OnQuery({.kind = PhysicsQuery::Kind::SphereAll,
+                             .hitTriggers = hitTriggers,
+                             .mask = mask,
+                             .from = origin,
+                             .to = sweeps ? origin + d * w.CastLength(origin, maxDistance) : origin,
+                             .radius = Extent(radius, 1e-4f)});
     }
     for (auto& [slot, point] : w.SphereOverlaps(origin, radius, mask, hitTriggers))
         out.push_back(Impl::MakeHit(*slot, FromBt(point), d.SqrLength() > 0 ? -d : Vec3::Up(), 0));
@@ -1030,15 +1023,13 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, La
     mask.Clear(2);
     std::vector<Collider*> out;
     if (!Finite(center) || !std::isfinite(radius)) return out;
-    if (w.observer) {
-        PhysicsQuery q;
-        q.kind = PhysicsQuery::Kind::OverlapSphere;
-        q.hitTriggers = w.HitTriggers(triggers);
-        q.mask = mask;
-        q.from = q.to = center;
-        q.radius = Extent(radius, 1e-4f);
-        w.observer->OnQuery(q);
-    }
+    if (w.observer)
+        w.observer->OnQuery({.kind = PhysicsQuery::Kind::OverlapSphere,
+                             .hitTriggers = w.HitTriggers(triggers),
+                             .mask = mask,
+                             .from = center,
+                             .to = center,
+                             .radius = Extent(radius, 1e-4f)});
     for (auto& [slot, point] : w.SphereOverlaps(center, radius, mask, w.HitTriggers(triggers)))
         out.push_back(slot->collider);
     return out;
