@@ -82,6 +82,13 @@ bool HasClearTexels(const Texture& t) {
     return false;
 }
 
+// Most meshes carry the white default texture; sampling it (filtered, mipmapped) is a large part
+// of a software GL's fragment work and changes nothing.
+bool AllWhite(const Texture& t) {
+    const std::vector<uint8_t>& px = t.Pixels();
+    return std::all_of(px.begin(), px.end(), [](uint8_t b) { return b == 255; });
+}
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
@@ -94,6 +101,7 @@ struct GpuTexture {
     GLuint id = 0;
     unsigned version = 0;
     bool cutout = false;  // has fully clear texels, which the lit shader discards
+    bool white = false;   // every texel opaque white: drawn without its lookup
 };
 
 // What every pass of one frame shares: the cameras, the sun and the sky.
@@ -130,11 +138,11 @@ struct Instance {
 struct DrawGroup {
     const PrimitiveMesh* mesh = nullptr;
     GLuint texture = 0;
-    bool lit = true, receiveShadows = true, cutout = false;
+    bool lit = true, receiveShadows = true, cutout = false, white = false;
     int first = 0, count = 0;
     bool SameDraw(const DrawGroup& o) const {
         return mesh == o.mesh && texture == o.texture && lit == o.lit && receiveShadows == o.receiveShadows &&
-               cutout == o.cutout;
+               cutout == o.cutout;  // white follows from the texture
     }
 };
 
@@ -247,8 +255,8 @@ float MaxStretch(const Mat4& m) {
 
 struct Renderer::Gpu {
     // lit: with the cut-out test (alpha holes); solid: without, so the GL can test depth before
-    // shading (most opaque meshes).
-    GlProgram lit, solid, shadow, overlay;
+    // shading; plain: solid without the texture, for meshes with a white one (most of them).
+    GlProgram lit, solid, plain, shadow, overlay;
     std::map<const PrimitiveMesh*, GpuMesh> meshes;
     std::map<const Texture*, GpuTexture> textures;
     std::unique_ptr<Texture> white = Texture::SolidColor({1, 1, 1, 1}, 1);
@@ -358,6 +366,7 @@ struct Renderer::Gpu {
         }
         it->second.version = t->Version();
         it->second.cutout = HasClearTexels(*t);
+        it->second.white = AllWhite(*t);
         glBindTexture(GL_TEXTURE_2D, it->second.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -499,6 +508,7 @@ DrawGroup Renderer::Gpu::KindOf(const MeshItem& item, bool depthOnly) {
     const GpuTexture& tex = Tex(mat.mainTexture);
     g.texture = tex.id;
     g.cutout = tex.cutout;
+    g.white = tex.white;
     g.lit = !mat.unlit;
     g.receiveShadows = item.r->receiveShadows;
     return g;
@@ -637,13 +647,17 @@ void Renderer::Gpu::DrawBatch(bool shadows) {
     }
 }
 
-// Meshes without clear texels first, then the cut-out ones; the later passes draw with `lit`.
+// Meshes without clear texels first (the untextured ones before the textured), then the cut-out
+// ones; the later passes draw with `lit`.
 void Renderer::Gpu::OpaquePass(const FrameView& v) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    SetLitFrame(plain, v);
+    for (const auto& g : opaqueGroups)
+        if (g.white) DrawLit(plain, g, v.shadows);
     SetLitFrame(solid, v);
     for (const auto& g : opaqueGroups)
-        if (!g.cutout) DrawLit(solid, g, v.shadows);
+        if (!g.cutout && !g.white) DrawLit(solid, g, v.shadows);
     SetLitFrame(lit, v);
     for (const auto& g : opaqueGroups)
         if (g.cutout) DrawLit(lit, g, v.shadows);
@@ -757,9 +771,11 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     auto gpu = std::make_unique<Gpu>();
     Gpu& g = *gpu;
     std::string why;
-    const std::string cutout = std::string("#define CUTOUT\n") + Shaders::kLitFragment;
+    const std::string textured = std::string("#define TEXTURED\n") + Shaders::kLitFragment;
+    const std::string cutout = "#define CUTOUT\n" + textured;
     if (!g.lit.Build(Shaders::kLitVertex, cutout.c_str(), why) ||
-        !g.solid.Build(Shaders::kLitVertex, Shaders::kLitFragment, why) ||
+        !g.solid.Build(Shaders::kLitVertex, textured.c_str(), why) ||
+        !g.plain.Build(Shaders::kLitVertex, Shaders::kLitFragment, why) ||
         !g.shadow.Build(Shaders::kShadowVertex, Shaders::kShadowFragment, why) ||
         !g.overlay.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, why)) {
         error = "shader: " + why;

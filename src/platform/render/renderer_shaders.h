@@ -64,7 +64,11 @@ float Lit(float ndl) {
     return s / 9.0;
 }
 void main() {
+#ifdef TEXTURED
     vec4 base = vColor * texture(uTex, vUv);
+#else
+    vec4 base = vColor;  // a plain white texture: its lookup would give exactly one
+#endif
 #ifdef CUTOUT
     if (base.a < 0.004) discard;
 #endif
