@@ -6,6 +6,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/ray_hit.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
@@ -180,4 +181,39 @@ TEST(SteadyFrame, APanelSwitchedAndATapAllocateNothing) {
         if (round > 0) allocations += Bench::Allocations() - before;  // the first grows the lists
     }
     EXPECT_EQ(allocations, 0);
+}
+
+// Passengers seated one per frame on a body, as allies in the car's trunk: each one ignored
+// against the body's collider and then made a child of it, so the body's compound is rebuilt with
+// one child more every time. A first round, undone, warms Bullet's pools as earlier allies do.
+TEST(SteadyFrame, PassengersSeatedOnABodyAllocateNothing) {
+    Testing::TestEngine t;
+    Scene& scene = t.NewScene();
+    SceneObject& car = scene.CreateObject("Car");
+    car.AddComponent<RigidBody>().isKinematic = true;
+    auto& hull = car.AddComponent<BoxCollider>();
+    std::vector<SceneObject*> passengers;
+    for (int i = 0; i < 6; ++i)
+        passengers.push_back(&Box(scene, "Passenger", 12, {3.0f * static_cast<float>(i + 1), 0, 5}));
+    t.Frames(2);
+    auto seatAll = [&] {
+        long long allocations = 0;
+        for (SceneObject* p : passengers) {
+            const long long before = Bench::Allocations();
+            Physics::IgnoreCollision(*p->GetComponent<BoxCollider>(), hull);
+            p->GetTransform().SetParent(&car.GetTransform());
+            t.Frame();
+            allocations += Bench::Allocations() - before;
+        }
+        return allocations;
+    };
+    seatAll();
+    for (SceneObject* p : passengers) {
+        Physics::IgnoreCollision(*p->GetComponent<BoxCollider>(), hull, false);
+        p->GetTransform().SetParent(nullptr);
+        t.Frame();
+    }
+
+    EXPECT_EQ(seatAll(), 0);
+    EXPECT_TRUE(Physics::IsIgnored(*passengers.back()->GetComponent<BoxCollider>(), hull));
 }

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <map>
-#include <set>
 #include <span>
 #include <utility>
 
@@ -81,7 +80,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<btCompoundShape>> compoundGraveyard;
 
     uint32_t matrix[32];
-    std::set<PairKey> ignored;
+    std::vector<PairKey> ignored;  // sorted; kept with room so seating a passenger allocates nothing
     bool queriesHitTriggers = false;
     int steps = 0;
     PhysicsObserver* observer = nullptr;
@@ -124,6 +123,9 @@ struct PhysicsWorld::Impl {
         deliveries.reserve(256);
         dispatching.reserve(256);
         candidateScratch.reserve(256);
+        dispatchTargets.reserve(32);
+        ignored.reserve(64);
+        compoundGraveyard.reserve(8);
     }
 
     ~Impl() {
@@ -167,7 +169,20 @@ struct PhysicsWorld::Impl {
 
     bool LayersCollide(int a, int b) const { return (matrix[a & 31] >> (b & 31)) & 1u; }
 
-    bool IsIgnored(uint64_t a, uint64_t b) const { return !ignored.empty() && ignored.count(KeyOf(a, b)) != 0; }
+    bool IsIgnored(uint64_t a, uint64_t b) const {
+        return !ignored.empty() && std::binary_search(ignored.begin(), ignored.end(), KeyOf(a, b));
+    }
+    // True when the set of ignored pairs changed.
+    bool SetIgnored(const PairKey& key, bool ignore) {
+        auto it = std::lower_bound(ignored.begin(), ignored.end(), key);
+        const bool present = it != ignored.end() && *it == key;
+        if (ignore == present) return false;
+        if (ignore)
+            ignored.insert(it, key);
+        else
+            ignored.erase(it);
+        return true;
+    }
 
     bool AllIgnored(const EntityInfo& a, const EntityInfo& b) const {
         // Called by the broadphase for every new pair: no copies of the lists.
@@ -457,12 +472,7 @@ struct PhysicsWorld::Impl {
         };
         drop(touching);
         drop(overlapping);
-        for (auto it = ignored.begin(); it != ignored.end();) {
-            if (it->first == id || it->second == id)
-                it = ignored.erase(it);
-            else
-                ++it;
-        }
+        std::erase_if(ignored, [id](const PairKey& k) { return k.first == id || k.second == id; });
     }
 
     // --- the step ---------------------------------------------------------------------------
@@ -903,8 +913,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const { return impl_->LayersColli
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     if (!a.slot_ || !b.slot_ || &a == &b) return;
     PairKey key = KeyOf(a.slot_->id, b.slot_->id);
-    bool changed = ignore ? impl_->ignored.insert(key).second : impl_->ignored.erase(key) != 0;
-    if (!changed) return;
+    if (!impl_->SetIgnored(key, ignore)) return;
     if (impl_->observer) impl_->observer->OnIgnore(a, b, ignore);
     impl_->Flush();
     // Bullet re-asks the pair filter only for new proxies.
@@ -1068,6 +1077,8 @@ void PhysicsWorld::Add(RigidBody& b) {
     auto slot = std::make_unique<BodySlot>();
     slot->body = &b;
     slot->id = impl_->nextId++;
+    // Room for the car with a full trunk: seating a passenger refills the list of its solids.
+    slot->solids.reserve(16);
     b.slot_ = slot.get();
     b.world_ = this;
     impl_->bodies.push_back(std::move(slot));
