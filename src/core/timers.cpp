@@ -25,8 +25,8 @@ void Timers::StopAll(ITickable* context) {
 }
 
 void Timers::UpdateLocal(float deltaTime) {
-    const std::vector<std::shared_ptr<Timer>> snapshot = _timers;
-    for (const std::shared_ptr<Timer>& timer : snapshot) {
+    _snapshot.assign(_timers.begin(), _timers.end());
+    for (const std::shared_ptr<Timer>& timer : _snapshot) {
         auto remove = [this, &timer] {
             auto it = std::find(_timers.begin(), _timers.end(), timer);
             if (it != _timers.end()) _timers.erase(it);
@@ -41,6 +41,7 @@ void Timers::UpdateLocal(float deltaTime) {
             if (timer->OnEnd()) timer->OnEnd()();
         }
     }
+    _snapshot.clear();
 }
 
 float Timers::GetAccumulatedTime(ITickable* context) const {

@@ -53,6 +53,7 @@ public:
 private:
     // Shared so that a snapshot keeps a timer alive while a callback removes it from the list.
     std::vector<std::shared_ptr<Timer>> _timers;
+    std::vector<std::shared_ptr<Timer>> _snapshot;  // UpdateLocal's copy, kept for its capacity
 };
 
 }  // namespace Quillway

@@ -2,6 +2,7 @@
 
 #include "allocation_counter.h"
 #include "character/enemy_checker.h"
+#include "core/timers.h"
 #include "platform/core/frame_task.h"
 #include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
@@ -216,4 +217,18 @@ TEST(SteadyFrame, PassengersSeatedOnABodyAllocateNothing) {
 
     EXPECT_EQ(seatAll(), 0);
     EXPECT_TRUE(Physics::IsIgnored(*passengers.back()->GetComponent<BoxCollider>(), hull));
+}
+
+// A level's timer running for many frames: each tick walks a snapshot of the list.
+TEST(SteadyFrame, ARunningTimerAllocatesNothing) {
+    Timers timers;
+    bool ended = false;
+    timers.Start(nullptr, 1.0f, [&ended] { ended = true; });
+    timers.Start(nullptr, 9.0f, [] {});
+    timers.UpdateLocal(0.02f);
+    const long long before = Bench::Allocations();
+    for (int i = 0; i < 60; ++i) timers.UpdateLocal(0.02f);
+    EXPECT_EQ(Bench::Allocations() - before, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(timers.Count(), 1);
 }
