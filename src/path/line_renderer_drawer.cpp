@@ -6,7 +6,11 @@
 namespace Quillway::Path {
 
 LineRendererDrawer::LineRendererDrawer(Platform::LineRenderer* lineRenderer, float pointMinDistance)
-    : _lineRenderer(lineRenderer), _minDistance(pointMinDistance) {}
+    : _lineRenderer(lineRenderer), _minDistance(pointMinDistance) {
+    // Room for a long route, here and in the line, so that neither grows while the player drags.
+    _points.reserve(kRoomForPoints);
+    if (lineRenderer) lineRenderer->Reserve(kRoomForPoints);
+}
 
 Vec3 LineRendererDrawer::PreviousPoint() const {
     if (_points.size() < 2) {

@@ -31,6 +31,8 @@ public:
     void Reset();
 
 private:
+    static constexpr int kRoomForPoints = 512;
+
     void IncreasePoints(Vec3 point);
 
     Platform::Ref<Platform::LineRenderer> _lineRenderer;

@@ -3,6 +3,7 @@
 #include "allocation_counter.h"
 #include "character/enemy_checker.h"
 #include "core/timers.h"
+#include "path/line_renderer_drawer.h"
 #include "platform/core/frame_task.h"
 #include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
@@ -11,6 +12,7 @@
 #include "platform/physics/ray_hit.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/touch_pad.h"
@@ -231,4 +233,16 @@ TEST(SteadyFrame, ARunningTimerAllocatesNothing) {
     EXPECT_EQ(Bench::Allocations() - before, 0);
     EXPECT_TRUE(ended);
     EXPECT_EQ(timers.Count(), 1);
+}
+
+// A route drawn point by point into its line, as the finger drags.
+TEST(SteadyFrame, ARouteDrawnAllocatesNothing) {
+    Testing::TestEngine t;
+    Scene& scene = t.NewScene();
+    auto& line = scene.CreateObject("Line").AddComponent<LineRenderer>();
+    Path::LineRendererDrawer drawer(&line, 0.1f);
+    const long long before = Bench::Allocations();
+    for (int i = 0; i < 400; ++i) drawer.AddPoint({0.2f * static_cast<float>(i), 0, 0});
+    EXPECT_EQ(Bench::Allocations() - before, 0);
+    EXPECT_EQ(line.PositionCount(), 400);
 }

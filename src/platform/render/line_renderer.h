@@ -20,6 +20,8 @@ public:
     void SetPositionCount(int count);
     // Replaces all points; the count follows the span.
     void SetPositions(std::span<const Vec3> points);
+    // Room for `count` points, so that a line drawn point by point does not grow its list.
+    void Reserve(int count) { positions_.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
     const std::vector<Vec3>& GetPositions() const { return positions_; }
     Vec3 GetPosition(int index) const;    // (0, 0, 0) out of range
     void SetPosition(int index, Vec3 p);  // ignored out of range
