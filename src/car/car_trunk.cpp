@@ -8,7 +8,10 @@
 namespace Quillway::Car {
 
 CarTrunk::CarTrunk(CarTrunkPlacePoints* placePoints, std::vector<Platform::Collider*> bodyColliders)
-    : _placePoints(placePoints), _bodyColliders(std::move(bodyColliders)) {}
+    : _placePoints(placePoints), _bodyColliders(std::move(bodyColliders)) {
+    // Seating a passenger adds to a list that already has room for a full trunk.
+    if (_placePoints) _passengers.reserve(_placePoints->PlacesPoints().size());
+}
 
 CarTrunk::~CarTrunk() {
     // Passengers may outlive the car's presenter (it is removed first at a scene switch).
