@@ -9,49 +9,56 @@ namespace Quillway::Platform {
 
 const std::shared_ptr<LifeFlag>& LifeOfTransform(const Transform* t) { return t->Owner().Life(); }
 
-namespace {
-
 // The chain from the root down to t, kept in a buffer reused between calls so that world values
 // of deep chains cost one walk and no recursion.
-struct WorldPose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-};
-
-template <bool kPosition, bool kRotation>
-WorldPose Compose(const Transform& t) {
+const Transform::WorldPose& Transform::World() const {
+    KeptPose& k = kept_;
+    if (k.depth > 0) {
+        int i = 0;
+        const Transform* p = this;
+        for (; p && i < k.depth; p = p->parent_, ++i)
+            if (k.chain[i] != p || k.versions[i] != p->version_) break;
+        if (!p && i == k.depth) return k.pose;
+    }
     thread_local std::vector<const Transform*> chain;
     const size_t base = chain.size();  // re-entrant: a nested call works above this mark
-    for (const Transform* p = &t; p; p = p->Parent()) chain.push_back(p);
+    for (const Transform* p = this; p; p = p->parent_) chain.push_back(p);
     const Transform* root = chain.back();
-    WorldPose w{root->LocalPosition(), root->LocalRotation(), root->LocalScale()};
+    WorldPose w{root->localPosition_, root->localRotation_, root->localScale_};
     for (size_t i = chain.size() - 1; i-- > base;) {
         const Transform* c = chain[i];
         // The same operations, in the same order, as composing parent by parent.
-        if constexpr (kPosition) w.position = w.position + w.rotation * Scale(w.scale, c->LocalPosition());
-        if constexpr (kPosition || kRotation) w.rotation = (w.rotation * c->LocalRotation()).Normalized();
-        w.scale = Scale(w.scale, c->LocalScale());
+        w.position = w.position + w.rotation * Scale(w.scale, c->localPosition_);
+        w.rotation = (w.rotation * c->localRotation_).Normalized();
+        w.scale = Scale(w.scale, c->localScale_);
     }
+    const size_t depth = chain.size() - base;
+    k.depth = 0;
+    if (depth <= kKeptDepth) {
+        for (size_t i = 0; i < depth; ++i) {
+            k.chain[i] = chain[base + i];
+            k.versions[i] = chain[base + i]->version_;
+        }
+        k.depth = static_cast<int>(depth);
+    }
+    k.pose = w;
     chain.resize(base);
-    return w;
+    return k.pose;
 }
-
-}  // namespace
 
 Vec3 Transform::Position() const {
     if (!parent_) return localPosition_;
-    return Compose<true, true>(*this).position;
+    return World().position;
 }
 
 Quat Transform::Rotation() const {
     if (!parent_) return localRotation_;
-    return Compose<false, true>(*this).rotation;
+    return World().rotation;
 }
 
 Vec3 Transform::LossyScale() const {
     if (!parent_) return localScale_;
-    return Compose<false, false>(*this).scale;
+    return World().scale;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }

@@ -10,7 +10,8 @@ namespace Quillway::Platform {
 class SceneObject;
 
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
-// World values are composed from the parents on each read; hierarchies in the game are shallow.
+// World values are composed from the parents when read and kept until this transform or a parent
+// moves (checked by walking the chain's versions, exactly); hierarchies in the game are shallow.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -72,6 +73,20 @@ public:
     unsigned Version() const;
 
 private:
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    // The chain (this transform first) and each one's version when the pose was composed.
+    static constexpr int kKeptDepth = 6;
+    struct KeptPose {
+        WorldPose pose;
+        const Transform* chain[kKeptDepth];
+        unsigned versions[kKeptDepth];
+        int depth = 0;  // 0: nothing kept
+    };
+    const WorldPose& World() const;
     void Touch() { ++version_; }
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -80,6 +95,7 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     unsigned version_ = 0;
+    mutable KeptPose kept_;
 };
 
 }  // namespace Quillway::Platform
