@@ -85,6 +85,7 @@ void AnimationClip::OnLoaded(LoadContext& ctx) {
         CheckKeys(track.rotation, length, ctx, at + "/rotation");
         CheckKeys(track.scale, length, ctx, at + "/scale");
         track.rotationQuats.clear();
+        track.sampledTime = std::numeric_limits<float>::quiet_NaN();
         for (auto& k : track.rotation) track.rotationQuats.push_back(Quat::Euler(k.value));
     }
     for (size_t i = 0; i < boolTracks.size(); ++i) {
@@ -126,7 +127,12 @@ Quat AnimationClip::SampleRotation(const AnimationTrack& track, float time) {
     if (keys.empty() || track.rotationQuats.size() != keys.size()) return Quat::Identity();
     size_t i = KeyAt(keys, time);
     if (i + 1 >= keys.size() || time <= keys[i].time) return track.rotationQuats[i];
-    return Quat::Slerp(track.rotationQuats[i], track.rotationQuats[i + 1], Fraction(keys, i, time));
+    if (time != track.sampledTime) {
+        track.sampledRotation =
+            Quat::Slerp(track.rotationQuats[i], track.rotationQuats[i + 1], Fraction(keys, i, time));
+        track.sampledTime = time;
+    }
+    return track.sampledRotation;
 }
 
 bool AnimationClip::Sample(const std::vector<AnimationBoolKey>& keys, float time) {

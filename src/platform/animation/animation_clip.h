@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct AnimationTrack {
     std::vector<AnimationVec3Key> scale;
 
     std::vector<Quat> rotationQuats;  // built from `rotation` when the clip is checked
+    // The last rotation sampled and its time: characters of a kind often play a clip in step.
+    mutable float sampledTime = std::numeric_limits<float>::quiet_NaN();
+    mutable Quat sampledRotation;
     static void Describe(TypeBuilder<AnimationTrack>& t);
 };
 
