@@ -122,8 +122,13 @@ struct MeshItem {
     Mat4 model;
     const PrimitiveMesh* mesh;
     float distance;
-    int order;  // in the scene's walk: ties of distance keep it
+    int order;     // in the scene's walk: ties of distance keep it
+    float radius;  // of the bounding sphere, in the world
 };
+
+// Opaque meshes this large (the ground, bridges, water) are drawn after the rest, whose fragments
+// in front of them the GL then rejects before shading.
+constexpr float kBackdropRadius = 3.5f;
 
 // One instance of a mesh as the lit and shadow shaders read it (per-instance attributes 4 to 11):
 // the model matrix and the normals' matrix by columns, and the material's colour.
@@ -138,12 +143,13 @@ struct Instance {
 struct DrawGroup {
     const PrimitiveMesh* mesh = nullptr;
     GLuint texture = 0;
-    bool lit = true, receiveShadows = true, cutout = false, white = false;
+    bool lit = true, receiveShadows = true, cutout = false, white = false, backdrop = false;
     int first = 0, count = 0;
-    bool SameDraw(const DrawGroup& o) const {
+    bool SameKind(const DrawGroup& o) const {
         return mesh == o.mesh && texture == o.texture && lit == o.lit && receiveShadows == o.receiveShadows &&
                cutout == o.cutout;  // white follows from the texture
     }
+    bool SameDraw(const DrawGroup& o) const { return SameKind(o) && backdrop == o.backdrop; }
 };
 
 struct FlatItem {
@@ -282,6 +288,7 @@ struct Renderer::Gpu {
     void ShadowPass(const FrameView& v);
     void Group(const std::vector<MeshItem>& items, bool depthOnly, bool merge, std::vector<DrawGroup>& groups);
     DrawGroup KindOf(const MeshItem& item, bool depthOnly);
+    size_t InsertBesideItsKind(std::vector<DrawGroup>& groups, const DrawGroup& kind);
     void UploadInstances();
     void SetLitFrame(GlProgram& program, const FrameView& v);
     void DrawLit(GlProgram& program, const DrawGroup& g, bool shadows);
@@ -477,7 +484,7 @@ void Renderer::Gpu::Collect(Scene& scene, const FrameView& v, bool cull, RenderS
         const GpuMesh& gm = Mesh(*mesh);
         Vec3 center = model.TransformPoint(gm.center);
         float radius = gm.radius * MaxStretch(model) * 1.01f + 1e-3f;
-        MeshItem item{m, model, mesh, Distance(model.TransformPoint({}), v.eye), order++};
+        MeshItem item{m, model, mesh, Distance(model.TransformPoint({}), v.eye), order++, radius};
         if (v.shadows && m->castShadows) {
             bool out = cull && lit.SphereOutside(center, radius);
             ++(out ? stats.shadow.culled : stats.shadow.drawn);
@@ -514,15 +521,29 @@ DrawGroup Renderer::Gpu::KindOf(const MeshItem& item, bool depthOnly) {
     return g;
 }
 
+// A new group of a kind that has a group already goes right after it (the index, or the end when
+// the kind is new); the items' slots follow.
+size_t Renderer::Gpu::InsertBesideItsKind(std::vector<DrawGroup>& groups, const DrawGroup& kind) {
+    const auto twin = std::find_if(groups.begin(), groups.end(), [&](const DrawGroup& g) { return g.SameKind(kind); });
+    if (twin == groups.end()) return groups.size();
+    const auto at = static_cast<int>(twin - groups.begin()) + 1;
+    groups.insert(groups.begin() + at, kind);
+    for (int& s : slots) s += s >= at ? 1 : 0;
+    return static_cast<size_t>(at);
+}
+
 // Gathers the items into instanced draws: with `merge` each item joins the first group of its
-// kind (the order of opaque meshes does not change the picture), otherwise only a run of
-// neighbours of its kind (blending needs the order). A group's instances keep the items' order.
+// kind, the backdrop's apart from the rest (opaque meshes, drawn group by group), otherwise only a
+// run of neighbours of its kind (blending needs the order). A group's instances keep the items'
+// order, and a kind's two groups sit where it first came: where opaque meshes meet in a plane,
+// the first drawn wins, so the rest keep the order they had before the backdrop was apart.
 void Renderer::Gpu::Group(const std::vector<MeshItem>& items, bool depthOnly, bool merge,
                           std::vector<DrawGroup>& groups) {
     groups.clear();
     slots.clear();
     for (const MeshItem& item : items) {
         DrawGroup kind = KindOf(item, depthOnly);
+        kind.backdrop = merge && !depthOnly && item.radius >= kBackdropRadius;
         size_t i = groups.size();
         if (merge)
             i = static_cast<size_t>(
@@ -530,6 +551,7 @@ void Renderer::Gpu::Group(const std::vector<MeshItem>& items, bool depthOnly, bo
                 groups.begin());
         else if (!groups.empty() && groups.back().SameDraw(kind))
             i = groups.size() - 1;
+        if (i == groups.size() && merge) i = InsertBesideItsKind(groups, kind);
         if (i == groups.size()) groups.push_back(kind);
         ++groups[i].count;
         slots.push_back(static_cast<int>(i));
@@ -648,19 +670,19 @@ void Renderer::Gpu::DrawBatch(bool shadows) {
 }
 
 // Meshes without clear texels first (the untextured ones before the textured), then the cut-out
-// ones; the later passes draw with `lit`.
+// ones, the backdrop after the rest: the GL rejects its fragments behind them before shading. The
+// later passes draw with `lit`.
 void Renderer::Gpu::OpaquePass(const FrameView& v) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    SetLitFrame(plain, v);
-    for (const auto& g : opaqueGroups)
-        if (g.white) DrawLit(plain, g, v.shadows);
-    SetLitFrame(solid, v);
-    for (const auto& g : opaqueGroups)
-        if (!g.cutout && !g.white) DrawLit(solid, g, v.shadows);
-    SetLitFrame(lit, v);
-    for (const auto& g : opaqueGroups)
-        if (g.cutout) DrawLit(lit, g, v.shadows);
+    GlProgram* programs[] = {&plain, &solid, &lit};
+    for (bool backdrop : {false, true})
+        for (int p = 0; p < 3; ++p) {
+            SetLitFrame(*programs[p], v);
+            for (const auto& g : opaqueGroups)
+                if (g.backdrop == backdrop && (g.cutout ? 2 : g.white ? 0 : 1) == p)
+                    DrawLit(*programs[p], g, v.shadows);
+        }
 }
 
 // Lines lie on the ground: pulled toward the camera in depth so they win over it.
