@@ -246,3 +246,38 @@ TEST(SteadyFrame, ARouteDrawnAllocatesNothing) {
     EXPECT_EQ(Bench::Allocations() - before, 0);
     EXPECT_EQ(line.PositionCount(), 400);
 }
+
+namespace {
+class Starter : public Behaviour {
+public:
+    void Start() override { ++starts; }
+    void Update() override { ++updates; }
+    int starts = 0, updates = 0;
+};
+}  // namespace
+
+// Objects loaded switched off and switched on one per frame mid-level, as an ally's gun when it
+// is seated: each behaviour joins the update list and gets its first Start.
+TEST(SteadyFrame, BehavioursSwitchedOnForTheFirstTimeAllocateNothing) {
+    Testing::TestEngine t;
+    Scene& scene = t.NewScene();
+    std::vector<SceneObject*> guns;
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& gun = scene.CreateObject("Gun");
+        gun.AddComponent<Starter>();
+        gun.SetActive(false);
+        guns.push_back(&gun);
+    }
+    t.Frames(2);
+
+    long long allocations = 0;
+    for (SceneObject* gun : guns) {
+        const long long before = Bench::Allocations();
+        gun->SetActive(true);
+        t.Frame();
+        allocations += Bench::Allocations() - before;
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(guns.front()->GetComponent<Starter>()->starts, 1);
+    EXPECT_EQ(guns.back()->GetComponent<Starter>()->updates, 1);
+}

@@ -8,7 +8,16 @@
 
 namespace Quillway::Platform {
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::Scene(std::string name) : name_(std::move(name)) {
+    // Room for a level's behaviours, tasks and delayed calls: one enabled or started mid-level
+    // (an ally seated, a panel shown) then joins its lists without growing them.
+    for (auto* list : {&updates_, &lateUpdates_, &fixedUpdates_, &snapshot_}) list->reserve(512);
+    pendingStart_.reserve(64);
+    startBatch_.reserve(64);
+    tasks_.reserve(64);
+    dueTasks_.reserve(64);
+    invokes_.reserve(16);
+}
 
 Scene::~Scene() {
     // Disable then destroy every behaviour while the modules still exist.
@@ -160,16 +169,19 @@ void Scene::RunList(std::vector<Behaviour*>& list, F&& f) {
 
 void Scene::RunStartSteps() {
     // Behaviours enabled by a Start hook get their own Start in this same phase.
+    // The batch swaps buffers with the pending list, so both keep their room; stable_sort takes a
+    // buffer of its own, so it runs only when the orders are mixed.
+    auto byOrder = [](Behaviour* a, Behaviour* b) { return a->executionOrder_ < b->executionOrder_; };
     while (!pendingStart_.empty()) {
-        std::vector<Behaviour*> batch;
-        batch.swap(pendingStart_);
-        std::stable_sort(batch.begin(), batch.end(),
-                         [](Behaviour* a, Behaviour* b) { return a->executionOrder_ < b->executionOrder_; });
-        for (Behaviour* b : batch) {
+        startBatch_.swap(pendingStart_);
+        if (!std::is_sorted(startBatch_.begin(), startBatch_.end(), byOrder))
+            std::stable_sort(startBatch_.begin(), startBatch_.end(), byOrder);
+        for (Behaviour* b : startBatch_) {
             if (b->started_ || !b->live_ || b->object_->destroyed_) continue;
             b->started_ = true;
             b->Start();
         }
+        startBatch_.clear();
     }
 }
 
@@ -262,7 +274,7 @@ void Scene::RunFrameTasks(float dt) {
         if (s.remaining > 0) continue;
         s.cancelled = true;
         Behaviour* target = s.target;
-        std::string method = s.method;
+        std::string method = std::move(s.method);  // the slot is dropped below
         if (!target->object_->destroyed_ && !TypeRegistry::Get().CallMethod(*target, method))
             Log::Error("Invoke: " + TypeRegistry::Get().NameOf(*target) + " has no method '" + method + "'.");
     }

@@ -171,6 +171,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> updates_, lateUpdates_, fixedUpdates_, pendingStart_;
     std::vector<Behaviour*> snapshot_;
+    std::vector<Behaviour*> startBatch_;  // RunStartSteps' batch, kept for its capacity
     std::vector<Behaviour*> pendingWake_;
     int wakeSuspended_ = 0;
     std::vector<TaskSlot> tasks_;
