@@ -281,3 +281,45 @@ TEST(SteadyFrame, BehavioursSwitchedOnForTheFirstTimeAllocateNothing) {
     EXPECT_EQ(guns.front()->GetComponent<Starter>()->starts, 1);
     EXPECT_EQ(guns.back()->GetComponent<Starter>()->updates, 1);
 }
+
+// Bullet's work as a level gets busy: bodies dropped onto the ground, so contacts and broadphase
+// pairs come step after step, and a volume without a body that objects enter one by one (its
+// list of candidates grows past a shot's). A first world warms Bullet's pools, which the process
+// shares; the second, measured, has its own solver and broadphase.
+TEST(SteadyFrame, ContactsAndAFillingVolumeAllocateNothing) {
+    Testing::TestEngine t;
+    auto play = [&t](bool measured) {
+        Scene& scene = t.NewScene();
+        SceneObject& ground = scene.CreateObject("Ground");
+        ground.GetTransform().SetPosition({20, -1, 0});
+        ground.AddComponent<BoxCollider>().size = {40, 1, 40};
+        for (int i = 0; i < 24; ++i) {
+            const float x = 2.0f * static_cast<float>(i % 6), z = 2.0f * static_cast<float>(i / 6);
+            Box(scene, "Crate", 0, {x, 3, z}).AddComponent<RigidBody>().mass = 1;
+        }
+        SceneObject& volume = scene.CreateObject("Volume");
+        volume.GetTransform().SetPosition({-40, 0, 0});
+        auto& box = volume.AddComponent<BoxCollider>();
+        box.size = {20, 4, 20};
+        box.isTrigger = true;
+        auto& entries = volume.AddComponent<Entries>();
+        std::vector<SceneObject*> walkers;
+        for (int i = 0; i < 40; ++i) {
+            walkers.push_back(&Box(scene, "Walker", 0, {-80, 0, static_cast<float>(i)}));
+            walkers.back()->AddComponent<RigidBody>().isKinematic = true;
+        }
+        t.Frames(2);
+        long long allocations = 0;
+        for (int i = 0; i < 80; ++i) {
+            if (i < 40) walkers[i]->GetTransform().SetPosition({-40, 0, -8.0f + 0.4f * static_cast<float>(i)});
+            const long long before = Bench::Allocations();
+            t.Frame();
+            allocations += Bench::Allocations() - before;
+        }
+        if (!measured) return;
+        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(entries.entries, 40);
+    };
+    play(false);
+    play(true);
+}

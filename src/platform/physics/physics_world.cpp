@@ -25,11 +25,42 @@ PairKey KeyOf(uint64_t a, uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b
 
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-// Candidates a trigger has room for when it joins the world.
+// Candidates a trigger has room for when it joins the world: a moving one (a shot) meets a few
+// objects at a time, a level's volume without a body (the recycler under the route) dozens.
 constexpr int kTriggerRoom = 16;
+constexpr int kVolumeRoom = 64;
+size_t TriggerRoom(bool onBody) { return onBody ? kTriggerRoom : kVolumeRoom; }
 
 // Longest cast Bullet is asked for; longer (or infinite) casts end where the world's bounds end.
 constexpr float kMaxCast = 1e5f;
+
+// Bullet's solver sizes its work arrays to each step's contacts, so the step with more contacts
+// than any before grew them (past the free lists' largest block): room for a busy level instead.
+struct PresizedSolver : btSequentialImpulseConstraintSolver {
+    PresizedSolver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(256);
+        m_tmpSolverContactFrictionConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(512);
+    }
+};
+
+// The same for the broadphase: its pair cache grows its hash tables with the pairs (so pairs are
+// made and dropped once here, before any filter is set), and each tree makes its walk's stack at
+// its first walk.
+void Presize(btDbvtBroadphase& broadphase, btDispatcher& dispatcher) {
+    constexpr int kPairs = 512;
+    std::vector<btBroadphaseProxy> proxies(kPairs + 1);
+    for (int i = 0; i <= kPairs; ++i) {
+        proxies[i].m_uniqueId = i + 1;
+        proxies[i].m_collisionFilterGroup = proxies[i].m_collisionFilterMask = -1;
+    }
+    btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+    for (int i = 1; i <= kPairs; ++i) cache.addOverlappingPair(&proxies[0], &proxies[i]);
+    for (int i = 1; i <= kPairs; ++i) cache.removeOverlappingPair(&proxies[0], &proxies[i], &dispatcher);
+    for (btDbvt& tree : broadphase.m_sets) tree.m_stkStack.reserve(128);  // Bullet's DOUBLE_STACKSIZE
+}
 
 }  // namespace
 
@@ -63,7 +94,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     TriggerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    PresizedSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter{this};
     btGhostPairCallback ghostPairs;
@@ -113,6 +144,7 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(Scene& s) : scene(s) {
         for (auto& row : matrix) row = 0xffffffffu;
+        Presize(broadphase, dispatcher);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -126,6 +158,7 @@ struct PhysicsWorld::Impl {
         dispatchTargets.reserve(32);
         ignored.reserve(64);
         compoundGraveyard.reserve(8);
+        graveyard.reserve(64);
     }
 
     ~Impl() {
@@ -322,8 +355,9 @@ struct PhysicsWorld::Impl {
         if (c.trigger) {
             // A trigger's lists are sized when it joins (a bullet meets several objects in
             // flight): later steps then only reuse them.
-            static_cast<btGhostObject&>(*o).getOverlappingPairs().reserve(kTriggerRoom);
-            c.candidates.reserve(kTriggerRoom);
+            static_cast<btGhostObject&>(*o).getOverlappingPairs().reserve(
+                static_cast<int>(TriggerRoom(c.body != nullptr)));
+            c.candidates.reserve(TriggerRoom(c.body != nullptr));
         }
         world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
         c.object = std::move(o);
@@ -1049,6 +1083,9 @@ void PhysicsWorld::Add(Collider& c) {
     auto slot = std::make_unique<ColliderSlot>();
     slot->collider = &c;
     slot->id = impl_->nextId++;
+    // A trigger's room, now: a level's first step (which builds what joined) may come many
+    // frames after its load.
+    if (c.isTrigger) slot->candidates.reserve(TriggerRoom(c.AttachedRigidBody() != nullptr));
     c.slot_ = slot.get();
     c.world_ = this;
     impl_->colliders.push_back(std::move(slot));

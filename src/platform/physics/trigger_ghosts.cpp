@@ -136,6 +136,7 @@ uint64_t Test(btCollisionWorld& world, btGhostObject& ghost, btCollisionObject& 
 
 TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     setNearCallback(&SkipTriggerPairs);
+    m_manifoldsPtr.reserve(256);  // room for a busy level's contacts: a new one grows no list
 }
 
 bool TriggerDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
