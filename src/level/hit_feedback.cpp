@@ -26,7 +26,7 @@ void HitFeedback::Describe(TypeBuilder<HitFeedback>& t) {
 
 namespace {
 void CollectRenderers(Transform& t, std::vector<Renderable*>& out) {
-    for (auto* r : t.Owner().GetComponents<Renderable>()) out.push_back(r);
+    t.Owner().GetComponents(out);
     for (Transform* c : t.Children()) CollectRenderers(*c, out);
 }
 }  // namespace
@@ -46,7 +46,14 @@ void HitFeedback::Awake() {
         w.car = true;
         _watched.push_back(std::move(w));
     }
-    for (auto& w : _watched) w.health = HealthOf(w);
+    // Room for each one's flash (and a few renderers more), so that a first hit grows no list.
+    _renderers.reserve(64);
+    for (auto& w : _watched) {
+        w.health = HealthOf(w);
+        _renderers.clear();
+        CollectRenderers(w.object->GetTransform(), _renderers);
+        w.flashed.reserve(_renderers.size() + 4);
+    }
     for (auto* b : scene.FindAll<interactiveObject::BarrelPresenter>(true)) _barrels.push_back({b, false});
     _camera = Camera::Main(scene);
     Character::Bullet::Impacted().Subscribe(this, &HitFeedback::OnBulletImpact);
@@ -67,10 +74,10 @@ int HitFeedback::HealthOf(const Watched& w) const {
 
 void HitFeedback::StartFlash(Watched& w) {
     if (w.flashLeft <= 0) {
-        std::vector<Renderable*> renderers;
-        CollectRenderers(w.object->GetTransform(), renderers);
+        _renderers.clear();
+        CollectRenderers(w.object->GetTransform(), _renderers);
         w.flashed.clear();
-        for (Renderable* r : renderers) {
+        for (Renderable* r : _renderers) {
             w.flashed.push_back({r, r->material, r->SharedMaterial()});
             Material& m = r->MaterialInstance();
             // Most of the way to white, unlit: reads as a flash in any light.

@@ -77,6 +77,7 @@ private:
     void OnBulletImpact(Vec3 at);
 
     std::vector<Watched> _watched;
+    std::vector<Platform::Renderable*> _renderers;  // StartFlash's, kept for its room
     std::vector<Barrel> _barrels;
     Platform::Ref<Platform::Camera> _camera;
     float _shakeLeft = 0;

@@ -47,9 +47,13 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        GetComponents(out);
         return out;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& into) const {  // appended, into a list kept for its room
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) into.push_back(t);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
