@@ -6,7 +6,9 @@
 
 namespace Quillway::Character {
 
-Damager::Damager(int damage) : _damageAmount(damage) {}
+Damager::Damager(int damage) : _damageAmount(damage) {
+    damageables.reserve(8);  // a shot or a blast hurts a few targets, mid-level
+}
 
 bool Damager::Remembers(const IDamageable* damageable) const {
     return std::any_of(damageables.begin(), damageables.end(),
