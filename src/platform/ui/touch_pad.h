@@ -48,6 +48,8 @@ public:
     }
 
 private:
+    Vec2 Moved(InputDriver& input, int screenWidth, int screenHeight);
+
     bool tracking_ = false;
     Vec2 last_;
     Vec2 axes_;
