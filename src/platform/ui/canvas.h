@@ -25,6 +25,8 @@ class Canvas : public Behaviour {
 public:
     static constexpr Vec2 kReferenceResolution{540, 960};
 
+    Canvas() { walkStack_.reserve(128); }  // a panel's walk, at its first press, grows nothing
+
     Vec2 referenceResolution = kReferenceResolution;
     float matchWidthOrHeight = 0;
     int sortOrder = 0;
