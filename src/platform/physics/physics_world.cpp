@@ -34,21 +34,10 @@ size_t TriggerRoom(bool onBody) { return onBody ? kTriggerRoom : kVolumeRoom; }
 // Longest cast Bullet is asked for; longer (or infinite) casts end where the world's bounds end.
 constexpr float kMaxCast = 1e5f;
 
-// Bullet's solver sizes its work arrays to each step's contacts, so the step with more contacts
-// than any before grew them (past the free lists' largest block): room for a busy level instead.
-struct PresizedSolver : btSequentialImpulseConstraintSolver {
-    PresizedSolver() {
-        m_tmpSolverBodyPool.reserve(256);
-        m_tmpSolverContactConstraintPool.reserve(256);
-        m_orderTmpConstraintPool.reserve(256);
-        m_tmpSolverContactFrictionConstraintPool.reserve(512);
-        m_orderFrictionConstraintPool.reserve(512);
-    }
-};
-
-// The same for the broadphase: its pair cache grows its hash tables with the pairs (so pairs are
-// made and dropped once here, before any filter is set), and each tree makes its walk's stack at
-// its first walk.
+// Bullet's broadphase grows its lists with the level, as the solver does (below), the step that
+// meets more than any before allocating: its pair cache's hash tables grow with the pairs (so
+// pairs are made and dropped once here, before any filter is set), and each tree makes its walk's
+// stack at its first walk.
 void Presize(btDbvtBroadphase& broadphase, btDispatcher& dispatcher) {
     constexpr int kPairs = 512;
     std::vector<btBroadphaseProxy> proxies(kPairs + 1);
@@ -88,6 +77,19 @@ struct PhysicsWorld::Impl {
         Ref<RigidBody> otherBody;
         Ref<SceneObject> otherObject;
         Vec3 point, normal;
+    };
+
+    // Bullet's solver sizes its work arrays to each step's contacts, so the step with more
+    // contacts than any before grew them (past the block pool's largest block): room for a busy
+    // level instead.
+    struct PresizedSolver : btSequentialImpulseConstraintSolver {
+        PresizedSolver() {
+            m_tmpSolverBodyPool.reserve(256);
+            m_tmpSolverContactConstraintPool.reserve(256);
+            m_orderTmpConstraintPool.reserve(256);
+            m_tmpSolverContactFrictionConstraintPool.reserve(512);
+            m_orderFrictionConstraintPool.reserve(512);
+        }
     };
 
     Scene& scene;
