@@ -4,6 +4,7 @@
 #include "character/enemy_checker.h"
 #include "core/timers.h"
 #include "path/line_renderer_drawer.h"
+#include "platform/core/event.h"
 #include "platform/core/frame_task.h"
 #include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
@@ -322,4 +323,25 @@ TEST(SteadyFrame, ContactsAndAFillingVolumeAllocateNothing) {
     };
     play(false);
     play(true);
+}
+
+// An ally seated subscribes the trunk to two of its events: new events, new subscriptions. Once
+// a level's subscriptions have come and gone, new ones take the blocks that those gave back.
+TEST(SteadyFrame, SubscriptionsToNewEventsAllocateNothingOnceWarm) {
+    struct Trunk {
+        int calls = 0;
+        void OnPassenger(int) { ++calls; }
+    } trunk;
+    auto seat = [&trunk] {
+        Event<int> destroyed, damaged;
+        destroyed.Subscribe(&trunk, &Trunk::OnPassenger);
+        damaged.Subscribe(&trunk, &Trunk::OnPassenger);
+        damaged.Subscribe(&trunk, &Trunk::OnPassenger);
+        damaged.Raise(1);
+    };
+    seat();
+    const long long before = Bench::Allocations();
+    seat();
+    EXPECT_EQ(Bench::Allocations() - before, 0);
+    EXPECT_EQ(trunk.calls, 4);
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/block_pool.h"
+
 namespace Quillway::Platform {
 
 // An ordered multicast list of callbacks, subscribed and unsubscribed by identity
@@ -16,10 +18,12 @@ namespace Quillway::Platform {
 // still runs in it, one added does not. The same handler may be subscribed twice and is then
 // called twice; unsubscribing removes its latest subscription.
 //
-// Each subscription is allocated once, when made. A raise takes its snapshot of the shared
-// subscriptions on the stack (up to kInlineSnapshot of them), so raising allocates nothing and the
-// snapshot keeps a removed subscription alive until the raise is done, even if the event itself
-// goes away during it.
+// Each subscription takes a block of the engine's pool when made, as does the list when it grows:
+// once a level's subscriptions have come and gone, new ones (an ally seated mid-level) reach no
+// allocator. A member function is called through the subscription's own key, without a
+// std::function. A raise takes its snapshot of the shared subscriptions on the stack (up to
+// kInlineSnapshot of them), so raising allocates nothing and the snapshot keeps a removed
+// subscription alive until the raise is done, even if the event itself goes away during it.
 template <class... Args>
 class Event {
 public:
@@ -27,7 +31,7 @@ public:
 
     template <class C>
     void Subscribe(C* object, void (C::*method)(Args...)) {
-        Add(object, KeyOf(method), [object, method](Args... a) { (object->*method)(a...); });
+        Add(object, KeyOf(method), &CallMember<C>, {});
     }
     template <class C>
     void Unsubscribe(C* object, void (C::*method)(Args...)) {
@@ -35,7 +39,7 @@ public:
     }
     // For callbacks that are not member functions: identity is (owner, tag).
     void Subscribe(const void* owner, int tag, std::function<void(Args...)> fn) {
-        Add(owner, KeyOf(tag), std::move(fn));
+        Add(owner, KeyOf(tag), &CallFunction, std::move(fn));
     }
     void Unsubscribe(const void* owner, int tag) { Remove(owner, KeyOf(tag)); }
 
@@ -45,10 +49,10 @@ public:
         if (n <= kInlineSnapshot) {
             std::array<SlotPtr, kInlineSnapshot> snapshot;
             std::copy_n(slots_.begin(), n, snapshot.begin());
-            for (std::size_t i = 0; i < n; ++i) snapshot[i]->fn(args...);
+            for (std::size_t i = 0; i < n; ++i) snapshot[i]->call(*snapshot[i], args...);
         } else {
-            std::vector<SlotPtr> snapshot(slots_);  // more subscribers than any shipped event has
-            for (auto& s : snapshot) s->fn(args...);
+            std::vector<SlotPtr> snapshot(slots_.begin(), slots_.end());  // more than any shipped event has
+            for (auto& s : snapshot) s->call(*s, args...);
         }
     }
     bool HasSubscribers() const { return !slots_.empty(); }
@@ -71,12 +75,22 @@ private:
     struct Slot {
         const void* owner;
         MethodKey key;
-        std::function<void(Args...)> fn;
+        void (*call)(const Slot&, Args...);
+        std::function<void(Args...)> fn;  // empty for a member function
     };
     using SlotPtr = std::shared_ptr<const Slot>;
 
-    void Add(const void* owner, const MethodKey& key, std::function<void(Args...)> fn) {
-        slots_.push_back(std::make_shared<const Slot>(Slot{owner, key, std::move(fn)}));
+    template <class C>
+    static void CallMember(const Slot& s, Args... a) {
+        void (C::*method)(Args...);
+        std::memcpy(&method, s.key.bytes, sizeof method);
+        (static_cast<C*>(const_cast<void*>(s.owner))->*method)(a...);
+    }
+    static void CallFunction(const Slot& s, Args... a) { s.fn(a...); }
+
+    void Add(const void* owner, const MethodKey& key, void (*call)(const Slot&, Args...),
+             std::function<void(Args...)> fn) {
+        slots_.push_back(std::allocate_shared<Slot>(PoolAllocator<Slot>{}, Slot{owner, key, call, std::move(fn)}));
     }
     void Remove(const void* owner, const MethodKey& key) {
         for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
@@ -86,7 +100,7 @@ private:
             }
         }
     }
-    std::vector<SlotPtr> slots_;
+    std::vector<SlotPtr, PoolAllocator<SlotPtr>> slots_;
 };
 
 }  // namespace Quillway::Platform
