@@ -26,7 +26,7 @@ PairKey KeyOf(uint64_t a, uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 // Candidates a trigger has room for when it joins the world: a moving one (a shot) meets a few
-// objects at a time, a level's volume without a body (the recycler under the route) dozens.
+// objects at a time, a level's volume without a body (the recycler around the playfield) dozens.
 constexpr int kTriggerRoom = 16;
 constexpr int kVolumeRoom = 64;
 size_t TriggerRoom(bool onBody) { return onBody ? kTriggerRoom : kVolumeRoom; }
