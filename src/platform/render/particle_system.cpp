@@ -86,12 +86,16 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
     Vec3 fall{0, -9.81f * gravity * dt, 0};
-    for (auto& p : particles_) {
+    // One pass: each particle ages, the living move and close up in their order.
+    size_t kept = 0;
+    for (Particle& p : particles_) {
         p.age += dt;
+        if (p.age >= p.lifetime) continue;
         p.velocity += fall;
         p.position += p.velocity * dt;
+        particles_[kept++] = p;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    particles_.resize(kept);
 
     if (emitting_) {
         float before = cycleTime_;
