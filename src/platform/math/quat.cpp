@@ -116,7 +116,8 @@ float Quat::Angle(Quat a, Quat b) {
 }
 
 static float Wrap360(float deg) {
-    float r = std::fmod(deg, 360.0f);
+    // Below one turn fmod returns its argument; the angles read back are nearly always there.
+    float r = deg > -360.0f && deg < 360.0f ? deg : std::fmod(deg, 360.0f);
     if (r < 0) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
     return r;
