@@ -46,21 +46,6 @@ const Transform::WorldPose& Transform::World() const {
     return k.pose;
 }
 
-Vec3 Transform::Position() const {
-    if (!parent_) return localPosition_;
-    return World().position;
-}
-
-Quat Transform::Rotation() const {
-    if (!parent_) return localRotation_;
-    return World().rotation;
-}
-
-Vec3 Transform::LossyScale() const {
-    if (!parent_) return localScale_;
-    return World().scale;
-}
-
 Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

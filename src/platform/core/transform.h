@@ -36,10 +36,10 @@ public:
     }
     void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
-    Vec3 Position() const;
-    Quat Rotation() const;
+    Vec3 Position() const { return parent_ ? World().position : localPosition_; }
+    Quat Rotation() const { return parent_ ? World().rotation : localRotation_; }
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const { return parent_ ? World().scale : localScale_; }
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
     void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }

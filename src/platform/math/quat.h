@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "platform/math/vec3.h"
 
 namespace Quillway {
@@ -23,10 +25,22 @@ struct Quat {
 
     // Euler angles in degrees, each read back in [0, 360).
     Vec3 EulerAngles() const;
-    Quat Normalized() const;
+    // Defined here so that the pose arithmetic of every frame is inlined (same operations).
+    Quat Normalized() const {
+        float len = std::sqrt(x * x + y * y + z * z + w * w);
+        if (len < 1e-12f) return Identity();
+        return {x / len, y / len, z / len, w / len};
+    }
     Quat Inverse() const { return {-x, -y, -z, w}; }
-    Quat operator*(Quat o) const;
-    Vec3 operator*(Vec3 v) const;
+    Quat operator*(Quat o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vec3 operator*(Vec3 v) const {
+        Vec3 u{x, y, z};
+        Vec3 t = Cross(u, v) * 2.0f;
+        return v + t * w + Cross(u, t);
+    }
     constexpr bool operator==(const Quat& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 };
 
