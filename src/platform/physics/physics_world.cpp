@@ -126,14 +126,24 @@ struct PhysicsWorld::Impl {
         Pair pair;
     };
     using PairList = std::vector<Keyed>;
-    static bool Contains(const PairList& list, const PairKey& key) {
-        auto it =
-            std::lower_bound(list.begin(), list.end(), key, [](const Keyed& k, const PairKey& x) { return k.key < x; });
-        return it != list.end() && it->key == key;
+    // The keys' order spelled out: the pair's own comparison goes through a three-way result.
+    static bool KeyLess(const PairKey& x, const PairKey& y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    }
+    // Calls `f` with each pair of `list` whose key `other` lacks; both sorted and unique, so one
+    // walk along the two.
+    template <class F>
+    static void ForEachMissing(const PairList& list, const PairList& other, F&& f) {
+        auto o = other.begin();
+        for (const Keyed& k : list) {
+            while (o != other.end() && KeyLess(o->key, k.key)) ++o;
+            if (o == other.end() || o->key != k.key) f(k.pair);
+        }
     }
     static void SortUnique(PairList& list) {
-        std::sort(list.begin(), list.end(),
-                  [](const Keyed& x, const Keyed& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
+        std::sort(list.begin(), list.end(), [](const Keyed& x, const Keyed& y) {
+            return x.key != y.key ? KeyLess(x.key, y.key) : x.seq < y.seq;
+        });
         list.erase(std::unique(list.begin(), list.end(), [](const Keyed& x, const Keyed& y) { return x.key == y.key; }),
                    list.end());
     }
@@ -696,12 +706,11 @@ struct PhysicsWorld::Impl {
         SortUnique(nowTouching);
         SortUnique(nowOverlapping);
         deliveries.clear();
-        for (auto& [key, seq, pair] : nowTouching)
-            if (!Contains(touching, key)) AddDeliveries(Delivery::Contact, pair);
-        for (auto& [key, seq, pair] : nowOverlapping)
-            if (!Contains(overlapping, key)) AddDeliveries(Delivery::Enter, pair);
-        for (auto& [key, seq, pair] : overlapping)
-            if (!Contains(nowOverlapping, key) && !Gone(*pair.a) && !Gone(*pair.b)) AddDeliveries(Delivery::Exit, pair);
+        ForEachMissing(nowTouching, touching, [&](const Pair& p) { AddDeliveries(Delivery::Contact, p); });
+        ForEachMissing(nowOverlapping, overlapping, [&](const Pair& p) { AddDeliveries(Delivery::Enter, p); });
+        ForEachMissing(overlapping, nowOverlapping, [&](const Pair& p) {
+            if (!Gone(*p.a) && !Gone(*p.b)) AddDeliveries(Delivery::Exit, p);
+        });
         touching.swap(nowTouching);
         overlapping.swap(nowOverlapping);
     }
