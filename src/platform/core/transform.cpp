@@ -9,40 +9,45 @@ namespace Quillway::Platform {
 
 const std::shared_ptr<LifeFlag>& LifeOfTransform(const Transform* t) { return t->Owner().Life(); }
 
-// The chain from the root down to t, kept in a buffer reused between calls so that world values
-// of deep chains cost one walk and no recursion.
 const Transform::WorldPose& Transform::World() const {
-    KeptPose& k = kept_;
-    if (k.depth > 0) {
-        int i = 0;
-        const Transform* p = this;
-        for (; p && i < k.depth; p = p->parent_, ++i)
-            if (k.chain[i] != p || k.versions[i] != p->version_) break;
-        if (!p && i == k.depth) return k.pose;
-    }
-    thread_local std::vector<const Transform*> chain;
-    const size_t base = chain.size();  // re-entrant: a nested call works above this mark
-    for (const Transform* p = this; p; p = p->parent_) chain.push_back(p);
-    const Transform* root = chain.back();
-    WorldPose w{root->localPosition_, root->localRotation_, root->localScale_};
-    for (size_t i = chain.size() - 1; i-- > base;) {
-        const Transform* c = chain[i];
-        // The same operations, in the same order, as composing parent by parent.
-        w.position = w.position + w.rotation * Scale(w.scale, c->localPosition_);
-        w.rotation = (w.rotation * c->localRotation_).Normalized();
-        w.scale = Scale(w.scale, c->localScale_);
-    }
-    const size_t depth = chain.size() - base;
-    k.depth = 0;
-    if (depth <= kKeptDepth) {
-        for (size_t i = 0; i < depth; ++i) {
-            k.chain[i] = chain[base + i];
-            k.versions[i] = chain[base + i]->version_;
+    auto compose = [](const Transform* const* chain, size_t n) {
+        const Transform* root = chain[n - 1];
+        WorldPose w{root->localPosition_, root->localRotation_, root->localScale_};
+        for (size_t i = n - 1; i-- > 0;) {
+            const Transform* c = chain[i];
+            // The same operations, in the same order, as composing parent by parent.
+            w.position = w.position + w.rotation * Scale(w.scale, c->localPosition_);
+            w.rotation = (w.rotation * c->localRotation_).Normalized();
+            w.scale = Scale(w.scale, c->localScale_);
         }
-        k.depth = static_cast<int>(depth);
+        return w;
+    };
+    KeptPose& k = kept_;
+    // The chain, this transform first: a shallow one on the stack, a deep one (never kept) in a
+    // buffer reused between calls, so that neither costs recursion or an allocation.
+    const Transform* shallow[kKeptDepth];
+    int depth = 0;
+    const Transform* p = this;
+    for (; p && depth < kKeptDepth; p = p->parent_) shallow[depth++] = p;
+    if (p) {
+        thread_local std::vector<const Transform*> deep;
+        deep.assign(shallow, shallow + depth);
+        for (; p; p = p->parent_) deep.push_back(p);
+        k.depth = 0;
+        k.pose = compose(deep.data(), deep.size());
+        return k.pose;
     }
-    k.pose = w;
-    chain.resize(base);
+    if (k.depth == depth) {
+        int i = 0;
+        while (i < depth && k.chain[i] == shallow[i] && k.versions[i] == shallow[i]->version_) ++i;
+        if (i == depth) return k.pose;
+    }
+    k.pose = compose(shallow, static_cast<size_t>(depth));
+    for (int i = 0; i < depth; ++i) {
+        k.chain[i] = shallow[i];
+        k.versions[i] = shallow[i]->version_;
+    }
+    k.depth = depth;
     return k.pose;
 }
 
