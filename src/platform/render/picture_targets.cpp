@@ -29,15 +29,17 @@ GLuint ColorTexture(int w, int h) {
     return id;
 }
 
-// A framebuffer of a colour texture or renderbuffer and a depth renderbuffer; false if incomplete.
-bool Framebuffer(GLuint& fbo, GLuint color, bool colorIsTexture, GLuint depth) {
+// A framebuffer of a colour texture or renderbuffer and a depth (or depth and stencil)
+// renderbuffer; false if incomplete.
+bool Framebuffer(GLuint& fbo, GLuint color, bool colorIsTexture, GLuint depth, bool stencil = false) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     if (colorIsTexture)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
     else
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, depth);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -100,8 +102,8 @@ bool PictureTargets::MakeFiltered(std::string& error) {
         glGenVertexArrays(1, &filterVao_);
     }
     sceneColor_ = ColorTexture(width_, height_);
-    sceneDepth_ = Renderbuffer(GL_DEPTH_COMPONENT24, 1, width_, height_);
-    return Framebuffer(sceneFbo_, sceneColor_, true, sceneDepth_);
+    sceneDepth_ = Renderbuffer(GL_DEPTH24_STENCIL8, 1, width_, height_);
+    return Framebuffer(sceneFbo_, sceneColor_, true, sceneDepth_, true);
 }
 
 void PictureTargets::Finish() {

@@ -24,6 +24,8 @@ public:
 
     GLuint SceneTarget() const { return msFbo_ ? msFbo_ : sceneFbo_ ? sceneFbo_ : fbo_; }
     GLuint Picture() const { return fbo_; }
+    // Whether the scene's target has a stencil buffer (the edge filter's has).
+    bool HasStencil() const { return sceneFbo_ != 0 && msFbo_ == 0; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Resolves or filters the scene into the picture and leaves the picture bound, at its size.

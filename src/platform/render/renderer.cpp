@@ -24,6 +24,7 @@
 #include "platform/render/png_writer.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/renderer_shaders.h"
+#include "platform/render/shadow_reach.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_batch.h"
 #include "platform/scene/camera.h"
@@ -94,6 +95,7 @@ struct GpuMesh {
     GLsizei count = 0;
     Vec3 center;  // a sphere around the vertices, for culling
     float radius = 0;
+    Vec3 lo, hi;  // and their box
 };
 
 struct GpuTexture {
@@ -261,8 +263,9 @@ float MaxStretch(const Mat4& m) {
 
 struct Renderer::Gpu {
     // lit: with the cut-out test (alpha holes); solid: without, so the GL can test depth before
-    // shading; plain: solid without the texture, for meshes with a white one (most of them).
-    GlProgram lit, solid, plain, shadow, overlay;
+    // shading; plain: solid without the texture, for meshes with a white one (most of them); the
+    // sunlit ones without the shadow taps, for fragments no shadow can reach.
+    GlProgram lit, solid, plain, sunSolid, sunPlain, shadow, overlay;
     std::map<const PrimitiveMesh*, GpuMesh> meshes;
     std::map<const Texture*, GpuTexture> textures;
     std::unique_ptr<Texture> white = Texture::SolidColor({1, 1, 1, 1}, 1);
@@ -270,6 +273,8 @@ struct Renderer::Gpu {
     GLuint streamVao = 0, streamVbo = 0;
     GLuint overlayVao = 0, overlayVbo = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint reachVao = 0, reachVbo = 0;
+    ShadowReach reach;  // where shadows can fall on the backdrop, this frame
     PictureTargets picture;
     WorldBatch batch;
     // The frame's draw lists, kept between frames so that a frame reuses their storage.
@@ -296,6 +301,11 @@ struct Renderer::Gpu {
     void PointInstances(int first);
     void DrawBatch(bool shadows);
     void OpaquePass(const FrameView& v);
+    void FindShadowReach(const FrameView& v);
+    void WorldBox(const MeshItem& item, Vec3& lo, Vec3& hi);
+    void MarkShadowReach(const FrameView& v);
+    GlProgram& ProgramOf(const DrawGroup& g, bool shadows, bool sunlit);
+    void DrawOpaque(const FrameView& v, bool backdrop, bool sunlit);
     void LinesPass(Scene& scene, const FrameView& v);
     void TransparentPass(const FrameView& v);
     void SpritesPass(Scene& scene, const FrameView& v);
@@ -317,6 +327,8 @@ struct Renderer::Gpu {
         glDeleteBuffers(1, &instanceVbo);
         glDeleteVertexArrays(1, &overlayVao);
         glDeleteBuffers(1, &overlayVbo);
+        glDeleteVertexArrays(1, &reachVao);
+        glDeleteBuffers(1, &reachVbo);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowTex);
     }
@@ -458,6 +470,8 @@ void Renderer::Gpu::BoundMesh(const PrimitiveMesh& mesh, GpuMesh& g) {
         hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
     }
     g.center = (lo + hi) * 0.5f;
+    g.lo = lo;
+    g.hi = hi;
     for (const MeshVertex& v : mesh.vertices) g.radius = std::max(g.radius, Distance(v.position, g.center));
 }
 
@@ -503,6 +517,7 @@ void Renderer::Gpu::Collect(Scene& scene, const FrameView& v, bool cull, RenderS
     Group(opaque, false, true, opaqueGroups);
     Group(transparent, false, false, transparentGroups);
     UploadInstances();
+    if (v.shadows) FindShadowReach(v);
     stats.shadow.calls = static_cast<int>(casterGroups.size());
     stats.main.calls = static_cast<int>(opaqueGroups.size() + transparentGroups.size());
 }
@@ -669,20 +684,99 @@ void Renderer::Gpu::DrawBatch(bool shadows) {
     }
 }
 
-// Meshes without clear texels first (the untextured ones before the textured), then the cut-out
-// ones, the backdrop after the rest: the GL rejects its fragments behind them before shading. The
-// later passes draw with `lit`.
+// The item's box in the world.
+void Renderer::Gpu::WorldBox(const MeshItem& item, Vec3& lo, Vec3& hi) {
+    const GpuMesh& gm = Mesh(*item.mesh);
+    lo = {1e30f, 1e30f, 1e30f};
+    hi = -lo;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 p = item.model.TransformPoint(
+            {k & 1 ? gm.hi.x : gm.lo.x, k & 2 ? gm.hi.y : gm.lo.y, k & 4 ? gm.hi.z : gm.lo.z});
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+}
+
+// Where the casters' shadows can fall on the backdrop: the taps read texels up to 2.9 texels from
+// a fragment's own, so each caster reaches that much further than its outline.
+void Renderer::Gpu::FindShadowReach(const FrameView& v) {
+    Vec3 lo, hi;
+    float lowest = 1e30f;
+    for (const MeshItem& item : opaque)
+        if (item.radius >= kBackdropRadius) {
+            WorldBox(item, lo, hi);
+            lowest = std::min(lowest, lo.y);
+        }
+    reach.Begin(v.width, v.height, v.viewProj, v.lightDir, lowest);
+    const float taps = 3 * 2 * kShadowRadius / kShadowMapSize;
+    for (const MeshItem& c : casters) {
+        WorldBox(c, lo, hi);
+        reach.AddCaster(lo, hi, taps);
+    }
+}
+
+// Stencil 1 on the cells where a shadow can fall; the colour and depth stay as they are.
+void Renderer::Gpu::MarkShadowReach(const FrameView& v) {
+    const std::vector<Vec2>& tris = reach.Triangles();
+    glBindVertexArray(reachVao);
+    glBindBuffer(GL_ARRAY_BUFFER, reachVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * sizeof(Vec2)), tris.data(), GL_STREAM_DRAW);
+    overlay.Use();
+    overlay.Set("uScreen", static_cast<float>(v.width), static_cast<float>(v.height));
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tris.size()));
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+}
+
+// By the texture; without the shadow taps where the group takes no shadow or, `sunlit`, lies where
+// none falls (their taps would give exactly one).
+GlProgram& Renderer::Gpu::ProgramOf(const DrawGroup& g, bool shadows, bool sunlit) {
+    if (g.cutout) return lit;
+    const bool taps = shadows && !sunlit && g.lit && g.receiveShadows;
+    return g.white ? (taps ? plain : sunPlain) : (taps ? solid : sunSolid);
+}
+
+// One side's groups (the backdrop or the rest): without clear texels first (the untextured ones
+// before the textured), then the cut-out ones.
+void Renderer::Gpu::DrawOpaque(const FrameView& v, bool backdrop, bool sunlit) {
+    const GlProgram* current = nullptr;
+    for (int kind = 0; kind < 3; ++kind)
+        for (const auto& g : opaqueGroups) {
+            if (g.backdrop != backdrop || (g.cutout ? 2 : g.white ? 0 : 1) != kind) continue;
+            GlProgram& p = ProgramOf(g, v.shadows, sunlit);
+            if (&p != current) SetLitFrame(p, v);
+            current = &p;
+            DrawLit(p, g, v.shadows);
+        }
+}
+
+// The backdrop after the rest: the GL rejects its fragments behind them before shading. Where no
+// shadow can fall on it (the stencil tells), it is drawn without the shadow taps. The later passes
+// draw with `lit`.
 void Renderer::Gpu::OpaquePass(const FrameView& v) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    GlProgram* programs[] = {&plain, &solid, &lit};
-    for (bool backdrop : {false, true})
-        for (int p = 0; p < 3; ++p) {
-            SetLitFrame(*programs[p], v);
-            for (const auto& g : opaqueGroups)
-                if (g.backdrop == backdrop && (g.cutout ? 2 : g.white ? 0 : 1) == p)
-                    DrawLit(*programs[p], g, v.shadows);
-        }
+    DrawOpaque(v, false, false);
+    if (!v.shadows || reach.Everywhere() || !picture.HasStencil()) {
+        DrawOpaque(v, true, false);
+    } else if (reach.Nowhere()) {
+        DrawOpaque(v, true, true);
+    } else {
+        MarkShadowReach(v);
+        glStencilFunc(GL_EQUAL, 1, 0xff);
+        DrawOpaque(v, true, false);
+        glStencilFunc(GL_EQUAL, 0, 0xff);
+        DrawOpaque(v, true, true);
+        glDisable(GL_STENCIL_TEST);
+    }
+    SetLitFrame(lit, v);
 }
 
 // Lines lie on the ground: pulled toward the camera in depth so they win over it.
@@ -795,9 +889,13 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     std::string why;
     const std::string textured = std::string("#define TEXTURED\n") + Shaders::kLitFragment;
     const std::string cutout = "#define CUTOUT\n" + textured;
+    const std::string sunPlain = std::string("#define SUNLIT\n") + Shaders::kLitFragment;
+    const std::string sunSolid = "#define SUNLIT\n" + textured;
     if (!g.lit.Build(Shaders::kLitVertex, cutout.c_str(), why) ||
         !g.solid.Build(Shaders::kLitVertex, textured.c_str(), why) ||
         !g.plain.Build(Shaders::kLitVertex, Shaders::kLitFragment, why) ||
+        !g.sunSolid.Build(Shaders::kLitVertex, sunSolid.c_str(), why) ||
+        !g.sunPlain.Build(Shaders::kLitVertex, sunPlain.c_str(), why) ||
         !g.shadow.Build(Shaders::kShadowVertex, Shaders::kShadowFragment, why) ||
         !g.overlay.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, why)) {
         error = "shader: " + why;
@@ -818,6 +916,14 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, color)));
+
+    // The shadow reach's cells, in pixels.
+    glGenVertexArrays(1, &g.reachVao);
+    glBindVertexArray(g.reachVao);
+    glGenBuffers(1, &g.reachVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.reachVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
 
     glGenVertexArrays(1, &g.overlayVao);
     glBindVertexArray(g.overlayVao);
@@ -1020,7 +1126,7 @@ void Renderer::DrawScene(Scene* scene) {
     glViewport(0, 0, w, h);
     glClearColor(view.sky.r, view.sky.g, view.sky.b, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     stats_ = {};
     if (camera) {

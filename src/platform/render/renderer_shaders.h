@@ -47,6 +47,9 @@ uniform vec2 uShadowScale;  // the part of the shadow map the sun's box uses
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+#ifdef SUNLIT
+float Lit(float ndl) { return 1.0; }  // drawn only where no shadow can fall
+#else
 float Lit(float ndl) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
@@ -63,6 +66,7 @@ float Lit(float ndl) {
               wa.x * wb.y * texture(uShadow, vec3(a.x, b.y, z)) + wb.x * wb.y * texture(uShadow, vec3(b.x, b.y, z));
     return s / 9.0;
 }
+#endif
 void main() {
 #ifdef TEXTURED
     vec4 base = vColor * texture(uTex, vUv);
