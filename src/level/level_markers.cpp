@@ -12,7 +12,7 @@ namespace Quillway {
 QW_REGISTER_BEHAVIOUR(Car::CarFinishPoint, "Quillway.Car.CarFinishPoint");
 QW_REGISTER_BEHAVIOUR(Car::CarLevelExitPoint, "Quillway.Car.CarLevelExitPoint");
 QW_REGISTER_BEHAVIOUR(Car::TrunkTargetPoint, "Quillway.Car.TrunkTargetPoint");
-QW_REGISTER_BEHAVIOUR(Camera::CameraFinishPoint, "Quillway.Camera.CameraFinishPoint");
+QW_REGISTER_BEHAVIOUR(Quillway::Camera::CameraFinishPoint, "Quillway.Camera.CameraFinishPoint");
 QW_REGISTER_BEHAVIOUR(Character::BodyTarger, "Quillway.Character.BodyTarger");
 QW_REGISTER_BEHAVIOUR(Character::AllyMark, "Quillway.Character.AllyMark");
 QW_REGISTER_BEHAVIOUR(LevelCompleteVFX, "Quillway.LevelCompleteVFX");

@@ -86,7 +86,7 @@ private:
 
     Platform::Ref<Path::PathDrawer> _pathDrawer;
     Platform::Ref<Car::CarPresenter> _carPresenter;
-    Platform::Ref<Camera::CameraPresenter> _cameraPresenter;
+    Platform::Ref<Quillway::Camera::CameraPresenter> _cameraPresenter;  // not Platform::Camera
     Platform::Ref<Input::ImprovedTouchpad> touchpad;
     Platform::Ref<Platform::Camera> _camera;
     Platform::Ref<Platform::Transform> _carFinishPointToAlign;
