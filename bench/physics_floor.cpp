@@ -227,21 +227,17 @@ bool MayHit(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers) {
     return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) && (triggers || o->hasContactResponse());
 }
 
-struct RayProbe : btCollisionWorld::ClosestRayResultCallback {
+// Bullet's closest-hit callback of a ray or a sweep, asking only what the query's mask and trigger
+// rule let it hit.
+template <class Closest>
+struct Filtered : Closest {
     uint32_t mask;
     bool triggers;
-    RayProbe(const btVector3& f, const btVector3& t, uint32_t m, bool tr)
-        : ClosestRayResultCallback(f, t), mask(m), triggers(tr) {}
+    Filtered(const btVector3& f, const btVector3& t, uint32_t m, bool tr) : Closest(f, t), mask(m), triggers(tr) {}
     bool needsCollision(btBroadphaseProxy* p) const override { return MayHit(p, mask, triggers); }
 };
-
-struct SweepHit : btCollisionWorld::ClosestConvexResultCallback {
-    uint32_t mask;
-    bool triggers;
-    SweepHit(const btVector3& f, const btVector3& t, uint32_t m, bool tr)
-        : ClosestConvexResultCallback(f, t), mask(m), triggers(tr) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return MayHit(p, mask, triggers); }
-};
+using RayProbe = Filtered<btCollisionWorld::ClosestRayResultCallback>;
+using SweepHit = Filtered<btCollisionWorld::ClosestConvexResultCallback>;
 
 struct SweepAll : btCollisionWorld::ConvexResultCallback {
     uint32_t mask;
