@@ -59,7 +59,9 @@ public:
 
     // From now on every mixed block is also written to the file (16-bit stereo).
     bool WriteWav(const std::filesystem::path& file, std::string& error);
+    // False when a write of the file failed, with "PATH: reason" in WavError().
     bool CloseWav();
+    const std::string& WavError() const { return wav_.Error(); }
     // Opens SDL2's audio device; false (with the reason in one info line) when there is none.
     bool OpenDevice();
     bool HasDevice() const { return device_ != 0; }

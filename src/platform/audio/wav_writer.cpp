@@ -42,23 +42,21 @@ int16_t WavWriter::ToPcm(float sample) {
 
 bool WavWriter::Open(const std::filesystem::path& file, int sampleRate, int channels, std::string& error) {
     Close();
-    file_ = std::fopen(file.c_str(), "wb");
-    if (!file_) {
-        error = "cannot write " + file.string() + ": " + std::strerror(errno);
+    if (!file_.Open(file)) {
+        error = "cannot write " + file_.Error();
         return false;
     }
     sampleRate_ = sampleRate;
     channels_ = channels;
     samples_ = 0;
-    failed_ = false;
     unsigned char h[44];
     Header(h, sampleRate_, channels_, 0);
-    failed_ = std::fwrite(h, 1, sizeof h, file_) != sizeof h;
+    file_.Write(h, sizeof h);
     return true;
 }
 
 void WavWriter::Write(const float* samples, size_t count) {
-    if (!file_ || count == 0) return;
+    if (!file_.IsOpen() || count == 0) return;
     buffer_.resize(count);
     for (size_t i = 0; i < count; ++i) {
         int16_t v = ToPcm(samples[i]);
@@ -67,18 +65,16 @@ void WavWriter::Write(const float* samples, size_t count) {
         Put16(b, static_cast<uint16_t>(v));
         std::memcpy(&buffer_[i], b, 2);
     }
-    if (std::fwrite(buffer_.data(), 2, count, file_) != count) failed_ = true;
+    file_.Write(buffer_.data(), count * 2);
     samples_ += count;
 }
 
 bool WavWriter::Close() {
-    if (!file_) return !failed_;
+    if (!file_.IsOpen()) return !file_.Failed();
     unsigned char h[44];
     Header(h, sampleRate_, channels_, samples_);
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h) failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
-    return !failed_;
+    file_.WriteAt(0, h, sizeof h);
+    return file_.Close();
 }
 
 bool ReadWav(const std::filesystem::path& file, WavData& out, std::string& error) {

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/output_file.h"
+
 namespace Quillway::Platform {
 
 // Writes 16-bit PCM WAV as the samples come (a header patched with the sizes at Close), so a run
 // of any length can be heard afterwards. Samples are floats in [-1, 1], interleaved by channel.
+// The target must be a regular file or a new one (OutputFile); a write that fails is reported at
+// Close, by Error().
 class WavWriter {
 public:
     WavWriter() = default;
@@ -18,19 +22,20 @@ public:
 
     bool Open(const std::filesystem::path& file, int sampleRate, int channels, std::string& error);
     void Write(const float* samples, size_t count);
-    // Finishes the header; false when a write failed on the way.
+    // Finishes the header; false when a write failed on the way, with the reason in Error().
     bool Close();
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_.IsOpen(); }
+    // "PATH: reason" of the first failure since Open.
+    const std::string& Error() const { return file_.Error(); }
     uint64_t FramesWritten() const { return samples_ / static_cast<uint64_t>(channels_); }
 
     static int16_t ToPcm(float sample);
 
 private:
-    std::FILE* file_ = nullptr;
+    OutputFile file_;
     int sampleRate_ = 0;
     int channels_ = 1;
     uint64_t samples_ = 0;
-    bool failed_ = false;
     std::vector<int16_t> buffer_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include "platform/core/output_file.h"
+
 namespace {
 // The PNG container stays stb_image_write's; only its deflate is replaced by zlib's fast one.
 unsigned char* Deflate(unsigned char* data, int length, int* outLength, int /*quality*/) {
@@ -26,11 +28,20 @@ unsigned char* Deflate(unsigned char* data, int length, int* outLength, int /*qu
 
 namespace Quillway::Platform::PngWriter {
 
-bool Write(const std::filesystem::path& path, int width, int height, const uint8_t* rgba) {
+bool Write(const std::filesystem::path& path, int width, int height, const uint8_t* rgba, std::string* error) {
     // Screenshots are large flat areas: each row against the one above leaves mostly zeros, and
     // trying every filter per row (the encoder's default) costs more than deflating.
     stbi_write_force_png_filter = 2;
-    return stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) != 0;
+    // The encoder's own file output checks no write; the bytes go through OutputFile instead.
+    OutputFile file;
+    bool encoded = file.Open(path) && stbi_write_png_to_func(
+                                          [](void* out, void* data, int size) {
+                                              static_cast<OutputFile*>(out)->Write(data, static_cast<size_t>(size));
+                                          },
+                                          &file, width, height, 4, rgba, width * 4) != 0;
+    bool closed = file.Close();
+    if (error) *error = file.Failed() ? file.Error() : encoded ? "" : path.string() + ": the picture did not encode";
+    return encoded && closed;
 }
 
 }  // namespace Quillway::Platform::PngWriter

@@ -1073,8 +1073,9 @@ void Renderer::RequestScreenshot(std::filesystem::path path) { pendingShots_.pus
 bool Renderer::WritePng(const std::filesystem::path& path, const CapturedFrame& f) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (f.Empty() || !PngWriter::Write(path, f.width, f.height, f.rgba.data())) {
-        Log::Error("Renderer: cannot write the screenshot " + path.string());
+    std::string why = path.string() + ": nothing was rendered";
+    if (f.Empty() || !PngWriter::Write(path, f.width, f.height, f.rgba.data(), &why)) {
+        Log::Error("Renderer: cannot write the screenshot " + why);
         return false;
     }
     return true;
