@@ -116,7 +116,9 @@ int RunHeadless(Engine& engine, const App::Options& o, const InputScript* script
     if (!o.screenshotFile.empty()) {
         Renderer& renderer = engine.Service<Renderer>();
         if (!renderer.CaptureToPng(o.screenshotFile)) {
-            std::fprintf(stderr, "quillway: no screenshot: %s\n", renderer.LastError().c_str());
+            // A file that cannot be written is named in the renderer's error line.
+            const std::string& why = renderer.LastError();
+            std::fprintf(stderr, "quillway: no screenshot%s%s\n", why.empty() ? "" : ": ", why.c_str());
             return 1;
         }
         std::printf("screenshot written: %s\n", o.screenshotFile.c_str());
@@ -212,6 +214,14 @@ int main(int argc, char** argv) {
     int rc = options->autoplay  ? App::RunAutoplay(engine, *options)
              : !config.headless ? App::RunWindow(engine, *options)
                                 : RunHeadless(engine, *options, session.Script());
-    session.Finish(engine, *options);
+    // What the run wrote is only known to be there once its file is closed.
+    if (!options->audioOut.empty()) {
+        Audio& audio = engine.Service<Audio>();
+        if (!audio.CloseWav()) {
+            std::fprintf(stderr, "quillway: cannot write %s\n", audio.WavError().c_str());
+            if (rc == 0) rc = 1;
+        }
+    }
+    if (!session.Finish(engine, *options) && rc == 0) rc = 1;
     return rc;
 }

@@ -74,20 +74,46 @@ bool SessionTools::Start(Engine& engine, const Options& options, std::string& er
     return true;
 }
 
-void SessionTools::Finish(Engine& engine, const Options& options) {
+bool SessionTools::Finish(Engine& engine, const Options& options) {
     if (recording_) {
         AppLifecycle& app = engine.Service<AppLifecycle>();
         app.ShownChanged.Unsubscribe(this, &SessionTools::OnShown);
         app.FocusChanged.Unsubscribe(this, &SessionTools::OnFocused);
         recording_ = nullptr;
     }
+    bool ok = true;
+    const std::string hash = StateHash(engine);
     if (recorder_.IsOpen()) {
         if (auto* driver = engine.FindService<InputDriver>()) driver->SetRecorder(nullptr);
-        recorder_.Finish(Time::FrameCount());
-        std::printf("recorded %lld frames: %s\n", Time::FrameCount(), options.recordFile.c_str());
+        std::string error;
+        if (recorder_.Finish(Time::FrameCount(), hash, error)) {
+            std::printf("recorded %lld frames: %s\n", Time::FrameCount(), options.recordFile.c_str());
+        } else {
+            std::fprintf(stderr, "quillway: %s\n", error.c_str());
+            ok = false;
+        }
     }
-    if (options.stateHash) std::printf("%s\n", StateHashLine(engine).c_str());
+    if (options.stateHash) std::printf("state hash %s\n", hash.c_str());
     std::fflush(stdout);
+    // A recording knows where it ended; its replay says when it went another way. A replay told to
+    // run other than the recorded frames (--frames) has nothing to compare.
+    if (script_ && script_->ClosesWithHash()) {
+        const std::string& recorded = script_->ClosingHash();
+        if (recorded.empty()) {
+            std::fprintf(stderr,
+                         "quillway: the recording '%s' was cut short: it has no closing state hash, so its replay "
+                         "cannot be checked\n",
+                         options.inputScript.c_str());
+            ok = false;
+        } else if (Time::FrameCount() == script_->EndFrame() && recorded != hash) {
+            std::fprintf(stderr,
+                         "quillway: the replay of '%s' went another way than the recording: it ended in state hash "
+                         "%s, the recording in state hash %s\n",
+                         options.inputScript.c_str(), hash.c_str(), recorded.c_str());
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 void SessionTools::OnShown(bool shown) {
@@ -114,13 +140,15 @@ void SessionTools::ApplyAppStep(Engine& engine, const InputScript::Step& step) {
     }
 }
 
-std::string StateHashLine(Engine& engine) {
+std::string StateHash(Engine& engine) {
     const auto& counters = engine.Service<SettingsStore>().Values();
     Scene none("");
     uint64_t hash = HashSceneState(engine.ActiveScene() ? *engine.ActiveScene() : none, counters);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "state hash %016llx", static_cast<unsigned long long>(hash));
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
     return buf;
 }
+
+std::string StateHashLine(Engine& engine) { return "state hash " + StateHash(engine); }
 
 }  // namespace Quillway::App

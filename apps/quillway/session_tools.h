@@ -27,8 +27,10 @@ public:
     // recording. The input driver is made here, before the first scene, in both cases, so that a
     // recording and its replay create it at the same moment.
     bool Start(Platform::Engine& engine, const Options& options, std::string& error);
-    // Closes the recording and prints the state hash, as asked.
-    void Finish(Platform::Engine& engine, const Options& options);
+    // Closes the recording (with the state hash the session ended with) and prints the state hash,
+    // as asked; a replay of a recording compares its end with the recording's. False, said on
+    // stderr, when the recording could not be written or the replay went another way.
+    bool Finish(Platform::Engine& engine, const Options& options);
 
     const Platform::InputScript* Script() const { return script_ ? &*script_ : nullptr; }
     // A recorded change of the application (hidden, shown, focus), as the window reports it.
@@ -45,7 +47,9 @@ private:
     std::filesystem::path tempStore_;
 };
 
-// "state hash <hex>" of the engine's active scene and store.
+// The state hash of the engine's active scene and store, as 16 hex digits, and as the line
+// "state hash <hex>".
+std::string StateHash(Platform::Engine& engine);
 std::string StateHashLine(Platform::Engine& engine);
 
 }  // namespace Quillway::App

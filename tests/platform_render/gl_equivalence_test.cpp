@@ -102,6 +102,10 @@ TEST(PngWriter, FileReadsBackToTheSamePixels) {
     std::filesystem::remove(path);
     EXPECT_FALSE(PngWriter::Write(std::filesystem::temp_directory_path() / "qw-no-such-folder" / "x" / "y.png", w, h,
                                   px.data()));
+    // The encoder's own file output took a device and dropped the picture with success.
+    std::string why;
+    EXPECT_FALSE(PngWriter::Write("/dev/full", w, h, px.data(), &why));
+    EXPECT_EQ(why, "/dev/full: is a character device, not a regular file");
 }
 
 // A scene with text, so that the fonts' atlases made by the worker are drawn too.

@@ -64,6 +64,8 @@ TEST(InputScript, BadLinesAreRefusedNamingTheLine) {
         {"frame 1 key space down", "s.txt:1: unknown key 'space'"},
         {"frame 1 key left sideways", "s.txt:1: 'sideways' must be down or up"},
         {"frame 1 tap\x1b[2J\x01", "s.txt:1: unknown action 'tap\\x1b[2J\\x01'"},
+        {"frame 4294967296 press 1 2",
+         "s.txt:1: '4294967296' is not a frame number (a whole number from 0 to 2147483647)"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -169,15 +171,16 @@ TEST(InputScript, ARecordedSessionReplaysFrameForFrame) {
             t.Frame(frameTime(frame));
             original.push_back(PointerState(in));
         }
-        recorder.Finish(Time::FrameCount());
+        ASSERT_TRUE(recorder.Finish(Time::FrameCount(), "0123456789abcdef", error)) << error;
         in.SetRecorder(nullptr);
     }
 
     std::string error;
     auto script = InputScript::Load(file, error);
     ASSERT_TRUE(script) << error;
-    EXPECT_EQ(script->Version(), 2);
+    EXPECT_EQ(script->Version(), 3);
     EXPECT_EQ(script->EndFrame(), kFrames);
+    EXPECT_EQ(script->ClosingHash(), "0123456789abcdef");
     EXPECT_EQ(script->SessionHeader().seed, 42u);
     EXPECT_EQ(script->SessionHeader().scene, "Level3");
     EXPECT_EQ(script->SessionHeader().contentHash, "00ff00ff00ff00ff");
@@ -207,7 +210,7 @@ TEST(InputScript, RecordedSessionLinesAreCheckedToo) {
         const char* error;
     };
     const Case cases[] = {
-        {"version 3", "s.txt:1: version 3 is newer than this game reads (2)"},
+        {"version 4", "s.txt:1: version 4 is newer than this game reads (3)"},
         {"frame 1 press 1 2\nversion 2", "s.txt:2: 'version' must come first"},
         {"version 2\nversion 2", "s.txt:2: 'version' must come first"},
         {"version 2\nstore [1, 2]", "s.txt:2: 'store' takes one JSON object"},
@@ -220,6 +223,16 @@ TEST(InputScript, RecordedSessionLinesAreCheckedToo) {
         {"version 2\nframe 0 focus found", "s.txt:2: expected 'frame N focus lost'"},
         {"version 2\nframe 0 app gone", "s.txt:2: expected 'frame N app shown|hidden|focused|unfocused'"},
         {"version 2\nend many", "s.txt:2: 'end' takes a frame count"},
+        // Numbers beyond what a run counts in are errors, not frames that wrap around.
+        {"version 3\nend 3000000000", "s.txt:2: 'end' takes a frame count from 0 to 2147483647, got 'end 3000000000'"},
+        {"version 3\nend 9223372036854775807", "s.txt:2: 'end' takes a frame count from 0 to 2147483647"},
+        {"version 3\nend 99999999999999999999", "s.txt:2: 'end' takes a frame count from 0 to 2147483647"},
+        {"version 3\nframe 2147483648 dt 0.1", "s.txt:2: '2147483648' is not a frame number (a whole number from 0 to"},
+        {"version 3\nseed 18446744073709551616",
+         "s.txt:2: 'seed' takes a whole number from 0 to 18446744073709551615, got '18446744073709551616'"},
+        {"version 3\nseed -1", "s.txt:2: 'seed' takes a whole number from 0"},
+        {"version 3\nhash 0123456789abcdef", "s.txt:2: 'hash' closes the recording, after 'end'"},
+        {"version 3\nend 5\nhash 0123", "s.txt:3: 'hash' takes a state hash of 16 hex digits"},
         // Lines of a recorded session are not words of a hand-written script.
         {"frame 0 dt 0.1", "s.txt:1: unknown action 'dt'"},
         {"seed 3", "s.txt:1: expected 'frame N press X Y'"},
@@ -228,5 +241,29 @@ TEST(InputScript, RecordedSessionLinesAreCheckedToo) {
         std::string error;
         EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error << "\nwanted: " << c.error;
+    }
+}
+
+// A script that says it closes with a hash (version 3, what --record writes) and lacks it was cut
+// short; older recordings and hand-written scripts carry none and are not expected to.
+TEST(InputScript, OnlyARecordingClosesWithItsStateHash) {
+    struct Case {
+        const char* text;
+        bool closes;
+        const char* hash;
+    };
+    const Case cases[] = {
+        {"version 3\nseed 1\nframe 0 dt 0.1\nend 3\nhash 00FF00ff00ff00ff\n", true, "00ff00ff00ff00ff"},
+        {"version 3\nseed 1\nframe 0 dt 0.1\n", true, ""},
+        {"version 3\nseed 1\nframe 0 dt 0.1\nend 3\n", true, ""},
+        {"version 2\nseed 1\nframe 0 dt 0.1\nend 3\n", false, ""},
+        {"frame 1 press 1 2\nframe 2 release\n", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto script = InputScript::Parse(c.text, "s.txt", error);
+        ASSERT_TRUE(script) << error;
+        EXPECT_EQ(script->ClosesWithHash(), c.closes) << c.text;
+        EXPECT_EQ(script->ClosingHash(), c.hash) << c.text;
     }
 }

@@ -333,7 +333,7 @@ TEST_F(GameWindowOnDisplay, ARecordedSessionReplaysHeadlessToTheSameState) {
         };
         EXPECT_EQ(Quillway::App::RunWindow(engine, options), 0);
         hook.step = nullptr;
-        session.Finish(engine, options);
+        EXPECT_TRUE(session.Finish(engine, options));
         ASSERT_GT(started, 0) << "PLAY was never shown";
         windowHash = Quillway::App::StateHashLine(engine);
     }
@@ -352,6 +352,7 @@ TEST_F(GameWindowOnDisplay, ARecordedSessionReplaysHeadlessToTheSameState) {
         engine.RunFrame(script->FrameTime(frame, 1.0f / 60));
     }
     EXPECT_EQ(Quillway::App::StateHashLine(engine), windowHash);
+    EXPECT_EQ("state hash " + script->ClosingHash(), windowHash);
     // The drag reached the game: the route's drawing began, so the hash covers real play.
     EXPECT_NE(std::string(Panel(engine)), "menu");
 }

@@ -36,10 +36,23 @@ std::vector<std::string_view> Words(std::string_view line) {
     return out;
 }
 
+// A whole number from 0 to kMaxFrame: frames, the end, the version, a button.
 bool ParseFrame(std::string_view w, long long& out) {
     auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-    return ec == std::errc() && p == w.data() + w.size() && out >= 0;
+    return ec == std::errc() && p == w.data() + w.size() && out >= 0 && out <= InputScript::kMaxFrame;
 }
+
+bool ParseSeed(std::string_view w, unsigned long long& out) {
+    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    return ec == std::errc() && p == w.data() + w.size();
+}
+
+bool IsStateHash(std::string_view w) {
+    return w.size() == 16 &&
+           std::all_of(w.begin(), w.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+const std::string kFrameRange = "from 0 to " + std::to_string(InputScript::kMaxFrame);
 
 // strtof rather than from_chars, which the web build's standard library lacks for floats; the
 // forms from_chars refuses (sign, space, hex) are refused first.
@@ -171,9 +184,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (sawFrame) return fail("'" + head + "' belongs to the header, before the first frame");
             if (w.size() != 2) return fail("'" + head + "' takes one value");
             if (head == "seed") {
-                long long seed = 0;
-                if (!ParseFrame(w[1], seed)) return fail("'seed' takes a whole number from 0");
-                script.header_.seed = static_cast<unsigned long long>(seed);
+                if (!ParseSeed(w[1], script.header_.seed))
+                    return fail("'seed' takes a whole number from 0 to " +
+                                std::to_string(std::numeric_limits<unsigned long long>::max()) + ", got " +
+                                Quote(w[1]));
             } else if (head == "scene") {
                 script.header_.scene = std::string(w[1]);
             } else {
@@ -183,7 +197,15 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             continue;
         }
         if (v2 && head == "end") {
-            if (w.size() != 2 || !ParseFrame(w[1], script.end_)) return fail("'end' takes a frame count");
+            if (w.size() != 2 || !ParseFrame(w[1], script.end_))
+                return fail("'end' takes a frame count " + kFrameRange + ", got " + Quote(line));
+            if (last) break;
+            continue;
+        }
+        if (script.version_ >= 3 && head == "hash") {
+            if (script.end_ < 0) return fail("'hash' closes the recording, after 'end'");
+            if (w.size() != 2 || !IsStateHash(w[1])) return fail("'hash' takes a state hash of 16 hex digits");
+            script.closingHash_ = Lower(w[1]);
             if (last) break;
             continue;
         }
@@ -191,7 +213,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         step.line = lineNo;
         // Every keyword is matched without regard to case, the first one as the others.
         if (head != "frame" || w.size() < 3) return fail(std::string(kUsage) + ", got " + Quote(line));
-        if (!ParseFrame(w[1], step.frame)) return fail(Quote(w[1]) + " is not a frame number (a whole number from 0)");
+        if (!ParseFrame(w[1], step.frame))
+            return fail(Quote(w[1]) + " is not a frame number (a whole number " + kFrameRange + ")");
         if (step.frame < lastFrame)
             return fail("frame " + std::to_string(step.frame) + " comes after frame " + std::to_string(lastFrame) +
                         "; list the events in frame order");
@@ -365,14 +388,11 @@ std::string InputScript::Format(const Step& s) {
     return out;
 }
 
-InputRecorder::~InputRecorder() {
-    if (file_) std::fclose(file_);
-}
+InputRecorder::~InputRecorder() = default;
 
 bool InputRecorder::Open(const std::filesystem::path& path, const InputScript::Header& header, std::string& error) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) {
-        error = "cannot write the recording '" + path.string() + "': " + std::strerror(errno);
+    if (!file_.Open(path)) {
+        error = "cannot write the recording " + file_.Error();
         return false;
     }
     lastDelta_ = -1;
@@ -383,14 +403,18 @@ bool InputRecorder::Open(const std::filesystem::path& path, const InputScript::H
     nlohmann::json store = nlohmann::json::object();
     for (auto& [key, value] : header.store) store[key] = value;
     Line("store " + store.dump());
-    std::fflush(file_);
+    if (!file_.Flush()) {
+        error = "cannot write the recording " + file_.Error();
+        file_.Close();
+        return false;
+    }
     return true;
 }
 
 void InputRecorder::Line(const std::string& text) {
-    if (!file_) return;
-    std::fputs(text.c_str(), file_);
-    std::fputc('\n', file_);
+    if (!file_.IsOpen()) return;
+    file_.Write(text);
+    file_.Write("\n", 1);
 }
 
 void InputRecorder::Note(InputScript::Step step) {
@@ -399,20 +423,22 @@ void InputRecorder::Note(InputScript::Step step) {
 }
 
 void InputRecorder::FrameBegun(long long frame, float realDelta) {
-    if (!file_) return;
+    if (!file_.IsOpen()) return;
     if (realDelta != lastDelta_) {
         Line("frame " + std::to_string(frame) + " dt " + Number(realDelta));
         lastDelta_ = realDelta;
     }
     // The lines of the frame before: a session cut short keeps what it played.
-    std::fflush(file_);
+    file_.Flush();
 }
 
-void InputRecorder::Finish(long long framesRun) {
-    if (!file_) return;
+bool InputRecorder::Finish(long long framesRun, const std::string& stateHash, std::string& error) {
+    if (!file_.IsOpen()) return true;
     Line("end " + std::to_string(framesRun));
-    std::fclose(file_);
-    file_ = nullptr;
+    Line("hash " + stateHash);
+    if (file_.Close()) return true;
+    error = "cannot write the recording " + file_.Error();
+    return false;
 }
 
 }  // namespace Quillway::Platform

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/output_file.h"
 #include "platform/input/input_driver.h"
 #include "platform/math/vec2.h"
 
@@ -27,9 +28,9 @@ namespace Quillway::Platform {
 //
 // Without a version line (version 1, hand-written scripts) each frame holds at most one press,
 // move or release, frames only go forward, a press needs the pointer to be up and a release needs
-// it to be down. A script that opens with "version 2" (what --record writes) is a whole session:
+// it to be down. A script that opens with "version 3" (what --record writes) is a whole session:
 //
-//   version 2
+//   version 3
 //   seed 1                      the random source's seed
 //   scene Boot                  the scene the run starts with
 //   content 9f3c...             a hash of the content folder (ContentHash)
@@ -40,9 +41,13 @@ namespace Quillway::Platform {
 //   frame 9 focus lost              focus lost; press X Y may carry a button too
 //   frame 9 app unfocused       the application hidden, shown, unfocused or focused again
 //   end 600                     how many frames the session ran
+//   hash 3f1c0a9e5b7d2468       the state hash it ended with (HashSceneState, as --state-hash)
 //
-// Version 2 holds any number of events per frame, in the order they were made; the driver still
+// A session holds any number of events per frame, in the order they were made; the driver still
 // applies them one per frame as it always does, so a replay sees exactly what the session saw.
+// The recorder writes the end and hash lines last: a version 3 script without them was cut short.
+// Version 2 (recordings from before the hash) is read the same way and has no hash to check.
+// Frame numbers and the end run to kMaxFrame, as a run counts its frames.
 class InputScript {
 public:
     enum class Kind {
@@ -79,7 +84,8 @@ public:
         std::string contentHash;
         std::map<std::string, int> store;
     };
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
+    static constexpr long long kMaxFrame = 2147483647;
 
     // Nothing on failure, with the error naming the file and line.
     static std::optional<InputScript> Load(const std::filesystem::path& path, std::string& error);
@@ -97,6 +103,10 @@ public:
     long long LastFrame() const { return steps_.empty() ? -1 : steps_.back().frame; }
     // The number of frames the recorded session ran; -1 when the script does not say.
     long long EndFrame() const { return end_; }
+    // Whether the script should close with the session's state hash (what --record writes), and
+    // that hash as 16 hex digits: empty when the script was cut short.
+    bool ClosesWithHash() const { return version_ >= 3; }
+    const std::string& ClosingHash() const { return closingHash_; }
 
     // The text of one step, as Parse reads it back.
     static std::string Format(const Step& step);
@@ -107,12 +117,14 @@ private:
     std::vector<Step> steps_;
     std::vector<std::pair<long long, float>> frameTimes_;  // (first frame, time), by frame
     long long end_ = -1;
+    std::string closingHash_;
 };
 
 // Writes a session as a version 2 input script while it runs: the header at once, then every call
 // made on the InputDriver (through InputDriver::SetRecorder) stamped with the frame it is for,
 // and each frame's time step when it changes. Lines are flushed at the end of every frame, so a
-// session that crashes keeps what it played. Main thread only.
+// session that crashes keeps what it played. The file is an OutputFile: a regular file or a new
+// one, every write checked. Main thread only.
 class InputRecorder {
 public:
     InputRecorder() = default;
@@ -122,19 +134,20 @@ public:
 
     // False, with the reason, when the file cannot be written.
     bool Open(const std::filesystem::path& path, const InputScript::Header& header, std::string& error);
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_.IsOpen(); }
 
     // Called by the driver: one call it received, for the next frame to run (Time::FrameCount).
     void Note(InputScript::Step step);
     // Called by the driver at the start of each frame (the frame's index and real frame time).
     void FrameBegun(long long frame, float realDelta);
-    // Writes the end line (the frames run so far) and closes the file.
-    void Finish(long long framesRun);
+    // Writes the end line (the frames run so far) and the state hash the session ended with (16 hex
+    // digits), and closes the file. False, with "PATH: reason", when any write failed.
+    bool Finish(long long framesRun, const std::string& stateHash, std::string& error);
 
 private:
     void Line(const std::string& text);
 
-    std::FILE* file_ = nullptr;
+    OutputFile file_;
     float lastDelta_ = -1;
 };
 
