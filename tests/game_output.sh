@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the game prints, run as a user runs it: headless autoplay prints only its level lines and
 # the summary; information lines come with --verbose or QUILLWAY_LOG=info; --scene on a fresh store
-# counts as level 1 and goes on to the next scene of the cycle; autoplay in a window (under Xvfb)
-# wins Level1 and prints the same lines.
+# counts as level 1 and goes on to the next scene of the cycle; numbers out of range and files the
+# game cannot write are errors that say why; autoplay in a window (under Xvfb) wins Level1 and
+# prints the same lines.
 #   tests/game_output.sh BUILD_DIR
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -69,6 +70,52 @@ for how in verbose environment; do
   expect_levels $how Level1
 done
 grep -q '^\[info\]' "$work/cycle.out" && problem "information lines without --verbose"
+
+# Numbers out of a flag's range are errors naming the flag and the value, never a wrapped count.
+while IFS='|' read -r flag value message; do
+  run range "$bin" --headless "$flag" "$value" --data-dir "$work/range"
+  [ "$rc" = 2 ] && grep -qxF "quillway: $flag needs a whole number from $message, got '$value'" "$work/range.err" ||
+    { problem "$flag $value: expected status 2 and the range $message" && show range; }
+done <<TABLE
+--frames|3000000000|0 to 2147483647
+--levels|4294967297|1 to 2147483647
+--speed|0|1 to 1000
+--seed|-1|0 to 18446744073709551615
+--seed|18446744073709551616|0 to 18446744073709551615
+TABLE
+
+# The files the game writes are regular files or new ones: anything else is refused before the
+# run, naming the path and the reason, with status 2 (a FIFO without waiting for a reader).
+mkfifo "$work/fifo"
+mkdir -p "$work/folder" "$work/locked"
+chmod 500 "$work/locked"
+unwritable="$work/locked/out"
+[ "$(id -u)" = 0 ] && unwritable=/sys/quillway-out # root writes through folder permissions
+while IFS='|' read -r target reason; do
+  for flag in --audio-out --record; do
+    run target timeout 300 "$bin" --headless --frames 5 --data-dir "$work/targets" "$flag" "$target"
+    [ "$rc" = 2 ] && grep -qF "$target: $reason" "$work/target.err" ||
+      { problem "$flag $target: expected status 2 and '$target: $reason'" && show target; }
+    grep -q '^recorded' "$work/target.out" && problem "$flag $target: a recording was claimed"
+  done
+done <<TABLE
+$work/fifo|is a FIFO, not a regular file
+/dev/full|is a character device, not a regular file
+/proc/version|is a file of the kernel (/proc or /sys), not a regular file
+$work/folder|is a folder, not a regular file
+$unwritable|Permission denied
+$work/missing/out|No such file or directory
+TABLE
+chmod 700 "$work/locked"
+# A write that fails on the way (here the file size limit, as a full disk) is told at the end.
+for flag in --audio-out --record; do
+  what=$([ $flag = --record ] && echo 'the recording ')
+  run full bash -c 'ulimit -f 4 && trap "" XFSZ && exec "$@"' - "$bin" --headless --autoplay --scene Level1 \
+    --data-dir "$work/full" "$flag" "$work/full$flag"
+  [ "$rc" = 1 ] && grep -qxF "quillway: cannot write $what$work/full$flag: File too large" "$work/full.err" ||
+    { problem "$flag over the size limit: expected status 1 and the reason" && show full; }
+  grep -q '^recorded' "$work/full.out" && problem "$flag over the size limit: a recording was claimed"
+done
 
 if command -v xvfb-run >/dev/null 2>&1; then
   # The display stack leaks a few allocations at exit (see tests/support/display.cpp).

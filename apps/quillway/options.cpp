@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 namespace Quillway::App {
@@ -12,27 +13,35 @@ Usage: quillway [flags]
 
   (no flags)            open the game in a window (needs a display)
   --headless            run without a window, with a fixed frame time of 1/60 s
-  --frames N            headless: stop after N frames
+  --frames N            headless: stop after N frames (0 to 2147483647)
   --start               headless: press the menu's start button once it shows
   --scene NAME          start the scene content/scenes/NAME.json instead of the boot scene
   --input-script FILE   headless: play a scripted finger (lines "frame F press X Y",
                         "frame F move X Y", "frame F release"; pixels from the bottom left),
-                        or a --record session, replayed to its end
+                        or a --record session, replayed to its end; exit code 1 when
+                        the replay ends in another state hash than the recording did,
+                        or the recording was cut short
   --autoplay            the game plays itself through the finger: in the window at
                         normal speed, or with --headless as fast as it can
-  --speed N             window autoplay: play N times faster than normal (default 1)
+  --speed N             window autoplay: play N times faster than normal (1 to 1000,
+                        default 1)
   --levels N            autoplay: play N levels of the cycle, from the stored counters
+                        (1 to 2147483647)
   --cycle               autoplay: play every level of the cycle once
   --screenshots DIR     autoplay: write PNGs of the key moments of each level into DIR
   --screenshot FILE     headless: write one PNG after the last frame (see --frames)
-  --audio-out FILE      write the run's sound as a 16-bit stereo WAV (headless too)
+  --audio-out FILE      write the run's sound as a 16-bit stereo WAV (headless too);
+                        this, --record and --screenshot write a regular file or a new
+                        one only, and exit non-zero naming the path and the reason when
+                        they cannot
   --profile             autoplay: print the time of each phase of the frame per level
-  --seed N              seed of the random source (default 1)
+  --seed N              seed of the random source (0 to 18446744073709551615, default 1)
   --data-dir DIR        folder of the settings store and analytics file
                         (default: $QUILLWAY_DATA_DIR, else $XDG_DATA_HOME/quillway)
   --content-dir DIR     content folder (default: the one beside the program)
   --record FILE         write the whole session (window or headless) as an input script
-                        that --input-script replays on a fresh temporary store
+                        that --input-script replays on a fresh temporary store; it ends
+                        with the state hash the session ended with
   --state-hash          print "state hash <hex>" at exit, to compare two runs
   --watch               reload the content folder when a file changes: the current scene
                         restarts with the new content, keeping the store
@@ -45,10 +54,18 @@ Usage: quillway [flags]
 }
 
 namespace {
-bool ParseInt(std::string_view s, long long& out) {
+
+// Every numeric flag's range: what the run counts in (frames and levels in an int) or what makes
+// sense (the speed, whose frames the window must keep up with).
+constexpr long long kMaxCount = std::numeric_limits<int>::max();
+constexpr long long kMaxSpeed = 1000;
+
+template <class T>
+bool ParseWhole(std::string_view s, T min, T max, T& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= min && out <= max;
 }
+
 }  // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -63,12 +80,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             out = argv[++i];
             return true;
         };
-        auto number = [&](long long& out, long long min) {
+        // One checked parse for every numeric flag: a whole number within [min, max], or an error
+        // naming the flag, the range and the value.
+        auto number = [&]<class T>(T& out, T min, T max) {
             std::string v;
             if (!value(v)) return false;
-            if (!ParseInt(v, out) || out < min) {
-                error =
-                    std::string(a) + " needs a whole number of at least " + std::to_string(min) + ", got '" + v + "'";
+            if (!ParseWhole(v, min, max, out)) {
+                error = std::string(a) + " needs a whole number from " + std::to_string(min) + " to " +
+                        std::to_string(max) + ", got '" + v + "'";
                 return false;
             }
             return true;
@@ -91,17 +110,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--verbose")
             o.verbose = true;
         else if (a == "--speed") {
-            if (!number(n, 1)) return std::nullopt;
+            if (!number(n, 1LL, kMaxSpeed)) return std::nullopt;
             o.speed = static_cast<int>(n);
         } else if (a == "--frames") {
-            if (!number(n, 0)) return std::nullopt;
+            if (!number(n, 0LL, kMaxCount)) return std::nullopt;
             o.frames = static_cast<int>(n);
         } else if (a == "--levels") {
-            if (!number(n, 1)) return std::nullopt;
+            if (!number(n, 1LL, kMaxCount)) return std::nullopt;
             o.levels = static_cast<int>(n);
         } else if (a == "--seed") {
-            if (!number(n, 0)) return std::nullopt;
-            o.seed = static_cast<unsigned long long>(n);
+            if (!number(o.seed, 0ULL, std::numeric_limits<unsigned long long>::max())) return std::nullopt;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--data-dir") {
