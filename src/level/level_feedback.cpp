@@ -75,13 +75,12 @@ void LevelFeedback::Awake() {
     _pathDrawer->PathCreationRejected.Subscribe(this, &LevelFeedback::OnStrokeRejected);
     _car->LastPointReached.Subscribe(this, &LevelFeedback::OnCarLastPointReached);
     _boss->Died.Subscribe(this, &LevelFeedback::OnBossDied);
+    // The presenter's death, once per enemy: its health counter raises again at every later blow.
     auto onKill = [this] { OnEnemyKilled(); };
-    scene.ForEach<Character::EnemyRunnerPresenter>(false, [&](Character::EnemyRunnerPresenter* r) {
-        if (auto* h = r->GetHealthSystem()) h->Died().Subscribe(this, 0, onKill);
-    });
-    scene.ForEach<Character::EnemyShooterPresenter>(false, [&](Character::EnemyShooterPresenter* s) {
-        if (auto* h = s->GetHealthSystem()) h->Died().Subscribe(this, 0, onKill);
-    });
+    scene.ForEach<Character::EnemyRunnerPresenter>(
+        false, [&](Character::EnemyRunnerPresenter* r) { r->Died.Subscribe(this, 0, onKill); });
+    scene.ForEach<Character::EnemyShooterPresenter>(
+        false, [&](Character::EnemyShooterPresenter* s) { s->Died.Subscribe(this, 0, onKill); });
     if (_strokeMessage) _strokeMessage->Object().SetActive(false);
     if (_bossHealthRegion) _bossHealthRegion->SetActive(false);
 }

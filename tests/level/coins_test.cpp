@@ -117,6 +117,24 @@ TEST_F(Coins, ALostLevelKeepsItsKillCoins) {
     EXPECT_EQ(store.GetInt("CoinCount"), 2 * economy.coinsPerKill);
 }
 
+// The health counter reports a death at every blow that leaves it at or below 0; the level counts
+// the enemy's one death.
+TEST_F(Coins, TwoBlowsInOneFrameAreOneKill) {
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+    t.Frame();
+    LevelManager::Instance()->LevelStart();
+    auto runners = t.scene().FindAll<Character::EnemyRunnerPresenter>();
+    ASSERT_GE(runners.size(), 2u);
+    runners[0]->TakeDamage(100000);
+    runners[0]->TakeDamage(100000);
+    runners[1]->Kill();
+    runners[1]->TakeDamage(1);
+    t.Frame();
+    EXPECT_EQ(t.scene().FindFirst<LevelFeedback>()->Kills(), 2);
+    LevelManager::Instance()->LevelLost();
+    EXPECT_EQ(store.GetInt("CoinCount"), 2 * economy.coinsPerKill);
+}
+
 TEST_F(Coins, TheGarageRefusesWhatTheBalanceCannotPay) {
     ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
     t.Frame();
