@@ -168,7 +168,7 @@ void LevelFeedback::PayCoins(bool won) {
     _paid = true;
     const auto* economy = Model::RequireConfig<Model::Economy::EconomyConfigData>();
     if (!economy) return;
-    _coinsEarned = _killCount * economy->coinsPerKill + (won ? economy->winBonus : 0);
+    _coinsEarned = economy->Payout(_killCount, won);
     CoinWallet::UseMoney(_coinsEarned);
     if (_hud) _hud->Set();
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "autoplay/auto_player.h"
 #include "car/car_presenter.h"
@@ -12,11 +14,14 @@
 #include "flow/level_manager.h"
 #include "level/level_feedback.h"
 #include "model/car/car_config_data.h"
+#include "model/character/ally_config_data.h"
 #include "model/character/character_config_data.h"
 #include "model/economy/economy_config_data.h"
+#include "model/economy/money.h"
 #include "model/economy/upgrades.h"
 #include "model/require_config.h"
 #include "path/route_finger.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input_driver.h"
@@ -28,6 +33,7 @@
 using namespace Quillway;
 using namespace Quillway::Platform;
 using Model::Economy::EconomyConfigData;
+using Model::Economy::Money;
 using Model::Economy::Upgrade;
 using Model::Economy::Upgrades;
 
@@ -117,6 +123,89 @@ TEST_F(Coins, ALostLevelKeepsItsKillCoins) {
     EXPECT_EQ(store.GetInt("CoinCount"), 2 * economy.coinsPerKill);
 }
 
+// Every figure of the money is counted wide and kept in 0..2147483647, what the store holds.
+TEST_F(Coins, TheMoneyRules) {
+    struct Row {
+        const char* what;
+        std::function<int()> got;
+        int want;
+    };
+    auto balanceAfter = [&](int stored, int use) {
+        return [=, this] {
+            store.SetInt("CoinCount", stored);
+            CoinWallet::UseMoney(use);
+            return store.GetInt("CoinCount");
+        };
+    };
+    auto price = [&](int armourPrice, int bought) {
+        return [=, this] {
+            EconomyConfigData e = economy;
+            e.armourPrice = armourPrice;
+            store.SetInt("UpgradeArmour", bought);
+            return Upgrades::NextPrice(e, Upgrade::Armour);
+        };
+    };
+    auto payout = [&](int perKill, int bonus, int kills, bool won) {
+        return [=] {
+            EconomyConfigData e;
+            e.coinsPerKill = perKill;
+            e.winBonus = bonus;
+            return e.Payout(kills, won);
+        };
+    };
+    auto carHealth = [&](int health, int perLevel, int bought) {
+        return [=, this] {
+            EconomyConfigData e = economy;
+            e.armourHealthPerLevel = perLevel;
+            store.SetInt("UpgradeArmour", bought);
+            Model::Car::CarConfigData car;
+            car.health = health;
+            Model::Character::AllyConfigData ally;
+            Upgrades::ApplyTo(e, car, ally);
+            return car.health;
+        };
+    };
+    const int top = 2147483647;
+    const std::vector<Row> rows = {
+        {"a win's 40 on a full balance stays at the top", balanceAfter(top, 40), top},
+        {"a win's 40 on 7", balanceAfter(7, 40), 47},
+        {"a payment of the whole balance", balanceAfter(80, -80), 0},
+        {"a use below 0 stops at 0", balanceAfter(5, -top), 0},
+        {"the first armour level", price(40, 0), 40},
+        {"the third armour level", price(40, 2), 120},
+        {"the third level of 1431655766 is the top, not 2", price(1431655766, 2), top},
+        {"none after the top level", price(40, 3), 0},
+        {"kills and the bonus", payout(5, 25, 4, true), 45},
+        {"a loss pays no bonus", payout(5, 25, 4, false), 20},
+        {"coinsPerKill at the top, two kills", payout(top, 0, 2, false), top},
+        {"winBonus at the top and a kill", payout(1, top, 1, true), top},
+        {"armour health", carHealth(100, 5, 2), 110},
+        {"armour health at the top", carHealth(100, top, 3), top},
+    };
+    for (const Row& row : rows) {
+        store.DeleteAll();
+        EXPECT_EQ(row.got(), row.want) << row.what;
+    }
+
+    // A stored figure out of its range is clamped, written back, and reported once by its key.
+    const std::vector<std::tuple<const char*, int, std::function<int()>, int>> clamps = {
+        {"CoinCount", -2147483609, [] { return CoinWallet::Balance(); }, 0},
+        {"UpgradeArmour", 7, [this] { return Upgrades::Level(economy, Upgrade::Armour); }, economy.maxUpgradeLevel},
+        {"UpgradeFireRate", -1, [this] { return Upgrades::Level(economy, Upgrade::FireRate); }, 0},
+    };
+    for (auto& [key, stored, read, want] : clamps) {
+        SCOPED_TRACE(key);
+        store.DeleteAll();
+        store.SetInt(key, stored);
+        LogCapture log;
+        EXPECT_EQ(read(), want);
+        EXPECT_EQ(read(), want);
+        EXPECT_EQ(store.GetInt(key), want);
+        EXPECT_EQ(log.Count(std::string("\"") + key + "\" holds " + std::to_string(stored)), 1);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+}
+
 // The health counter reports a death at every blow that leaves it at or below 0; the level counts
 // the enemy's one death.
 TEST_F(Coins, TwoBlowsInOneFrameAreOneKill) {
@@ -142,7 +231,7 @@ TEST_F(Coins, TheGarageRefusesWhatTheBalanceCannotPay) {
     store.SetInt("CoinCount", economy.armourPrice - 1);
     EXPECT_FALSE(garage.Buy(Upgrade::Armour));
     EXPECT_EQ(CoinWallet::Balance(), economy.armourPrice - 1);
-    EXPECT_EQ(Upgrades::Level(Upgrade::Armour), 0);
+    EXPECT_EQ(Upgrades::Level(economy, Upgrade::Armour), 0);
     EXPECT_TRUE(garage._message->Object().ActiveSelf());
 
     store.SetInt("CoinCount", economy.armourPrice);  // exactly the price
