@@ -156,13 +156,15 @@ void LevelFeedback::OnEnemyKilled() {
 void LevelFeedback::OnLevelLost() {
     // A player who never held the finger while driving has not learnt that the allies shoot only
     // then: the first hint comes back on the next attempt.
+    SettingsStore::Batch end(Engine::Current().Service<SettingsStore>());  // one write with the payout
     if (!_heldDuringDrive) Engine::Current().Service<SettingsStore>().DeleteKey("_tutor1");
     PayCoins(false);
 }
 
 void LevelFeedback::OnLevelWin() { PayCoins(true); }
 
-// Once per level: a loss after a win (or a second win) pays nothing more.
+// Once per level: a loss after a win (or a second win) pays nothing more. The payout is one write
+// of the balance, so a crash either lands it whole or leaves the play unpaid, never half or twice.
 void LevelFeedback::PayCoins(bool won) {
     if (_paid) return;
     _paid = true;

@@ -46,11 +46,16 @@ bool Garage::Buy(Upgrade upgrade) {
         Say("Already at the top level");
         return false;
     }
-    if (!CoinWallet::TryPay(price)) {
-        Say("Not enough coins");
-        return false;
+    {
+        // The payment and the level bought land in one write: a crash between them never costs the
+        // coins without the upgrade.
+        SettingsStore::Batch purchase(Engine::Current().Service<SettingsStore>());
+        if (!CoinWallet::TryPay(price)) {
+            Say("Not enough coins");
+            return false;
+        }
+        Upgrades::SetLevel(upgrade, Upgrades::Level(*data, upgrade) + 1);
     }
-    Upgrades::SetLevel(upgrade, Upgrades::Level(*data, upgrade) + 1);
     Say(upgrade == Upgrade::Armour ? "Armour upgraded!" : "Faster shooting!");
     return true;
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,8 +29,10 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input_driver.h"
+#include "platform/services/atomic_file.h"
 #include "platform/services/settings_store.h"
 #include "platform/ui/text.h"
+#include "support/platform_limits.h"
 #include "support/test_engine.h"
 #include "ui/garage.h"
 
@@ -85,6 +91,53 @@ struct Coins : ::testing::Test {
         run.winCoins = feedback._winCoins->GetText();
         run.balance = CoinWallet::Balance();
         return run;
+    }
+
+    // Level1 with its route drawn (the first hint's flag stored) and two runners shot.
+    void TwoKillsIntoLevel1() {
+        ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+        t.Frame();
+        LevelManager::Instance()->LevelStart();
+        Testing::RouteFinger finger(t);
+        finger.Press(Testing::kLevel1Start);
+        finger.DragAlong(Testing::kLevel1Route);
+        finger.Release();
+        auto runners = t.scene().FindAll<Character::EnemyRunnerPresenter>();
+        ASSERT_GE(runners.size(), 2u);
+        runners[0]->Kill();
+        runners[1]->Kill();
+        t.Frame();
+    }
+
+    // Runs `action` in a child killed at each of its store writes in turn, at each point of the
+    // write, and hands `check` the store each left on disk (and whether that write had landed).
+    // The child that gets through every write ends the loop; `action` may take `maxWrites` at most.
+    void KilledAtEveryWrite(const std::function<void()>& action, int maxWrites,
+                            const std::function<void(const std::map<std::string, int>&, bool landed)>& check) {
+        using Point = AtomicFile::StopPoint;
+        const std::filesystem::path file = store.File();
+        for (Point point : {Point::BeforeWrite, Point::AfterTempWrite, Point::AfterRename}) {
+            for (int write = 1;; ++write) {
+                SCOPED_TRACE("killed at write " + std::to_string(write) + ", point " +
+                             std::to_string(static_cast<int>(point)));
+                ASSERT_TRUE(store.Save());  // the store as it was before the action
+                pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    Log::SetConsole(false);
+                    AtomicFile::StopAtWriteForTest(write, point);
+                    action();
+                    ::_exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                ASSERT_TRUE(finished || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL));
+                check(SettingsStore(file).Values(), finished || point == Point::AfterRename);
+                if (finished) break;
+                ASSERT_LE(write, maxWrites);
+            }
+        }
     }
 };
 
@@ -222,6 +275,39 @@ TEST_F(Coins, TwoBlowsInOneFrameAreOneKill) {
     EXPECT_EQ(t.scene().FindFirst<LevelFeedback>()->Kills(), 2);
     LevelManager::Instance()->LevelLost();
     EXPECT_EQ(store.GetInt("CoinCount"), 2 * economy.coinsPerKill);
+}
+
+// A crash anywhere in a purchase leaves the store before it or after it: the coins are never
+// gone without the upgrade, and the upgrade never comes free.
+TEST_F(Coins, APurchaseKilledAtAnyWriteLosesNothing) {
+    QW_SKIP_WITHOUT_FORK();
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+    t.Frame();
+    Garage& garage = *t.scene().FindFirst<Garage>();
+    store.SetInt("CoinCount", 3 * economy.armourPrice);
+    store.SetInt("UpgradeArmour", 1);
+    const std::map<std::string, int> before = store.Values();
+    std::map<std::string, int> after = before;
+    after["CoinCount"] = economy.armourPrice;
+    after["UpgradeArmour"] = 2;
+    KilledAtEveryWrite(
+        [&] { garage.Buy(Upgrade::Armour); }, 1,
+        [&](const std::map<std::string, int>& stored, bool landed) { EXPECT_EQ(stored, landed ? after : before); });
+}
+
+// A crash anywhere in a level's end leaves it unpaid with its hint flag, or paid once without it.
+TEST_F(Coins, ALevelEndKilledAtAnyWritePaysOnceOrNotAtAll) {
+    QW_SKIP_WITHOUT_FORK();
+    store.SetInt("CoinCount", 7);
+    TwoKillsIntoLevel1();
+    const std::map<std::string, int> before = store.Values();
+    ASSERT_EQ(before.at("_tutor1"), 1);
+    std::map<std::string, int> after = before;
+    after["CoinCount"] = 7 + 2 * economy.coinsPerKill;
+    after.erase("_tutor1");  // the finger was never held during the drive
+    KilledAtEveryWrite(
+        [] { LevelManager::Instance()->LevelLost(); }, 1,
+        [&](const std::map<std::string, int>& stored, bool landed) { EXPECT_EQ(stored, landed ? after : before); });
 }
 
 TEST_F(Coins, TheGarageRefusesWhatTheBalanceCannotPay) {
