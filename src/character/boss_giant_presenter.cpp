@@ -11,11 +11,6 @@ void BossGiantPresenter::Init(const Model::Character::BossConfigData& data, Plat
     OnEnable();
 }
 
-void BossGiantPresenter::OnDied() {
-    CharacterPresenter::OnDied();
-    Died.Raise();
-}
-
 void BossGiantPresenter::Describe(Platform::TypeBuilder<BossGiantPresenter>& t) {
     t.Field("bat", &BossGiantPresenter::bat);
 }

@@ -17,7 +17,7 @@ class Bat;
 // drawn path it is shown and released, and its AI turns, runs and swings the club at the car.
 // Its body hurts each unfriendly damageable it touches once in its life; its club (a Bat on a
 // child object with a body of its own) kills what it touches. When it dies it leaves a decal and
-// an effect like every character, then raises Died.
+// an effect like every character, then raises Died (once, as every character does).
 class BossGiantPresenter
     : public ContactEnemyPresenter<PluggableAI::IBossGiantStateController, Model::Character::BossConfigData> {
 public:
@@ -26,11 +26,7 @@ public:
 
     static void Describe(Platform::TypeBuilder<BossGiantPresenter>& t);
 
-    Platform::Event<> Died;  // after the death handling
     Platform::Ref<Bat> bat;  // authored: the club
-
-protected:
-    void OnDied() override;
 };
 
 }  // namespace Quillway::Character

@@ -67,6 +67,7 @@ void CharacterPresenter::HandleDied() {
     _deathHandled = true;
     Unsubscribe();
     OnDied();
+    Died.Raise();
 }
 
 void CharacterPresenter::OnDied() {

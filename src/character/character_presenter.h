@@ -8,6 +8,7 @@
 #include "combat/i_vfx_spawner.h"
 #include "platform/content/reflect.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/core/state_hash.h"
 #include "pluggable_ai/i_character_state_controller.h"
@@ -27,7 +28,9 @@ namespace Quillway::Character {
 // `_animator`. Its Init (called by the level root after every creation step) creates the health
 // counter and the animation system, sets up the controller and weapons, and last calls
 // OnEnable explicitly: at scene load no counter existed to subscribe to. OnDied is subscribed
-// while the presenter is enabled, at most once at a time, and runs at most once per character.
+// while the presenter is enabled, at most once at a time, and runs at most once per character;
+// Died follows it, once: what counts kills listens here, never to the counter, which raises its
+// own event again at every further blow.
 class CharacterPresenter : public Platform::Behaviour, public IDamageable, public Platform::IHashedState {
 public:
     ~CharacterPresenter() override;
@@ -40,6 +43,8 @@ public:
     void TakeDamage(int damage) override;
 
     IHealthSystem* GetHealthSystem() const { return _healthSystem.get(); }
+
+    Platform::Event<> Died;  // once per character, after its death handling
 
     // The character's AI stops and resumes; nothing else of the character changes.
     void PauseAI();

@@ -2,9 +2,11 @@
 
 // The player's one coin balance, the HUD's counter, stored under "CoinCount". Checked and paid by
 // the rule of the money holder applied to this balance: a price can be paid when the balance is
-// at least that much, and a use adds its signed count ("Money" keeps its own meaning).
+// at least that much, and a use adds its signed count ("Money" keeps its own meaning). The sums
+// follow the economy's money rule (see Money): the balance stays in 0..2147483647.
 class CoinWallet {
 public:
+    static constexpr const char* kKey = "CoinCount";
     static int Balance();
     static void UseMoney(int count);
     static bool CanPayPrice(int price);

@@ -1,5 +1,6 @@
 #include "flow/economics.h"
 
+#include "model/economy/money.h"
 #include "platform/engine/engine.h"
 #include "platform/services/settings_store.h"
 
@@ -13,5 +14,5 @@ void Economics::Awake() {
 
 int Economics::Money() const { return Engine::Current().Service<SettingsStore>().GetInt("Money"); }
 void Economics::SetMoney(int value) { Engine::Current().Service<SettingsStore>().SetInt("Money", value); }
-void Economics::UseMoney(int count) { SetMoney(Money() + count); }
+void Economics::UseMoney(int count) { SetMoney(Quillway::Model::Economy::Money::Sum(Money(), count)); }
 bool Economics::CanPayPrice(int price) const { return Money() >= price; }

@@ -75,13 +75,12 @@ void LevelFeedback::Awake() {
     _pathDrawer->PathCreationRejected.Subscribe(this, &LevelFeedback::OnStrokeRejected);
     _car->LastPointReached.Subscribe(this, &LevelFeedback::OnCarLastPointReached);
     _boss->Died.Subscribe(this, &LevelFeedback::OnBossDied);
+    // The presenter's death, once per enemy: its health counter raises again at every later blow.
     auto onKill = [this] { OnEnemyKilled(); };
-    scene.ForEach<Character::EnemyRunnerPresenter>(false, [&](Character::EnemyRunnerPresenter* r) {
-        if (auto* h = r->GetHealthSystem()) h->Died().Subscribe(this, 0, onKill);
-    });
-    scene.ForEach<Character::EnemyShooterPresenter>(false, [&](Character::EnemyShooterPresenter* s) {
-        if (auto* h = s->GetHealthSystem()) h->Died().Subscribe(this, 0, onKill);
-    });
+    scene.ForEach<Character::EnemyRunnerPresenter>(
+        false, [&](Character::EnemyRunnerPresenter* r) { r->Died.Subscribe(this, 0, onKill); });
+    scene.ForEach<Character::EnemyShooterPresenter>(
+        false, [&](Character::EnemyShooterPresenter* s) { s->Died.Subscribe(this, 0, onKill); });
     if (_strokeMessage) _strokeMessage->Object().SetActive(false);
     if (_bossHealthRegion) _bossHealthRegion->SetActive(false);
 }
@@ -157,19 +156,21 @@ void LevelFeedback::OnEnemyKilled() {
 void LevelFeedback::OnLevelLost() {
     // A player who never held the finger while driving has not learnt that the allies shoot only
     // then: the first hint comes back on the next attempt.
+    SettingsStore::Batch end(Engine::Current().Service<SettingsStore>());  // one write with the payout
     if (!_heldDuringDrive) Engine::Current().Service<SettingsStore>().DeleteKey("_tutor1");
     PayCoins(false);
 }
 
 void LevelFeedback::OnLevelWin() { PayCoins(true); }
 
-// Once per level: a loss after a win (or a second win) pays nothing more.
+// Once per level: a loss after a win (or a second win) pays nothing more. The payout is one write
+// of the balance, so a crash either lands it whole or leaves the play unpaid, never half or twice.
 void LevelFeedback::PayCoins(bool won) {
     if (_paid) return;
     _paid = true;
     const auto* economy = Model::RequireConfig<Model::Economy::EconomyConfigData>();
     if (!economy) return;
-    _coinsEarned = _killCount * economy->coinsPerKill + (won ? economy->winBonus : 0);
+    _coinsEarned = economy->Payout(_killCount, won);
     CoinWallet::UseMoney(_coinsEarned);
     if (_hud) _hud->Set();
 }

@@ -6,6 +6,8 @@
 #include "model/require_config.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
+#include "platform/services/settings_store.h"
 #include "platform/ui/text.h"
 
 using namespace Quillway::Platform;
@@ -44,11 +46,16 @@ bool Garage::Buy(Upgrade upgrade) {
         Say("Already at the top level");
         return false;
     }
-    if (!CoinWallet::TryPay(price)) {
-        Say("Not enough coins");
-        return false;
+    {
+        // The payment and the level bought land in one write: a crash between them never costs the
+        // coins without the upgrade.
+        SettingsStore::Batch purchase(Engine::Current().Service<SettingsStore>());
+        if (!CoinWallet::TryPay(price)) {
+            Say("Not enough coins");
+            return false;
+        }
+        Upgrades::SetLevel(upgrade, Upgrades::Level(*data, upgrade) + 1);
     }
-    Upgrades::SetLevel(upgrade, Upgrades::Level(upgrade) + 1);
     Say(upgrade == Upgrade::Armour ? "Armour upgraded!" : "Faster shooting!");
     return true;
 }
@@ -67,7 +74,7 @@ void Garage::Refresh() {
     if (!data) return;
     auto label = [&](const char* name, Upgrade u) {
         const int price = Upgrades::NextPrice(*data, u);
-        return std::string(name) + " " + std::to_string(Upgrades::Level(u)) + "/" +
+        return std::string(name) + " " + std::to_string(Upgrades::Level(*data, u)) + "/" +
                std::to_string(data->maxUpgradeLevel) + (price > 0 ? "  -  " + std::to_string(price) : "  -  MAX");
     };
     if (_armourLabel) _armourLabel->SetText(label("ARMOUR", Upgrade::Armour));

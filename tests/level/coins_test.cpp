@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "autoplay/auto_player.h"
 #include "car/car_presenter.h"
@@ -12,22 +18,28 @@
 #include "flow/level_manager.h"
 #include "level/level_feedback.h"
 #include "model/car/car_config_data.h"
+#include "model/character/ally_config_data.h"
 #include "model/character/character_config_data.h"
 #include "model/economy/economy_config_data.h"
+#include "model/economy/money.h"
 #include "model/economy/upgrades.h"
 #include "model/require_config.h"
 #include "path/route_finger.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input_driver.h"
+#include "platform/services/atomic_file.h"
 #include "platform/services/settings_store.h"
 #include "platform/ui/text.h"
+#include "support/platform_limits.h"
 #include "support/test_engine.h"
 #include "ui/garage.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
 using Model::Economy::EconomyConfigData;
+using Model::Economy::Money;
 using Model::Economy::Upgrade;
 using Model::Economy::Upgrades;
 
@@ -80,6 +92,53 @@ struct Coins : ::testing::Test {
         run.balance = CoinWallet::Balance();
         return run;
     }
+
+    // Level1 with its route drawn (the first hint's flag stored) and two runners shot.
+    void TwoKillsIntoLevel1() {
+        ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+        t.Frame();
+        LevelManager::Instance()->LevelStart();
+        Testing::RouteFinger finger(t);
+        finger.Press(Testing::kLevel1Start);
+        finger.DragAlong(Testing::kLevel1Route);
+        finger.Release();
+        auto runners = t.scene().FindAll<Character::EnemyRunnerPresenter>();
+        ASSERT_GE(runners.size(), 2u);
+        runners[0]->Kill();
+        runners[1]->Kill();
+        t.Frame();
+    }
+
+    // Runs `action` in a child killed at each of its store writes in turn, at each point of the
+    // write, and hands `check` the store each left on disk (and whether that write had landed).
+    // The child that gets through every write ends the loop; `action` may take `maxWrites` at most.
+    void KilledAtEveryWrite(const std::function<void()>& action, int maxWrites,
+                            const std::function<void(const std::map<std::string, int>&, bool landed)>& check) {
+        using Point = AtomicFile::StopPoint;
+        const std::filesystem::path file = store.File();
+        for (Point point : {Point::BeforeWrite, Point::AfterTempWrite, Point::AfterRename}) {
+            for (int write = 1;; ++write) {
+                SCOPED_TRACE("killed at write " + std::to_string(write) + ", point " +
+                             std::to_string(static_cast<int>(point)));
+                ASSERT_TRUE(store.Save());  // the store as it was before the action
+                pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    Log::SetConsole(false);
+                    AtomicFile::StopAtWriteForTest(write, point);
+                    action();
+                    ::_exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                ASSERT_TRUE(finished || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL));
+                check(SettingsStore(file).Values(), finished || point == Point::AfterRename);
+                if (finished) break;
+                ASSERT_LE(write, maxWrites);
+            }
+        }
+    }
 };
 
 }  // namespace
@@ -117,6 +176,140 @@ TEST_F(Coins, ALostLevelKeepsItsKillCoins) {
     EXPECT_EQ(store.GetInt("CoinCount"), 2 * economy.coinsPerKill);
 }
 
+// Every figure of the money is counted wide and kept in 0..2147483647, what the store holds.
+TEST_F(Coins, TheMoneyRules) {
+    struct Row {
+        const char* what;
+        std::function<int()> got;
+        int want;
+    };
+    auto balanceAfter = [&](int stored, int use) {
+        return [=, this] {
+            store.SetInt("CoinCount", stored);
+            CoinWallet::UseMoney(use);
+            return store.GetInt("CoinCount");
+        };
+    };
+    auto price = [&](int armourPrice, int bought) {
+        return [=, this] {
+            EconomyConfigData e = economy;
+            e.armourPrice = armourPrice;
+            store.SetInt("UpgradeArmour", bought);
+            return Upgrades::NextPrice(e, Upgrade::Armour);
+        };
+    };
+    auto payout = [&](int perKill, int bonus, int kills, bool won) {
+        return [=] {
+            EconomyConfigData e;
+            e.coinsPerKill = perKill;
+            e.winBonus = bonus;
+            return e.Payout(kills, won);
+        };
+    };
+    auto carHealth = [&](int health, int perLevel, int bought) {
+        return [=, this] {
+            EconomyConfigData e = economy;
+            e.armourHealthPerLevel = perLevel;
+            store.SetInt("UpgradeArmour", bought);
+            Model::Car::CarConfigData car;
+            car.health = health;
+            Model::Character::AllyConfigData ally;
+            Upgrades::ApplyTo(e, car, ally);
+            return car.health;
+        };
+    };
+    const int top = 2147483647;
+    const std::vector<Row> rows = {
+        {"a win's 40 on a full balance stays at the top", balanceAfter(top, 40), top},
+        {"a win's 40 on 7", balanceAfter(7, 40), 47},
+        {"a payment of the whole balance", balanceAfter(80, -80), 0},
+        {"a use below 0 stops at 0", balanceAfter(5, -top), 0},
+        {"the first armour level", price(40, 0), 40},
+        {"the third armour level", price(40, 2), 120},
+        {"the third level of 1431655766 is the top, not 2", price(1431655766, 2), top},
+        {"none after the top level", price(40, 3), 0},
+        {"kills and the bonus", payout(5, 25, 4, true), 45},
+        {"a loss pays no bonus", payout(5, 25, 4, false), 20},
+        {"coinsPerKill at the top, two kills", payout(top, 0, 2, false), top},
+        {"winBonus at the top and a kill", payout(1, top, 1, true), top},
+        {"armour health", carHealth(100, 5, 2), 110},
+        {"armour health at the top", carHealth(100, top, 3), top},
+    };
+    for (const Row& row : rows) {
+        store.DeleteAll();
+        EXPECT_EQ(row.got(), row.want) << row.what;
+    }
+
+    // A stored figure out of its range is clamped, written back, and reported once by its key.
+    const std::vector<std::tuple<const char*, int, std::function<int()>, int>> clamps = {
+        {"CoinCount", -2147483609, [] { return CoinWallet::Balance(); }, 0},
+        {"UpgradeArmour", 7, [this] { return Upgrades::Level(economy, Upgrade::Armour); }, economy.maxUpgradeLevel},
+        {"UpgradeFireRate", -1, [this] { return Upgrades::Level(economy, Upgrade::FireRate); }, 0},
+    };
+    for (auto& [key, stored, read, want] : clamps) {
+        SCOPED_TRACE(key);
+        store.DeleteAll();
+        store.SetInt(key, stored);
+        LogCapture log;
+        EXPECT_EQ(read(), want);
+        EXPECT_EQ(read(), want);
+        EXPECT_EQ(store.GetInt(key), want);
+        EXPECT_EQ(log.Count(std::string("\"") + key + "\" holds " + std::to_string(stored)), 1);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+}
+
+// The health counter reports a death at every blow that leaves it at or below 0; the level counts
+// the enemy's one death.
+TEST_F(Coins, TwoBlowsInOneFrameAreOneKill) {
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+    t.Frame();
+    LevelManager::Instance()->LevelStart();
+    auto runners = t.scene().FindAll<Character::EnemyRunnerPresenter>();
+    ASSERT_GE(runners.size(), 2u);
+    runners[0]->TakeDamage(100000);
+    runners[0]->TakeDamage(100000);
+    runners[1]->Kill();
+    runners[1]->TakeDamage(1);
+    t.Frame();
+    EXPECT_EQ(t.scene().FindFirst<LevelFeedback>()->Kills(), 2);
+    LevelManager::Instance()->LevelLost();
+    EXPECT_EQ(store.GetInt("CoinCount"), 2 * economy.coinsPerKill);
+}
+
+// A crash anywhere in a purchase leaves the store before it or after it: the coins are never
+// gone without the upgrade, and the upgrade never comes free.
+TEST_F(Coins, APurchaseKilledAtAnyWriteLosesNothing) {
+    QW_SKIP_WITHOUT_FORK();
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+    t.Frame();
+    Garage& garage = *t.scene().FindFirst<Garage>();
+    store.SetInt("CoinCount", 3 * economy.armourPrice);
+    store.SetInt("UpgradeArmour", 1);
+    const std::map<std::string, int> before = store.Values();
+    std::map<std::string, int> after = before;
+    after["CoinCount"] = economy.armourPrice;
+    after["UpgradeArmour"] = 2;
+    KilledAtEveryWrite(
+        [&] { garage.Buy(Upgrade::Armour); }, 1,
+        [&](const std::map<std::string, int>& stored, bool landed) { EXPECT_EQ(stored, landed ? after : before); });
+}
+
+// A crash anywhere in a level's end leaves it unpaid with its hint flag, or paid once without it.
+TEST_F(Coins, ALevelEndKilledAtAnyWritePaysOnceOrNotAtAll) {
+    QW_SKIP_WITHOUT_FORK();
+    store.SetInt("CoinCount", 7);
+    TwoKillsIntoLevel1();
+    const std::map<std::string, int> before = store.Values();
+    ASSERT_EQ(before.at("_tutor1"), 1);
+    std::map<std::string, int> after = before;
+    after["CoinCount"] = 7 + 2 * economy.coinsPerKill;
+    after.erase("_tutor1");  // the finger was never held during the drive
+    KilledAtEveryWrite(
+        [] { LevelManager::Instance()->LevelLost(); }, 1,
+        [&](const std::map<std::string, int>& stored, bool landed) { EXPECT_EQ(stored, landed ? after : before); });
+}
+
 TEST_F(Coins, TheGarageRefusesWhatTheBalanceCannotPay) {
     ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
     t.Frame();
@@ -124,7 +317,7 @@ TEST_F(Coins, TheGarageRefusesWhatTheBalanceCannotPay) {
     store.SetInt("CoinCount", economy.armourPrice - 1);
     EXPECT_FALSE(garage.Buy(Upgrade::Armour));
     EXPECT_EQ(CoinWallet::Balance(), economy.armourPrice - 1);
-    EXPECT_EQ(Upgrades::Level(Upgrade::Armour), 0);
+    EXPECT_EQ(Upgrades::Level(economy, Upgrade::Armour), 0);
     EXPECT_TRUE(garage._message->Object().ActiveSelf());
 
     store.SetInt("CoinCount", economy.armourPrice);  // exactly the price

@@ -81,13 +81,25 @@ TEST(DataFolderShapes, TheStoreNeverReadsOrFollowsAnOddEntry) {
             EXPECT_EQ(store.GetInt("NumLevel"), 2);  // kept in memory
         }
     }
+}
+
+// A store over the size cap is the player's progress grown odd, not a stranger's file: it is kept
+// aside like any damaged store, and the next save writes a new one beside it.
+TEST(DataFolderShapes, AStoreOverTheCapIsKeptAsideNeverOverwritten) {
     TempFolder dir;
     const fs::path file = dir / SettingsStore::kFileName;
-    TempFolder::Write(file, "{}");
+    TempFolder::Write(file, R"({"CoinCount": 900})");
     fs::resize_file(file, SettingsStore::kMaxFileBytes + 1);
     LogCapture log;
-    EXPECT_TRUE(SettingsStore(file).Values().empty());
+    SettingsStore store(file);
+    EXPECT_TRUE(store.Values().empty());
     EXPECT_TRUE(log.Contains("more than the", LogLevel::Warning));
+    ASSERT_FALSE(store.DamagedBackup().empty());
+    EXPECT_TRUE(log.Contains("kept aside as " + store.DamagedBackup().string(), LogLevel::Warning));
+    store.SetInt("CoinCount", 5);
+    EXPECT_EQ(fs::file_size(store.DamagedBackup()), SettingsStore::kMaxFileBytes + 1);
+    EXPECT_TRUE(TempFolder::Read(store.DamagedBackup()).starts_with(R"({"CoinCount": 900})"));
+    EXPECT_EQ(SettingsStore(file).GetInt("CoinCount"), 5);
 }
 
 TEST(DataFolderShapes, AnalyticsNeverAppendsThroughAnOddEntry) {

@@ -1,8 +1,13 @@
 #include "model/economy/economy_config_data.h"
 
 #include "model/economy/economy_config_data_so.h"
+#include "model/economy/money.h"
 
 namespace Quillway::Model::Economy {
+
+int EconomyConfigData::Payout(int kills, bool won) const {
+    return Money::Sum(Money::Times(kills, coinsPerKill), won ? winBonus : 0);
+}
 
 void EconomyConfigData::Describe(Platform::TypeBuilder<EconomyConfigData>& t) {
     t.Field("coinsPerKill", &EconomyConfigData::coinsPerKill)

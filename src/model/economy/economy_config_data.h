@@ -16,6 +16,9 @@ public:
     int fireRatePrice = 60;
     float fireIntervalFactorPerLevel = 0.75f;  // the allies' seconds between shots, times this
 
+    // What a level pays at its end: its kills, and the bonus when won (by the money rule, Money).
+    int Payout(int kills, bool won) const;
+
     static void Describe(Platform::TypeBuilder<EconomyConfigData>& t);
 };
 

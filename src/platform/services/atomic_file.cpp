@@ -25,6 +25,13 @@ bool Fail(std::string* error, std::string what, int err) {
     return false;
 }
 
+int stopAtWrite = 0;  // counts down the writes left before the stop; 0 when disarmed
+AtomicFile::StopPoint stopPoint = AtomicFile::StopPoint::BeforeWrite;
+
+void StopHere(AtomicFile::StopPoint point, bool lastWrite) {
+    if (lastWrite && point == stopPoint) ::kill(::getpid(), SIGKILL);
+}
+
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         ssize_t n = ::write(fd, data.data(), data.size());
@@ -43,7 +50,14 @@ std::filesystem::path AtomicFile::TemporaryFor(const std::filesystem::path& file
     return file.string() + std::string(kTempInfix) + std::to_string(::getpid());
 }
 
+void AtomicFile::StopAtWriteForTest(int write, StopPoint point) {
+    stopAtWrite = write;
+    stopPoint = point;
+}
+
 bool AtomicFile::Replace(const std::filesystem::path& file, std::string_view contents, std::string* error) {
+    const bool stop = stopAtWrite > 0 && --stopAtWrite == 0;
+    StopHere(StopPoint::BeforeWrite, stop);
     const std::filesystem::path temp = TemporaryFor(file);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return Fail(error, "cannot create " + temp.string(), errno);
@@ -58,11 +72,13 @@ bool AtomicFile::Replace(const std::filesystem::path& file, std::string_view con
         ::unlink(temp.c_str());
         return Fail(error, "cannot write " + temp.string(), err);
     }
+    StopHere(StopPoint::AfterTempWrite, stop);
     if (::rename(temp.c_str(), file.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
         return Fail(error, "cannot rename " + temp.string() + " over " + file.string(), err);
     }
+    StopHere(StopPoint::AfterRename, stop);
     // The rename is durable only once the folder itself is flushed.
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";

@@ -16,6 +16,11 @@ public:
     static std::filesystem::path TemporaryFor(const std::filesystem::path& file);
     // Removes temporary files of `file` left by processes that died mid-write.
     static void RemoveStaleTemporaries(const std::filesystem::path& file);
+
+    // For crash tests, in a child process: the `write`-th Replace from now (from 1) kills the
+    // process with SIGKILL at `point`, as a crash or power loss would. 0 disarms.
+    enum class StopPoint { BeforeWrite, AfterTempWrite, AfterRename };
+    static void StopAtWriteForTest(int write, StopPoint point);
 };
 
 }  // namespace Quillway::Platform

@@ -13,12 +13,13 @@ namespace Quillway::Platform {
 // Stored as one small JSON object ("settings.json" in the engine's data folder, key to integer).
 // Every change is written through at once, atomically (see AtomicFile): progress survives a
 // crash, and a process killed in the middle of a write leaves the old store or the new one.
-// A damaged file (not JSON, not an object, a value that is not a 32-bit integer) is reported
-// with a warning naming it and kept aside as "settings.json.damaged-<UTC time>"; the store starts
-// empty, or, when only some values are bad, with the other keys. An entry that is not a regular
-// file of the data folder (a link out of it, a FIFO, a device, a folder) is never read. When the file cannot be written
-// the store keeps working in memory and logs an error per failed write. Keys are only ever data inside the file, never
-// file names. Main thread only.
+// A damaged file (over kMaxFileBytes, unreadable, not JSON, not an object, a value that is not a
+// 32-bit integer) is reported with a warning naming it and kept aside as
+// "settings.json.damaged-<UTC time>", never overwritten; the store starts empty, or, when only
+// some values are bad, with the other keys. An entry that is not a regular file of the data folder
+// (a link out of it, a FIFO, a device, a folder) is never read. When the file cannot be written
+// the store keeps working in memory and logs an error per failed write. Keys are only ever data
+// inside the file, never file names. Main thread only.
 class SettingsStore : public EngineService {
 public:
     static constexpr const char* kFileName = "settings.json";
