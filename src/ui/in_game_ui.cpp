@@ -1,5 +1,6 @@
 #include "ui/in_game_ui.h"
 
+#include "flow/coin_wallet.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/math/mathf.h"
@@ -73,7 +74,7 @@ void InGameUI::OnEnable() { Set(); }
 
 void InGameUI::Set() {
     SettingsStore& store = Engine::Current().Service<SettingsStore>();
-    if (CoinCounter) CoinCounter->SetText(std::to_string(store.GetInt("CoinCount")));
+    if (CoinCounter) CoinCounter->SetText(std::to_string(CoinWallet::Balance()));
     if (NumLevel) NumLevel->SetText(std::to_string(store.GetInt("NumLevel")));
 }
 

@@ -194,10 +194,14 @@ TEST(InGameUI, CountersShowTheStoredValuesWhenSetAndWhenShown) {
     EXPECT_EQ(h.ui->CoinCounter->GetText(), "1250");
     EXPECT_EQ(h.ui->NumLevel->GetText(), "7");
 
-    store.SetInt("CoinCount", -3);
+    store.SetInt("CoinCount", 985);
     h.ui->Object().SetActive(false);
     h.ui->Object().SetActive(true);
-    EXPECT_EQ(h.ui->CoinCounter->GetText(), "-3");
+    EXPECT_EQ(h.ui->CoinCounter->GetText(), "985");
+
+    store.SetInt("CoinCount", -3);  // an edited store's negative balance shows as the wallet reads it
+    h.ui->Set();
+    EXPECT_EQ(h.ui->CoinCounter->GetText(), "0");
 
     h.ui->CoinCounter = nullptr;  // absent texts are skipped
     h.ui->NumLevel = nullptr;
