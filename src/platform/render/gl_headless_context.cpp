@@ -1,6 +1,12 @@
 #include "platform/render/gl_headless_context.h"
 
 #ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#include <link.h>
+
+#include <mutex>
+#include <set>
+
 #include <epoxy/egl.h>
 #endif
 
@@ -8,9 +14,11 @@ namespace Quillway::Platform {
 
 #ifdef __EMSCRIPTEN__
 // A page draws only into its canvas: there is no context without a window.
+GlHeadlessContext::GlHeadlessContext() = default;
+GlHeadlessContext::~GlHeadlessContext() = default;
 bool GlHeadlessContext::MakeCurrent() { return false; }
 void GlHeadlessContext::Release() {}
-const std::string& GlHeadlessContext::Error() {
+const std::string& GlHeadlessContext::Error() const {
     static const std::string error = "a browser has no OpenGL context without a window";
     return error;
 }
@@ -19,18 +27,41 @@ const std::string& GlHeadlessContext::Error() {
 namespace {
 
 struct State {
+    std::mutex mutex;
+    int holders = 0;
     bool tried = false;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     std::string error;
 };
 
+// Outlives every holder: a plain object with nothing to free at exit.
 State& Get() {
     static State s;
     return s;
 }
 
+std::set<std::string> LoadedObjects() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// What the display loaded (the driver and its libraries) stays loaded after it is terminated: the
+// driver keeps one-time tables in its own globals, which would otherwise be unmapped with their
+// memory still allocated, and the next context need not load it all again.
+void KeepLoaded(const std::set<std::string>& before) {
+    for (const std::string& name : LoadedObjects())
+        if (!before.count(name)) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 bool Create(State& s) {
+    const std::set<std::string> before = LoadedObjects();
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
         s.error = "EGL has no surfaceless platform (install libegl-mesa0 and libgl1-mesa-dri)";
         return false;
@@ -41,6 +72,7 @@ bool Create(State& s) {
         s.error = "cannot open the surfaceless EGL display";
         return false;
     }
+    KeepLoaded(before);
     if (!eglBindAPI(EGL_OPENGL_API)) {
         s.error = "EGL does not offer desktop OpenGL";
         return false;
@@ -60,12 +92,39 @@ bool Create(State& s) {
     return true;
 }
 
+// The driver's threads end with the display; the calling thread's own EGL state goes too.
+void Destroy(State& s) {
+    if (s.display != EGL_NO_DISPLAY) {
+        eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (s.context != EGL_NO_CONTEXT) eglDestroyContext(s.display, s.context);
+        eglTerminate(s.display);
+        eglReleaseThread();
+    }
+    s.display = EGL_NO_DISPLAY;
+    s.context = EGL_NO_CONTEXT;
+    s.tried = false;
+}
+
 }  // namespace
+
+GlHeadlessContext::GlHeadlessContext() {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    ++s.holders;
+}
+
+GlHeadlessContext::~GlHeadlessContext() {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    if (--s.holders == 0) Destroy(s);
+}
 
 bool GlHeadlessContext::MakeCurrent() {
     State& s = Get();
+    std::lock_guard lock(s.mutex);
     if (!s.tried) {
         s.tried = true;
+        s.error.clear();
         if (!Create(s)) s.context = EGL_NO_CONTEXT;
     }
     if (s.context == EGL_NO_CONTEXT) return false;
@@ -78,10 +137,11 @@ bool GlHeadlessContext::MakeCurrent() {
 
 void GlHeadlessContext::Release() {
     State& s = Get();
+    std::lock_guard lock(s.mutex);
     if (s.context != EGL_NO_CONTEXT) eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-const std::string& GlHeadlessContext::Error() { return Get().error; }
+const std::string& GlHeadlessContext::Error() const { return Get().error; }
 
 #endif
 
