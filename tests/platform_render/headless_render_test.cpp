@@ -31,13 +31,6 @@ std::string Describe(Color4 c) {
            std::to_string(c.a) + ")";
 }
 
-int ThreadsOfThisProcess() {
-    std::error_code ec;
-    int n = 0;
-    for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) ++n;
-    return n;
-}
-
 class HeadlessRender : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(renderer.Available()) << renderer.LastError(); }
