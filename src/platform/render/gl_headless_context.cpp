@@ -1,13 +1,11 @@
 #include "platform/render/gl_headless_context.h"
 
 #ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#include <link.h>
-
 #include <mutex>
-#include <set>
 
 #include <epoxy/egl.h>
+
+#include "platform/core/kept_libraries.h"
 #endif
 
 namespace Quillway::Platform {
@@ -41,27 +39,8 @@ State& Get() {
     return s;
 }
 
-std::set<std::string> LoadedObjects() {
-    std::set<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
-            return 0;
-        },
-        &names);
-    return names;
-}
-
-// What the display loaded (the driver and its libraries) stays loaded after it is terminated: the
-// driver keeps one-time tables in its own globals, which would otherwise be unmapped with their
-// memory still allocated, and the next context need not load it all again.
-void KeepLoaded(const std::set<std::string>& before) {
-    for (const std::string& name : LoadedObjects())
-        if (!before.count(name)) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
 bool Create(State& s) {
-    const std::set<std::string> before = LoadedObjects();
+    const KeptLibraries driver;
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
         s.error = "EGL has no surfaceless platform (install libegl-mesa0 and libgl1-mesa-dri)";
         return false;
@@ -72,7 +51,7 @@ bool Create(State& s) {
         s.error = "cannot open the surfaceless EGL display";
         return false;
     }
-    KeepLoaded(before);
+    driver.Keep();
     if (!eglBindAPI(EGL_OPENGL_API)) {
         s.error = "EGL does not offer desktop OpenGL";
         return false;
