@@ -138,7 +138,8 @@ void DrawnFrameFloor(benchmark::State& state, int number, std::string scene) {
     auto session = InTheDrive(number, scene);
     Renderer* renderer = session ? &session->GetEngine().Service<Renderer>() : nullptr;
     if (renderer) Configure(*renderer);
-    if (!renderer || !renderer->Available() || renderer->Capture().Empty() || !GlHeadlessContext::MakeCurrent()) {
+    GlHeadlessContext gl;  // the renderer's own, which it holds as long as the session lives
+    if (!renderer || !renderer->Available() || renderer->Capture().Empty() || !gl.MakeCurrent()) {
         state.SkipWithError("no level or no GL");
         return;
     }

@@ -38,7 +38,8 @@ std::vector<uint8_t> Noise(size_t bytes, unsigned seed) {
 
 class GlEquivalence : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(GlHeadlessContext::MakeCurrent()) << GlHeadlessContext::Error(); }
+    void SetUp() override { ASSERT_TRUE(gl.MakeCurrent()) << gl.Error(); }
+    GlHeadlessContext gl;
 };
 
 // Sides that halve exactly all the way down: even ones, and 3 and 1 at the end of a chain.

@@ -7,6 +7,7 @@
 #include <stb_image.h>
 
 #include "platform/content/texture.h"
+#include "platform/render/gl_headless_context.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material_asset.h"
 #include "platform/render/particle_system.h"
@@ -320,6 +321,31 @@ TEST_F(HeadlessRender, ShowcaseOfEveryDrawable) {
         }
     EXPECT_GT(colours.size(), 40u);
     EXPECT_TRUE(Reddish(At(f, {0, 0.5f, 0})));
+}
+
+// The software driver runs a worker per core while a context lives; the leak checker at exit must
+// not find them still running, so the last hold on the context joins them. A tool's hold beside
+// the renderer's keeps the context; after the last one a new hold makes it again.
+TEST(HeadlessContext, DriverThreadsEndWithTheLastHoldAndANewHoldDrawsTheSame) {
+    const int before = ThreadsOfThisProcess();
+    auto draw = [] {
+        Testing::TestEngine t;
+        BasicScene basic{t.NewScene()};
+        return t.engine().Service<Renderer>().Capture();
+    };
+    CapturedFrame first;
+    {
+        GlHeadlessContext tool;
+        first = draw();
+        ASSERT_FALSE(first.Empty());
+        ASSERT_TRUE(tool.MakeCurrent()) << tool.Error();
+        EXPECT_GT(ThreadsOfThisProcess(), before);
+        tool.Release();
+    }
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+    CapturedFrame again = draw();
+    EXPECT_EQ(again.rgba, first.rgba);
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
 }
 
 }  // namespace

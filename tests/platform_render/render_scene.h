@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+
 #include "platform/core/scene.h"
 #include "platform/math/quat.h"
 #include "platform/render/light.h"
@@ -44,5 +46,13 @@ inline bool Reddish(Color4 c) { return c.r > 0.35f && c.r > c.g * 1.6f && c.r > 
 inline bool Greenish(Color4 c) { return c.g > 0.3f && c.g > c.r * 1.4f && c.g > c.b * 1.4f; }
 inline bool Bluish(Color4 c) { return c.b > 0.3f && c.b > c.r * 1.4f && c.b > c.g * 1.2f; }
 inline float Brightness(Color4 c) { return c.r + c.g + c.b; }
+
+// The GL driver's workers show here while a context lives.
+inline int ThreadsOfThisProcess() {
+    std::error_code ec;
+    int n = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return n;
+}
 
 }  // namespace Quillway::RenderTest

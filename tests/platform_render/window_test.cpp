@@ -93,4 +93,18 @@ TEST_F(DesktopWindowOnDisplay, DrawsTheSceneAndFeedsThePointer) {
     EXPECT_TRUE(window->CloseRequested());
 }
 
+// Closing the window ends the GL's workers with it: none is left running at exit.
+TEST_F(DesktopWindowOnDisplay, ClosingTheWindowEndsTheDriversThreads) {
+    const int before = ThreadsOfThisProcess();
+    {
+        Testing::TestEngine t({}, Windowed());
+        Renderer& renderer = t.engine().Service<Renderer>();
+        BasicScene basic(t.NewScene());
+        t.Frames(2);
+        ASSERT_EQ(renderer.FramesRendered(), 2) << renderer.LastError();
+        EXPECT_GT(ThreadsOfThisProcess(), before);
+    }
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+}
+
 }  // namespace

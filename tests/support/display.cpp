@@ -20,12 +20,7 @@ void RunSuiteUnderXvfb(const std::string& suite) {
     std::error_code ec;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     const std::string log = "/tmp/qw-" + suite + "-" + std::to_string(::getpid()) + ".log";
-    // Under the address sanitizer the display stack leaks a few allocations at exit from the GL
-    // driver SDL loads and unloads, past the point where a suppression can name the library; the
-    // leak check stays on for every suite that opens no display.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string env = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
-    const std::string cmd = env + "xvfb-run -a -s '-screen 0 1280x1024x24' '" + self + "' --gtest_filter='" + suite +
+    const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + self + "' --gtest_filter='" + suite +
                             ".*' --gtest_brief=1 > " + log + " 2>&1";
     int rc = std::system(cmd.c_str());
     EXPECT_EQ(rc, 0) << "the " << suite << " tests under Xvfb failed; see " << log;

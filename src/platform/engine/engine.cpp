@@ -145,14 +145,14 @@ Scene& Engine::AdoptScene(std::unique_ptr<Scene> scene) {
 
 void Engine::SwitchScene(std::unique_ptr<Scene> next) {
     if (scene_) {
-        for (auto* s : serviceOrder_) s->OnSceneUnloading(*this, *scene_);
+        EachService([&](EngineService& s) { s.OnSceneUnloading(*this, *scene_); });
         scene_.reset();
     }
     physicsAccumulator_ = 0;
     scene_ = std::move(next);
     if (!scene_) return;
     ++scenesLoaded_;
-    for (auto* s : serviceOrder_) s->OnSceneLoaded(*this, *scene_);
+    EachService([&](EngineService& s) { s.OnSceneLoaded(*this, *scene_); });
     scene_->Start();
 }
 
@@ -192,7 +192,7 @@ void Engine::RunFrame(float realDelta) {
     }
     FrameProfile::Mark(FramePhase::SceneLoad);
     // 2. Platform input: events are gathered and routed to widgets.
-    for (auto* s : serviceOrder_) s->BeginFrame(*this);
+    EachService([&](EngineService& s) { s.BeginFrame(*this); });
     Scene* scene = scene_.get();
     if (scene) {
         for (auto* m : scene->Modules()) m->RouteInput(*scene);
@@ -229,13 +229,13 @@ void Engine::RunFrame(float realDelta) {
         scene->RunLateUpdates();
         FrameProfile::Mark(FramePhase::LateUpdate);
         // 9. Rendering.
-        for (auto* s : serviceOrder_) s->Render(*this, *scene);
+        EachService([&](EngineService& s) { s.Render(*this, *scene); });
         FrameProfile::Mark(FramePhase::Render);
         // 10. End of frame: destroyed objects are removed.
         scene->FlushDestroyed();
         for (auto* m : scene->Modules()) m->EndOfFrame(*scene);
     }
-    for (auto* s : serviceOrder_) s->EndFrame(*this);
+    EachService([&](EngineService& s) { s.EndFrame(*this); });
     FrameProfile::Mark(FramePhase::EndOfFrame);
     FrameProfile::EndFrame();
 }

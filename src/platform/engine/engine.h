@@ -104,6 +104,12 @@ public:
 
 private:
     void SwitchScene(std::unique_ptr<Scene> next);
+    // By index: a service may make another on the way (a window event asking for the app's
+    // lifecycle), which then takes its turn in the same pass.
+    template <class F>
+    void EachService(F&& f) {
+        for (size_t i = 0; i < serviceOrder_.size(); ++i) f(*serviceOrder_[i]);
+    }
 
     EngineConfig config_;
     std::unique_ptr<ContentDatabase> content_;

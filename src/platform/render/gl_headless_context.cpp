@@ -1,16 +1,22 @@
 #include "platform/render/gl_headless_context.h"
 
 #ifndef __EMSCRIPTEN__
+#include <mutex>
+
 #include <epoxy/egl.h>
+
+#include "platform/core/kept_libraries.h"
 #endif
 
 namespace Quillway::Platform {
 
 #ifdef __EMSCRIPTEN__
 // A page draws only into its canvas: there is no context without a window.
+GlHeadlessContext::GlHeadlessContext() = default;
+GlHeadlessContext::~GlHeadlessContext() = default;
 bool GlHeadlessContext::MakeCurrent() { return false; }
 void GlHeadlessContext::Release() {}
-const std::string& GlHeadlessContext::Error() {
+const std::string& GlHeadlessContext::Error() const {
     static const std::string error = "a browser has no OpenGL context without a window";
     return error;
 }
@@ -19,18 +25,22 @@ const std::string& GlHeadlessContext::Error() {
 namespace {
 
 struct State {
+    std::mutex mutex;
+    int holders = 0;
     bool tried = false;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     std::string error;
 };
 
+// Outlives every holder: a plain object with nothing to free at exit.
 State& Get() {
     static State s;
     return s;
 }
 
 bool Create(State& s) {
+    const KeptLibraries driver;
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
         s.error = "EGL has no surfaceless platform (install libegl-mesa0 and libgl1-mesa-dri)";
         return false;
@@ -41,6 +51,7 @@ bool Create(State& s) {
         s.error = "cannot open the surfaceless EGL display";
         return false;
     }
+    driver.Keep();
     if (!eglBindAPI(EGL_OPENGL_API)) {
         s.error = "EGL does not offer desktop OpenGL";
         return false;
@@ -60,12 +71,39 @@ bool Create(State& s) {
     return true;
 }
 
+// The driver's threads end with the display; the calling thread's own EGL state goes too.
+void Destroy(State& s) {
+    if (s.display != EGL_NO_DISPLAY) {
+        eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (s.context != EGL_NO_CONTEXT) eglDestroyContext(s.display, s.context);
+        eglTerminate(s.display);
+        eglReleaseThread();
+    }
+    s.display = EGL_NO_DISPLAY;
+    s.context = EGL_NO_CONTEXT;
+    s.tried = false;
+}
+
 }  // namespace
+
+GlHeadlessContext::GlHeadlessContext() {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    ++s.holders;
+}
+
+GlHeadlessContext::~GlHeadlessContext() {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    if (--s.holders == 0) Destroy(s);
+}
 
 bool GlHeadlessContext::MakeCurrent() {
     State& s = Get();
+    std::lock_guard lock(s.mutex);
     if (!s.tried) {
         s.tried = true;
+        s.error.clear();
         if (!Create(s)) s.context = EGL_NO_CONTEXT;
     }
     if (s.context == EGL_NO_CONTEXT) return false;
@@ -78,10 +116,11 @@ bool GlHeadlessContext::MakeCurrent() {
 
 void GlHeadlessContext::Release() {
     State& s = Get();
+    std::lock_guard lock(s.mutex);
     if (s.context != EGL_NO_CONTEXT) eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-const std::string& GlHeadlessContext::Error() { return Get().error; }
+const std::string& GlHeadlessContext::Error() const { return Get().error; }
 
 #endif
 

@@ -444,13 +444,14 @@ Renderer::Renderer(Engine& engine) : engine_(engine) {
         else
             Log::Warning("Renderer: no window (" + w.Error() + "); rendering offscreen only");
     }
+    if (!window_) headless_ = std::make_unique<GlHeadlessContext>();
 }
 
 Renderer::~Renderer() {
     if (preparing_.joinable()) preparing_.join();
     if (preparedGpu_) gpu_ = std::move(preparedGpu_);
     if (gpu_) {
-        bool current = window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
+        bool current = window_ ? window_->MakeCurrent() : headless_->MakeCurrent();
         if (current)
             gpu_.reset();
         else
@@ -955,7 +956,7 @@ void Renderer::Prepare() {
 #endif
     const int w = std::max(1, engine_.ScreenWidth()), h = std::max(1, engine_.ScreenHeight());
     const bool headless = window_ == nullptr;
-    if (headless) GlHeadlessContext::Release();  // the worker makes it its own
+    if (headless) headless_->Release();  // the worker makes it its own
     preparing_ = std::thread([this, w, h, headless, samples = samples_, edgeFilter = edgeFilter_] {
         // The two faces bake beside the context, which is the longest part.
         std::thread regular([] { FontAtlas::Bake(false); });
@@ -963,7 +964,7 @@ void Renderer::Prepare() {
         std::unique_ptr<Gpu> gpu;
         if (headless) {
             std::string error;  // told again by the first frame, which then tries itself
-            if (GlHeadlessContext::MakeCurrent()) {
+            if (headless_->MakeCurrent()) {
                 gpu = Gpu::Build(error);
                 // The GL compiles its resolving blit or filter on first use: here, beside the boot.
                 if (gpu && gpu->picture.Ensure(w, h, samples, edgeFilter, error)) gpu->picture.Finish();
@@ -976,7 +977,7 @@ void Renderer::Prepare() {
                                       &FontAtlas::Bake(true).AtlasTexture()};
             for (const Texture* t : early) gpu->TextureId(t);
         }
-        if (headless) GlHeadlessContext::Release();
+        if (headless) headless_->Release();
         preparedGpu_ = std::move(gpu);
     });
 }
@@ -994,12 +995,12 @@ void Renderer::AdoptPrepared() {
 
 bool Renderer::EnsureGpu() {
     AdoptPrepared();
-    if (gpu_) return window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
+    if (gpu_) return window_ ? window_->MakeCurrent() : headless_->MakeCurrent();
     if (triedGpu_) return false;
     triedGpu_ = true;
-    bool current = window_ ? window_->MakeCurrent() : GlHeadlessContext::MakeCurrent();
+    bool current = window_ ? window_->MakeCurrent() : headless_->MakeCurrent();
     if (!current) {
-        error_ = window_ ? "cannot use the window's OpenGL context" : GlHeadlessContext::Error();
+        error_ = window_ ? "cannot use the window's OpenGL context" : headless_->Error();
         Log::Error("Renderer: " + error_);
         return false;
     }

@@ -14,6 +14,7 @@
 namespace Quillway::Platform {
 
 class Camera;
+class GlHeadlessContext;
 class Window;
 
 // The pixels of one rendered frame, RGBA8, `width` x `height`. At(x, y) reads screen pixels with
@@ -112,6 +113,7 @@ private:
 
     Engine& engine_;
     Window* window_ = nullptr;
+    std::unique_ptr<GlHeadlessContext> headless_;  // without a window: a hold on the offscreen context
     std::unique_ptr<Gpu> gpu_;
     bool triedGpu_ = false;
     std::thread preparing_;

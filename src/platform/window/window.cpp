@@ -9,6 +9,7 @@
 #include <emscripten.h>
 #endif
 
+#include "platform/core/kept_libraries.h"
 #include "platform/core/log.h"
 #include "platform/input/input_driver.h"
 #include "platform/services/app_lifecycle.h"
@@ -42,6 +43,7 @@ Window::Window(Engine& engine) : engine_(engine) {
     // Without an explicit choice SDL tries Wayland first and complains on X11-only machines.
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "x11", 0);
 #endif
+    const KeptLibraries driver;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL video: ") + SDL_GetError();
         return;
@@ -91,6 +93,7 @@ Window::Window(Engine& engine) : engine_(engine) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return;
     }
+    driver.Keep();
     SDL_GL_SetSwapInterval(1);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     Log::Info("Window opened: " + std::to_string(w) + "x" + std::to_string(h));
