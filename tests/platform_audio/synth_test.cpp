@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -230,19 +231,20 @@ TEST(SoundRecipe, ALoopThatDoesNotMeetItsStartIsFound) {
     }
 }
 
-// The phase stays in the sine table whatever reaches the synthesiser unchecked: a frequency of
-// 3.4e38 times the ratio of C8 is an infinite step.
+// The phase stays in the sine table whatever reaches the synthesiser unchecked: 3.4e38 Hz as
+// C8 (once an infinite step in float), an infinite or a NaN frequency, with a sweep or without.
 TEST(Synth, APhaseBeyondAnyFrequencyStillReadsInsideTheTable) {
-    SoundLayer layer;
-    layer.frequency = 3.4e38f;
-    layer.frequencyEnd = 3.0e38f;
-    std::vector<float> out(2000, 0.0f);
-    for (bool sweep : {false, true}) {
-        if (!sweep) layer.frequencyEnd = 0;
-        std::fill(out.begin(), out.end(), 0.0f);
-        Synth::AddLayer(layer, *Synth::NoteRatio("C8"), 1, out, 0, true);
-        for (float s : out) ASSERT_TRUE(std::isfinite(s));
-    }
+    const float kInf = std::numeric_limits<float>::infinity();
+    for (float frequency : {3.4e38f, kInf, std::numeric_limits<float>::quiet_NaN()})
+        for (float end : {0.0f, 3.0e38f, kInf}) {
+            SCOPED_TRACE(std::to_string(frequency) + " to " + std::to_string(end));
+            SoundLayer layer;
+            layer.frequency = frequency;
+            layer.frequencyEnd = end;
+            std::vector<float> out(2000, 0.0f);
+            Synth::AddLayer(layer, *Synth::NoteRatio("C8"), 1, out, 0, true);
+            for (float s : out) ASSERT_TRUE(std::isfinite(s));
+        }
 }
 
 // A prefix is the start of the whole render and costs no more than itself.
