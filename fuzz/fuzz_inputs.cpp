@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/sound_recipe.h"
 #include "platform/content/content_database.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
@@ -146,6 +148,21 @@ int AssetInput(const uint8_t* data, size_t size) {
     std::vector<LoadError> again;
     Check(db.LoadAsset(path, again) == asset, "the second load returned another asset");
     Check(again.size() == errors.size(), "the second load reported other errors");
+    return 0;
+}
+
+int SoundInput(const uint8_t* data, size_t size) {
+    Scratch& s = Shared();
+    WriteFile(s.Content() / "fuzz/Sound.json", data, size);
+    ContentDatabase db(s.Content());
+    std::vector<LoadError> errors;
+    auto* sound = dynamic_cast<SoundAsset*>(db.LoadAsset("fuzz/Sound.json", errors));
+    if (!sound) return 0;
+    auto prefix = sound->RenderPrefix(kSoundPrefixSamples);
+    Check(errors.empty() == !prefix.empty(), "a recipe was refused without an error, or rendered with one");
+    Check(errors.empty() == (sound->RenderSeconds() > 0), "a rendered recipe costs nothing, or a refused one does");
+    Check(prefix.size() <= kSoundPrefixSamples, "a prefix longer than asked for");
+    for (float v : prefix) Check(std::isfinite(v), "a sample that is not a finite number");
     return 0;
 }
 

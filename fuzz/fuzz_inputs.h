@@ -17,6 +17,11 @@ int AssetInput(const uint8_t* data, size_t size);     // as an asset file (JSON,
 int SettingsInput(const uint8_t* data, size_t size);  // as the settings store's file
 int InputScriptInput(const uint8_t* data, size_t size);
 
+// As a sound recipe, rendering only its first kSoundPrefixSamples: a recipe may render minutes
+// of sound, which would take one input past the fuzzer's time and memory limits.
+int SoundInput(const uint8_t* data, size_t size);
+inline constexpr size_t kSoundPrefixSamples = 4410;  // 0.1 s
+
 // The shipped content folder (QW_CONTENT_DIR, else the source tree's content/).
 std::filesystem::path RealContent();
 

@@ -297,6 +297,8 @@ int Render(Engine& engine, const std::string& sound, const fs::path& out, const 
         return 1;
     }
     std::printf("%s: %.2f s, peak %.2f%s\n", out.c_str(), length, peak, peak > 1 ? " (clips: lower the volume)" : "");
+    if (std::string seam = asset->LoopSeam(); !seam.empty())
+        std::printf("warning: sounds/%s.json: /fields/loop: %s\n", sound.c_str(), seam.c_str());
     return 0;
 }
 

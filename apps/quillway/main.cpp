@@ -13,8 +13,10 @@
 #include "autoplay_run.h"
 #include "flow/level_loader.h"
 #include "flow/start_game.h"
+#include "model/game_sounds.h"
 #include "options.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/sound_recipe.h"
 #include "platform/content/content_database.h"
 #include "platform/core/log.h"
 #include "platform/engine/content_watcher.h"
@@ -65,6 +67,12 @@ int Validate(Engine& engine, const std::string& bootScene) {
     if (ec) errors.push_back({db.Root().string(), "", "the walk of the content folder stopped: " + ec.message()});
     // The level cycle (checked as the loader asset loads) and the scene the game starts with.
     LevelLoader::CheckShippedCycle(db, errors);
+    // The sounds: the ones the game plays by name, rendered as a start renders them.
+    Model::GameSounds::CheckShipped(db, errors);
+    std::vector<LoadError> warnings;
+    for (SoundAsset* sound : SoundAsset::RenderAll(db, errors))
+        if (std::string seam = sound->LoopSeam(); !seam.empty())
+            warnings.push_back({sound->AssetPath() + ".json", "/fields/loop", seam});
     auto scenes = db.SceneNames();
     if (std::find(scenes.begin(), scenes.end(), bootScene) == scenes.end())
         errors.push_back({"scenes/" + bootScene + ".json", "", "missing: the game starts with this scene"});
@@ -73,6 +81,7 @@ int Validate(Engine& engine, const std::string& bootScene) {
         std::string line = e.ToString();
         if (seen.insert(line).second) std::printf("%s\n", line.c_str());
     }
+    for (auto& w : warnings) std::printf("warning: %s\n", w.ToString().c_str());
     std::printf("validated %d content files: %zu problem(s)\n", files, seen.size());
     return seen.empty() ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "car/i_pickupable.h"
 #include "combat/damager.h"
 #include "combat/health_system.h"
+#include "model/game_sounds.h"
 #include "platform/audio/audio.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
@@ -79,7 +80,7 @@ void CarPresenter::MakeKinematic() {
 }
 
 void CarPresenter::TakeDamage(int damage) {
-    if (!Dead()) Platform::Audio::PlayAt("HitCar", GetTransform().Position());
+    if (!Dead()) Platform::Audio::PlayAt(Model::GameSounds::kHitCar, GetTransform().Position());
     if (_heathSystem) _heathSystem->TakeDamage(damage);
 }
 
@@ -97,7 +98,7 @@ void CarPresenter::OnContactBegin(const Platform::Collision& collision) {
 
 void CarPresenter::OnTriggerEnter(Platform::Collider& other) {
     if (other.Object().Name() != "BottomDeathTrigger") return;
-    Platform::Audio::PlayAt("CarSinking", GetTransform().Position());
+    Platform::Audio::PlayAt(Model::GameSounds::kCarSinking, GetTransform().Position());
     StopAllTasks();
     StartTask(TimerToDeath());
 }
@@ -122,7 +123,7 @@ void CarPresenter::Update() {
         p.positional = true;
         p.position = position;
         p.fadeIn = 0.3f;
-        _engineVoice = audio->Start("CarEngine", p);
+        _engineVoice = audio->Start(Model::GameSounds::kCarEngine, p);
     }
     const float ratio = std::clamp(_speed / std::max(1.0f, _data.speedMax), 0.0f, 1.5f);
     audio->GetMixer().SetPosition(_engineVoice, position);

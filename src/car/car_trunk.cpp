@@ -1,6 +1,7 @@
 #include "car/car_trunk.h"
 
 #include "car/car_trunk_place_points.h"
+#include "model/game_sounds.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -48,7 +49,7 @@ void CarTrunk::AddPassengerToFreePlace(IPickupable* pickupable) {
     pickupable->Damaged().Subscribe(this, &CarTrunk::OnPassangerDamaged);
     Platform::Transform* seat = _placePoints->PlacesPoints()[free - 1];
     pickupable->PickUp(*seat, rotation);
-    Platform::Audio::PlayAt("AllySeated", seat->Position());
+    Platform::Audio::PlayAt(Model::GameSounds::kAllySeated, seat->Position());
     _passengers.emplace_back(pickupable);
     if (Platform::Collider* own = pickupable->Collider())
         for (Platform::Collider* body : _bodyColliders)

@@ -1,5 +1,6 @@
 #include "character/character_presenter.h"
 
+#include "model/game_sounds.h"
 #include "platform/audio/audio.h"
 #include "platform/core/scene.h"
 
@@ -55,7 +56,7 @@ void CharacterPresenter::Kill() {
 
 void CharacterPresenter::TakeDamage(int damage) {
     if (!_healthSystem) return;
-    if (!_deathHandled) Platform::Audio::PlayAt("HitCharacter", GetTransform().Position());
+    if (!_deathHandled) Platform::Audio::PlayAt(Model::GameSounds::kHitCharacter, GetTransform().Position());
     _healthSystem->TakeDamage(damage);
 }
 
@@ -71,7 +72,7 @@ void CharacterPresenter::HandleDied() {
 }
 
 void CharacterPresenter::OnDied() {
-    Platform::Audio::PlayAt("Death", GetTransform().Position());
+    Platform::Audio::PlayAt(Model::GameSounds::kDeath, GetTransform().Position());
     if (_decalPlacer) _decalPlacer->PlaceDecalOnHitPoint();
     if (_vfxSpawner) _vfxSpawner->SpawnVFX();
     GetScene().Destroy(Object());

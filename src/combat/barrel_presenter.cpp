@@ -5,6 +5,7 @@
 
 #include "combat/damager.h"
 #include "model/character/character_config_data.h"
+#include "model/game_sounds.h"
 #include "model/require_config.h"
 #include "platform/audio/audio.h"
 #include "platform/core/scene.h"
@@ -56,7 +57,7 @@ void BarrelPresenter::DoSplashDamage() {
     if (_state == State::Exploded || !_damager) return;
     std::vector<Character::IDamageable*> hurt;
     _state = State::Exploded;
-    Platform::Audio::PlayAt("BarrelExplosion", GetTransform().Position());
+    Platform::Audio::PlayAt(Model::GameSounds::kBarrelExplosion, GetTransform().Position());
     // A cast of length 0: every collider overlapping the sphere (casts skip layer 2).
     auto hits = Platform::Physics::SphereCastAll(GetScene(), GetTransform().Position(), damageRadius, Vec3::Up(), 0,
                                                  LayerBits::All());

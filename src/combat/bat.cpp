@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/i_damageable.h"
+#include "model/game_sounds.h"
 #include "model/layer.h"
 #include "platform/audio/audio.h"
 #include "platform/core/scene_object.h"
@@ -14,7 +15,7 @@ namespace Quillway::Character {
 
 void Bat::OnContactBegin(const Platform::Collision& collision) {
     if (!collision.object || collision.object->Layer() == static_cast<int>(Model::Layer::Enemy)) return;
-    Platform::Audio::PlayAt("ClubImpact", GetTransform().Position());
+    Platform::Audio::PlayAt(Model::GameSounds::kClubImpact, GetTransform().Position());
     if (auto* target = collision.object->GetComponent<IDamageable>()) target->Kill();
 }
 
@@ -31,7 +32,8 @@ void Bat::Update() {
     const float speed = turned / dt;
     _lastForward = forward;
     _tracked = true;
-    if (!_swinging && speed > kSwingSpeed) Platform::Audio::PlayAt("BossSwing", GetTransform().Position());
+    if (!_swinging && speed > kSwingSpeed)
+        Platform::Audio::PlayAt(Model::GameSounds::kBossSwing, GetTransform().Position());
     // Half the speed to end a swing, so one blow that wavers around the mark is one whoosh.
     _swinging = speed > (_swinging ? kSwingSpeed * 0.5f : kSwingSpeed);
 }

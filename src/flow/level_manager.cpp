@@ -1,6 +1,7 @@
 #include "flow/level_manager.h"
 
 #include "flow/level_loader.h"
+#include "model/game_sounds.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -10,6 +11,7 @@
 #include "platform/services/settings_store.h"
 
 using namespace Quillway::Platform;
+namespace GameSounds = Quillway::Model::GameSounds;
 
 QW_REGISTER_BEHAVIOUR(LevelManager, "LevelManager");
 
@@ -25,7 +27,7 @@ void LevelManager::Describe(TypeBuilder<LevelManager>& t) {
 void LevelManager::Awake() {
     if (!instance_) instance_ = this;
     Time::SetTimeScale(0);
-    if (Audio* audio = Audio::Find()) audio->PlayMusic("MenuMusic");
+    if (Audio* audio = Audio::Find()) audio->PlayMusic(GameSounds::kMenuMusic);
 }
 
 std::string LevelManager::LevelText() const {
@@ -35,7 +37,7 @@ std::string LevelManager::LevelText() const {
 void LevelManager::LevelStart() {
     Log::Info("Start");
     Time::SetTimeScale(1);
-    if (Audio* audio = Audio::Find()) audio->PlayMusic("PlayMusic");
+    if (Audio* audio = Audio::Find()) audio->PlayMusic(GameSounds::kPlayMusic);
     Engine::Current().Service<Haptics>().Success();
     OnLevelStart.Raise();
     Engine::Current().Service<Analytics>().ProgressionStart(LevelText());
@@ -44,7 +46,7 @@ void LevelManager::LevelStart() {
 void LevelManager::LevelWin() {
     Log::Info("Win");
     if (Audio* audio = Audio::Find()) audio->StopMusic(0.3f);
-    Audio::Play("WinStinger");
+    Audio::Play(GameSounds::kWinStinger);
     Engine::Current().Service<Haptics>().Success();
     OnLevelWin.Raise();
     Engine::Current().Service<Analytics>().ProgressionComplete(LevelText());
@@ -59,7 +61,7 @@ void LevelManager::LateWin() {
 void LevelManager::LevelLost() {
     Log::Info("Lost");
     if (Audio* audio = Audio::Find()) audio->StopMusic(0.3f);
-    Audio::Play("LoseStinger");
+    Audio::Play(GameSounds::kLoseStinger);
     Engine::Current().Service<Haptics>().Failure();
     OnLevelLost.Raise();
     Engine::Current().Service<Analytics>().ProgressionFail(LevelText());

@@ -1,5 +1,6 @@
 #include "path/path_drawer.h"
 
+#include "model/game_sounds.h"
 #include "model/layer.h"
 #include "model/path/path_config_data.h"
 #include "model/require_config.h"
@@ -98,7 +99,7 @@ void PathDrawer::OnCameraRaycastHitReact(const Platform::RayHit& hit) {
     // A soft scratch while the pencil moves, at most every 80 ms.
     if (_lineDrawer->Points().size() != before && Platform::Time::GameTime() - _lastScratch >= 0.08) {
         _lastScratch = Platform::Time::GameTime();
-        Platform::Audio::Play("RouteScratch");
+        Platform::Audio::Play(Model::GameSounds::kRouteScratch);
     }
 }
 
@@ -112,14 +113,14 @@ void PathDrawer::OnTouchpadPointerUp() {
         RestartSystem(RejectReason::LiftedEarly);
     } else if (_phase == Phase::WaitForStartPoint && _pressedAway) {
         _pressedAway = false;
-        Platform::Audio::Play("RouteRejected");
+        Platform::Audio::Play(Model::GameSounds::kRouteRejected);
         PathCreationRejected.Raise(RejectReason::AwayFromStart);
     }
 }
 
 void PathDrawer::OnEndPointReached() {
     _phase = Phase::EndPointReached;
-    Platform::Audio::Play("RouteComplete");
+    Platform::Audio::Play(Model::GameSounds::kRouteComplete);
     Object().SetActive(false);
     PathCreated.Raise(_lineDrawer->Points());
     EndPointReached.Raise();
@@ -130,7 +131,7 @@ void PathDrawer::RestartSystem(RejectReason reason) {
     _pressedAway = false;
     _rejectedThisPress = true;
     _lineDrawer->Reset();
-    Platform::Audio::Play("RouteRejected");
+    Platform::Audio::Play(Model::GameSounds::kRouteRejected);
     PathCreationWaiting.Raise();
     PathCreationRejected.Raise(reason);
 }

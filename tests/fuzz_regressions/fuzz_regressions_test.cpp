@@ -29,6 +29,7 @@ struct Target {
 const Target kTargets[] = {
     {"scene", &Fuzz::SceneInput},
     {"asset", &Fuzz::AssetInput},
+    {"sound", &Fuzz::SoundInput},
     {"settings", &Fuzz::SettingsInput},
     {"input_script", &Fuzz::InputScriptInput},
 };

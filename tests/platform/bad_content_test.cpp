@@ -51,8 +51,10 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-// The smallest content the validator accepts: the boot scene and a cycle of one level.
+// The smallest content the validator accepts: the boot scene, a cycle of one level and the
+// sounds the game plays.
 void WriteBase(Testing::TempContent& c) {
+    fs::copy(Testing::TestEngine::ContentDir() / "sounds", c.Root() / "sounds", fs::copy_options::recursive);
     c.Write("scenes/Boot.json", R"({"objects": []})");
     c.Write("scenes/Level1.json", R"({"objects": [{"id": 1, "name": "Ground"}]})");
     c.Write("flow/LevelLoader.json", R"({"class": "LevelLoader", "fields": {"NameScene": ["Level1"]}})");
@@ -243,6 +245,26 @@ TEST(BadContent, TheLevelCycleNamesExistingScenesAndTheBootSceneExists) {
          "flow/LevelLoader.json: /fields/NameScene/1: no scene 'Levle1' in content/scenes; did you mean \"Level1\"?"},
         {"no boot scene", [](auto& c) { fs::remove(c.Root() / "scenes/Boot.json"); }, "",
          "scenes/Boot.json: /: missing: the game starts with this scene"},
+        {"no stinger for a win", [](auto& c) { fs::remove(c.Root() / "sounds/WinStinger.json"); }, "",
+         "sounds/WinStinger.json: /: missing: the game plays this sound (a recipe of content/sounds)"},
+        {"no shot for the allies' guns", [](auto& c) { fs::remove(c.Root() / "sounds/AllyShot.json"); }, "",
+         "sounds/AllyShot.json: /: missing: the game plays this sound (a recipe of content/sounds)"},
+    };
+    for (auto& c : cases) Expect(c);
+}
+
+// A frequency beyond any sound, played as the top note, once made an infinite phase that read
+// outside the synthesiser's sine table: validation and every start crashed.
+TEST(BadContent, ASoundRecipeOutsideItsDomainsIsAProblemNotACrash) {
+    QW_SKIP_WITHOUT_CHILD_PROCESSES();
+    const Case cases[] = {
+        {"a music layer at 3.4e38 Hz played as C8",
+         [](auto& c) {
+             c.Write("sounds/Shrill.json", R"({"class": "Platform.MusicRecipe", "fields": {
+                 "instruments": [{"name": "lead", "layers": [{"wave": "sine", "frequency": 3.4e38}]}],
+                 "tracks": [{"instrument": "lead", "pattern": "C8"}]}})");
+         },
+         "", "sounds/Shrill.json: /fields/instruments/0/layers/0/frequency: got 3.4e+38; this field is 1 to 20000"},
     };
     for (auto& c : cases) Expect(c);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/content/reflect.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
@@ -160,4 +162,19 @@ TEST(ContentLoading, SceneNamesCannotLeaveTheScenesFolder) {
         EXPECT_FALSE(t.engine().RequestSceneLoad(name)) << name;
     }
     EXPECT_FALSE(t.engine().LoadSceneNow("missing"));
+}
+
+// An open bound is no licence for an infinity, and a NaN is in no domain.
+TEST(FieldDomain, NoDomainHoldsNaNOrInfinity) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    FieldDomain atLeast;
+    atLeast.min = 0;
+    FieldDomain range;
+    range.min = -1, range.max = 1;
+    for (const FieldDomain* d : {&atLeast, &range}) {
+        EXPECT_TRUE(d->Holds(0.5));
+        EXPECT_FALSE(d->Holds(kInf));
+        EXPECT_FALSE(d->Holds(-kInf));
+        EXPECT_FALSE(d->Holds(std::numeric_limits<double>::quiet_NaN()));
+    }
 }

@@ -52,8 +52,8 @@ private:
 
 Audio::Audio(Engine& engine) : engine_(engine) {
     std::vector<LoadError> errors;
-    for (SoundAsset* sound : engine.Content().LoadAll<SoundAsset>("sounds", errors))
-        if (sound->Clip()) clips_[sound->AssetName()] = sound->Clip();
+    for (SoundAsset* sound : SoundAsset::RenderAll(engine.Content(), errors))
+        clips_[sound->AssetName()] = sound->Clip();
     for (auto& e : errors) Log::Error(e.ToString());
     effects_ = Stored(kEffectsVolumeKey, 100);
     music_ = Stored(kMusicVolumeKey, 100);

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "platform/content/reflect.h"
 
 namespace Quillway::Platform {
+
+class ContentDatabase;
 
 enum class SoundGroup { Effects, Music, Interface };
 
@@ -48,10 +51,16 @@ struct SoundClip {
 
 // What every sound asset of content/sounds shares: its group, volume, looping, whether it
 // follows game time, and its distance falloff (full volume within minDistance of the camera,
-// falling as minDistance / distance, silent beyond maxDistance). The asset renders its samples
-// when it loads (the recipe ships, not the samples) and keeps them for the process.
+// falling as minDistance / distance, silent beyond maxDistance). The asset is checked when it
+// loads and renders its samples when its clip is first asked for (the recipe ships, not the
+// samples); it keeps them for the process. Main thread only.
 class SoundAsset : public Asset {
 public:
+    // What rendering every recipe of content/sounds may cost together, in seconds of sound (see
+    // RenderSeconds): room for the shipped ones (about 70 s) and one more at its own cap of
+    // 600 s. Without it 40 recipes at that cap took 13 s and 850 MB to start.
+    static constexpr double kMaxSecondsTogether = 900;
+
     std::string group = "effects";  // "effects", "music", "interface"
     float volume = 1;
     bool loop = false;
@@ -61,18 +70,38 @@ public:
     int seed = 1;  // of the noise
 
     void OnLoaded(LoadContext& ctx) override;
-    // Empty when the recipe was refused.
-    const std::shared_ptr<const SoundClip>& Clip() const { return clip_; }
+    // Rendered on the first call; empty when the recipe was refused.
+    const std::shared_ptr<const SoundClip>& Clip() const;
+    // The first samples of the sound (at most maxSamples), without the tails a loop wraps round
+    // to its start; rendering costs no more than that prefix. Empty when refused.
+    std::vector<float> RenderPrefix(size_t maxSamples) const;
+    // The cost of rendering it: the seconds of its clip or of its layers (every note's) together,
+    // whichever is longer. 0 when refused.
+    double RenderSeconds() const { return seconds_; }
+
+    // Every sound of content/sounds, rendered in file-name order while their RenderSeconds stay
+    // within kMaxSecondsTogether; one that would pass it is refused with an error at its file.
+    static std::vector<SoundAsset*> RenderAll(ContentDatabase& db, std::vector<LoadError>& errors);
+    // Why a looped sound clicks where its end runs into its start, or empty (renders it).
+    std::string LoopSeam() const;
 
     static void Describe(TypeBuilder<SoundAsset>& t);
 
 protected:
-    // Fills samples; reports problems through ctx (checked before rendering).
+    // Reports problems through ctx; the rest is asked only of a recipe that passed.
     virtual void Check(LoadContext& ctx) = 0;
-    virtual void Render(std::vector<float>& samples) const = 0;
+    virtual size_t Samples() const = 0;  // of the whole clip
+    virtual double LayerSeconds() const = 0;
+    // Adds the sound into samples (zeroed, Samples() long or shorter); with wrap, tails past the
+    // end go round to the start.
+    virtual void Render(std::span<float> samples, bool wrap) const = 0;
+    // What of the recipe itself keeps its loop from meeting, or empty.
+    virtual std::string SeamOfLayers() const { return {}; }
 
 private:
-    std::shared_ptr<const SoundClip> clip_;
+    bool checked_ = false;
+    double seconds_ = 0;
+    mutable std::shared_ptr<const SoundClip> clip_;
 };
 
 // A sound effect ("Platform.SoundRecipe"): layers mixed together. A looping recipe names its
@@ -86,7 +115,10 @@ public:
 
 protected:
     void Check(LoadContext& ctx) override;
-    void Render(std::vector<float>& samples) const override;
+    size_t Samples() const override;
+    double LayerSeconds() const override;
+    void Render(std::span<float> samples, bool wrap) const override;
+    std::string SeamOfLayers() const override;
 };
 
 // An instrument of a music recipe: layers authored at the note A4 (440 Hz); a note scales every
@@ -128,7 +160,9 @@ public:
 
 protected:
     void Check(LoadContext& ctx) override;
-    void Render(std::vector<float>& samples) const override;
+    size_t Samples() const override;
+    double LayerSeconds() const override;
+    void Render(std::span<float> samples, bool wrap) const override;
 };
 
 }  // namespace Quillway::Platform

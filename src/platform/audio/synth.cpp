@@ -1,6 +1,8 @@
 #include "platform/audio/synth.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/audio/sound_recipe.h"
@@ -53,7 +55,8 @@ double Envelope(const SoundLayer& l, double t) {
 double Sweep(double a, double b, double f) { return b > 0 ? a * std::pow(b / a, f) : a; }
 
 // A sine read from a table (with linear steps between entries): most of a recipe's rendering
-// time otherwise goes to the sine itself.
+// time otherwise goes to the sine itself. Any phase outside [0, 1) (a NaN too) reads as 0, so
+// no value can index outside the table.
 double SineOfPhase(double phase) {
     constexpr int kSize = 4096;
     static const std::vector<double> table = [] {
@@ -61,13 +64,19 @@ double SineOfPhase(double phase) {
         for (int i = 0; i <= kSize; ++i) t[i] = std::sin(2 * kPi * i / kSize);
         return t;
     }();
+    if (!(phase >= 0 && phase < 1)) phase = 0;
     const double x = phase * kSize;
-    const int i = static_cast<int>(x);
+    const int i = std::min(static_cast<int>(x), kSize - 1);
     return table[i] + (table[i + 1] - table[i]) * (x - i);
 }
 
-bool Positive(float v) { return std::isfinite(v) && v > 0; }
-bool NotNegative(float v) { return std::isfinite(v) && v >= 0; }
+// The phase one step on, kept in [0, 1): a step that is not finite (a frequency beyond any
+// sound, times a high note) restarts the cycle instead of poisoning every later sample.
+double Advance(double phase, double step) {
+    phase += step;
+    phase -= std::floor(phase);
+    return phase >= 0 && phase < 1 ? phase : 0;
+}
 
 }  // namespace
 
@@ -76,38 +85,32 @@ std::string CheckLayer(const SoundLayer& l) {
         return "unknown wave '" + l.wave + "'; a layer is \"sine\", \"triangle\", \"square\", \"saw\" or \"noise\"";
     if (FilterOf(l.filter) == Filter::Unknown)
         return "unknown filter '" + l.filter + "'; a filter is \"none\", \"lowpass\", \"highpass\" or \"bandpass\"";
-    if (!Positive(l.frequency) || !NotNegative(l.frequencyEnd)) return "frequencies are positive numbers of hertz";
-    if (!Positive(l.cutoff) || !NotNegative(l.cutoffEnd) || !Positive(l.resonance))
-        return "the filter's cutoffs and resonance are positive numbers";
-    if (!NotNegative(l.start) || !NotNegative(l.attack) || !NotNegative(l.decay) || !NotNegative(l.hold) ||
-        !NotNegative(l.release))
-        return "start and envelope times are seconds, not negative";
+    // Each number's own range is its field's domain (SoundLayer::Describe); this is their sum.
     if (!(l.Length() > 0) || l.Length() > 60) return "a layer lasts more than 0 and at most 60 seconds";
-    if (l.start > 60) return "a layer starts at most 60 seconds into its sound";
-    if (!std::isfinite(l.gain) || std::abs(l.gain) > 16 || !std::isfinite(l.sustain) || l.sustain < 0 || l.sustain > 1)
-        return "gain is a number from -16 to 16 and sustain a level from 0 to 1";
     return {};
 }
 
-void AddLayer(const SoundLayer& l, float freqScale, uint32_t seed, std::vector<float>& out, size_t offset, bool wrap) {
+size_t LayerSamples(const SoundLayer& l) { return static_cast<size_t>(std::ceil(l.Length() * kSampleRate)); }
+size_t LayerFirst(const SoundLayer& l) { return static_cast<size_t>(std::llround(l.start * kSampleRate)); }
+
+void AddLayer(const SoundLayer& l, float freqScale, uint32_t seed, std::span<float> out, size_t offset, bool wrap) {
     const Wave wave = WaveOf(l.wave);
     const Filter filter = FilterOf(l.filter);
     const double length = l.Length();
-    const size_t count = static_cast<size_t>(std::ceil(length * kSampleRate));
-    const size_t first = offset + static_cast<size_t>(std::llround(l.start * kSampleRate));
-    if (wrap && out.empty()) return;
-    if (!wrap && out.size() < first + count) out.resize(first + count, 0.0f);
+    const size_t first = offset + LayerFirst(l);
+    if (out.empty() || (!wrap && first >= out.size())) return;
+    const size_t count = wrap ? LayerSamples(l) : std::min(LayerSamples(l), out.size() - first);
     uint32_t noise = seed * 2654435761u + 0x9e3779b9u;
     if (noise == 0) noise = 1;
+    const uint32_t firstNoise = noise;
     double phase = 0, ic1 = 0, ic2 = 0;
     const double k = 1.0 / l.resonance;
     // Without a sweep the step and the filter's coefficient stay; computed once.
-    const double fixedStep = l.frequency * freqScale / kSampleRate;
+    const double fixedStep = static_cast<double>(l.frequency) * freqScale / kSampleRate;
     const double fixedG = std::tan(kPi * std::min<double>(l.cutoff, 0.45 * kSampleRate) / kSampleRate);
-    size_t at = wrap ? first % out.size() : first;
-    for (size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / kSampleRate;
-        const double f = t / length;
+    // The oscillator or noise, through the filter, i samples into the layer (before the envelope).
+    auto next = [&](size_t i) {
+        const double f = static_cast<double>(i) / kSampleRate / length;
         double s = 0;
         if (wave == Wave::Noise) {
             noise ^= noise << 13;
@@ -121,8 +124,8 @@ void AddLayer(const SoundLayer& l, float freqScale, uint32_t seed, std::vector<f
                 case Wave::Square: s = phase < 0.5 ? 1 : -1; break;
                 default: s = 2 * phase - 1; break;
             }
-            phase += l.frequencyEnd > 0 ? Sweep(l.frequency, l.frequencyEnd, f) * freqScale / kSampleRate : fixedStep;
-            phase -= std::floor(phase);
+            phase = Advance(phase, l.frequencyEnd > 0 ? Sweep(l.frequency, l.frequencyEnd, f) * freqScale / kSampleRate
+                                                      : fixedStep);
         }
         if (filter != Filter::None) {
             // A state-variable filter in its trapezoidal form: stable at any swept cutoff.
@@ -137,10 +140,49 @@ void AddLayer(const SoundLayer& l, float freqScale, uint32_t seed, std::vector<f
             ic2 = 2 * v2 - ic2;
             s = filter == Filter::Lowpass ? v2 : filter == Filter::Bandpass ? v1 : s - k * v1 - v2;
         }
+        return s;
+    };
+    // A layer that fills its loop has no start of its own: its filter begins in the state its
+    // end leaves (one round is run first, unheard), or each round would start with the filter
+    // settling from rest, a click at the seam. The oscillator and noise restart, so the filter
+    // hears the same round again and ends it as it began.
+    if (wrap && filter != Filter::None && count >= out.size()) {
+        for (size_t i = 0; i < out.size(); ++i) next(i);
+        phase = 0;
+        noise = firstNoise;
+    }
+    size_t at = wrap ? first % out.size() : first;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double s = next(i);
         const float v = static_cast<float>(s * Envelope(l, t) * l.gain);
         out[at] += v;
         if (++at == out.size() && wrap) at = 0;
     }
+}
+
+std::string LoopSeam(std::span<const float> s) {
+    if (s.size() < 8) return {};
+    // The sound's own roughest step and bend between neighbouring samples, against those across
+    // the seam (end to start): noise or a hard wave is rough everywhere and may be so there too.
+    double step = 0, bend = 0;
+    for (size_t i = 1; i + 1 < s.size(); ++i) {
+        step = std::max(step, std::abs(static_cast<double>(s[i + 1]) - s[i]));
+        bend = std::max(bend, std::abs(static_cast<double>(s[i + 1]) - 2.0 * s[i] + s[i - 1]));
+    }
+    const size_t n = s.size();
+    const double seamStep = std::abs(static_cast<double>(s[0]) - s[n - 1]);
+    const double seamBend = std::max(std::abs(static_cast<double>(s[0]) - 2.0 * s[n - 1] + s[n - 2]),
+                                     std::abs(static_cast<double>(s[1]) - 2.0 * s[0] + s[n - 1]));
+    constexpr double kTolerance = 1.5, kFloor = 1e-4;
+    if (seamStep <= kTolerance * step + kFloor && seamBend <= kTolerance * bend + kFloor) return {};
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "the loop's end does not meet its start (a step of %.3f and a bend of %.3f across the seam, "
+                  "at most %.3f and %.3f elsewhere): it clicks every %.2f s; give it a length that holds whole "
+                  "cycles of its layers",
+                  seamStep, seamBend, step, bend, static_cast<double>(n) / kSampleRate);
+    return text;
 }
 
 std::optional<float> NoteRatio(const std::string& note) {

@@ -28,7 +28,8 @@ struct FieldDomain {
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
     bool Declared() const { return std::isfinite(min) || std::isfinite(max); }
-    bool Holds(double v) const { return v >= min && v <= max; }
+    // Never a NaN or an infinity, even where one bound is open: no field means "endless" by it.
+    bool Holds(double v) const { return std::isfinite(v) && v >= min && v <= max; }
     std::string Text() const;  // "at least 1", "0 to 1", "at most 5"
 };
 
