@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 bin="${1:?usage: tests/game_output.sh BUILD_DIR}/apps/quillway"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0"
 unset QUILLWAY_LOG
 fail=0
 problem() {
