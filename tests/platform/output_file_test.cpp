@@ -10,6 +10,7 @@
 
 #include "platform/audio/wav_writer.h"
 #include "platform/core/output_file.h"
+#include "support/platform_limits.h"
 #include "support/temp_content.h"
 
 using namespace Quillway;
@@ -25,6 +26,7 @@ std::string Read(const std::filesystem::path& p) {
 // Where a user may point an output: a new or regular file is written (an old one emptied first);
 // anything else is refused at once with the path and the reason, a FIFO without blocking on it.
 TEST(OutputFile, WritesRegularFilesAndRefusesEverythingElse) {
+    QW_SKIP_WITHOUT_KERNEL_FILES();
     Testing::TempContent dir;
     const auto root = dir.Root();
     ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0644), 0);
@@ -69,6 +71,7 @@ TEST(OutputFile, WritesRegularFilesAndRefusesEverythingElse) {
 // A write that fails half way (here the file size limit, as a full disk would) is kept with the
 // path and reason; the WAV writer's Close says so, where it used to stop at the open.
 TEST(OutputFile, AWriteThatFailsOnTheWayIsReportedAtClose) {
+    QW_SKIP_WITHOUT_KERNEL_FILES();
     Testing::TempContent dir;
     const auto path = dir.Root() / "cut.wav";
     rlimit old{};

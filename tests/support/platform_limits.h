@@ -17,3 +17,6 @@
 // GoogleTest captures a stream by dup() of its descriptor, which fails for stdout and stderr on
 // node's raw file system (emscripten 3.1.6), and the stream would stay redirected.
 #define QW_SKIP_WITHOUT_STREAM_CAPTURE() QW_SKIP_IN_WASM("it captures stdout and stderr, which needs dup() of them")
+// Node's file system makes FIFOs that are plain files, shows the host's /proc as files and has no
+// file size limit: what an output file is refused for, or fails on, is not there.
+#define QW_SKIP_WITHOUT_KERNEL_FILES() QW_SKIP_IN_WASM("it needs the kernel's FIFOs, /proc and file size limit")
