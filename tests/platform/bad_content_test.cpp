@@ -51,10 +51,14 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-// The smallest content the validator accepts: the boot scene and a cycle of one level.
+// The smallest content the validator accepts: the boot scene and a cycle of one level (its level
+// flow in a template, as a designer may keep it).
 void WriteBase(Testing::TempContent& c) {
     c.Write("scenes/Boot.json", R"({"objects": []})");
-    c.Write("scenes/Level1.json", R"({"objects": [{"id": 1, "name": "Ground"}]})");
+    c.Write("templates/flow.json",
+            R"({"objects": [{"id": 1, "name": "Flow", "components": [{"type": "LevelManager"}]}]})");
+    c.Write("scenes/Level1.json",
+            R"({"objects": [{"id": 1, "name": "Ground"}, {"id": 2, "parent": 1, "template": "templates/flow"}]})");
     c.Write("flow/LevelLoader.json", R"({"class": "LevelLoader", "fields": {"NameScene": ["Level1"]}})");
 }
 
@@ -243,7 +247,24 @@ TEST(BadContent, TheLevelCycleNamesExistingScenesAndTheBootSceneExists) {
          "flow/LevelLoader.json: /fields/NameScene/1: no scene 'Levle1' in content/scenes; did you mean \"Level1\"?"},
         {"no boot scene", [](auto& c) { fs::remove(c.Root() / "scenes/Boot.json"); }, "",
          "scenes/Boot.json: /: missing: the game starts with this scene"},
+        {"a scene without a level",
+         [](auto& c) {
+             c.Write("flow/LevelLoader.json",
+                     R"({"class": "LevelLoader", "fields": {"NameScene": ["Level1", "Boot"]}})");
+         },
+         "", "flow/LevelLoader.json: /fields/NameScene/1: scene 'Boot' has no level in it"},
+        {"a level whose flow is switched off",
+         [](auto& c) {
+             c.Write(
+                 "scenes/Level1.json",
+                 R"({"objects": [{"id": 1, "active": false}, {"id": 2, "parent": 1, "template": "templates/flow"}]})");
+         },
+         "", "flow/LevelLoader.json: /fields/NameScene/0: scene 'Level1' has no level in it"},
     };
+    Testing::TempContent base;
+    WriteBase(base);
+    const auto clean = Game(base.Root(), "--validate");
+    EXPECT_EQ(clean.code, 0) << clean.out;
     for (auto& c : cases) Expect(c);
 }
 
