@@ -286,24 +286,60 @@ TEST(BadContent, MessagesNameTheObjectSuggestTheKeyAndComeOnceForASharedFile) {
             "Level2", "templates/box.json: /objects/0 (Box, id 1)/rotaton: unknown key; did you mean \"rotation\"?"});
 }
 
-// A chain of parents as deep as the object cap allows loads, starts, runs and unloads, without a
-// ring check per link or recursion per level.
+namespace {
+// Counts the behaviours that are enabled, to see a whole chain switch on and off.
+class Lamp : public Behaviour {
+public:
+    static inline int lit = 0;
+    void OnEnable() override { ++lit; }
+    void OnDisable() override { --lit; }
+    static void Describe(TypeBuilder<Lamp>&) {}
+};
+QW_REGISTER_BEHAVIOUR(Lamp, "Test.Lamp");
+}  // namespace
+
+// A chain of parents half as deep as the object cap allows, a behaviour on each link, loads,
+// starts, switches off and on from any link and unloads: asking each object whether it is active
+// walks the chain once, not once per object, and nothing recurses per level.
 TEST(BadContent, ADeepLegalParentChainLoadsAndRuns) {
     Testing::TempContent content;
-    std::string objects = R"({"id": 1, "name": "N0"})";
-    const int depth = 20000;
+    const std::string lamp = R"(, "components": [{"type": "Test.Lamp"}])";
+    std::string objects = R"({"id": 1, "name": "N0")" + lamp + "}";
+    const int depth = 50000;
     for (int i = 2; i <= depth; ++i)
         objects += R"(, {"id": )" + std::to_string(i) + R"(, "parent": )" + std::to_string(i - 1) +
-                   R"(, "position": [0, 1, 0]})";
+                   R"(, "position": [0, 1, 0])" + lamp + "}";
     WriteScene(content, "Deep", objects);
     Testing::TestEngine t(content.Root());
+    Lamp::lit = 0;
     ASSERT_TRUE(t.engine().LoadSceneNow("Deep"));
     t.Frames(2);
-    Transform& tip = t.scene().Objects().back()->GetTransform();
+    const auto& all = t.scene().Objects();
+    Transform& tip = all.back()->GetTransform();
     EXPECT_FLOAT_EQ(tip.Position().y, depth - 1);
-    t.scene().Destroy(*t.scene().Objects().front());
+    EXPECT_EQ(Lamp::lit, depth);
+    SceneObject& root = *all.front();
+    SceneObject& middle = *all[depth / 2];
+    middle.SetActive(false);
+    EXPECT_EQ(Lamp::lit, depth / 2);
+    EXPECT_FALSE(tip.Owner().ActiveInHierarchy());
+    root.SetActive(false);
+    EXPECT_EQ(Lamp::lit, 0);
+    middle.SetActive(true);
+    EXPECT_EQ(Lamp::lit, 0) << "a link below a switched-off one woke";
+    EXPECT_FALSE(tip.Owner().ActiveInHierarchy());
+    root.SetActive(true);
+    EXPECT_EQ(Lamp::lit, depth);
+    EXPECT_TRUE(tip.Owner().ActiveInHierarchy());
+    // Moved under the root, the tip leaves the switched-off part behind.
+    tip.SetParent(&root.GetTransform());
+    middle.SetActive(false);
+    EXPECT_TRUE(tip.Owner().ActiveInHierarchy());
+    EXPECT_EQ(Lamp::lit, depth / 2 + 1);
+    t.scene().Destroy(root);
     t.Frames(1);
     EXPECT_TRUE(t.scene().Objects().empty());
+    EXPECT_EQ(Lamp::lit, 0);
 }
 
 namespace {

@@ -101,6 +101,7 @@ void Transform::AttachForLoad(Transform* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    SceneObject::HierarchyChanged();
     Touch();
 }
 
