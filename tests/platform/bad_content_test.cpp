@@ -299,8 +299,9 @@ QW_REGISTER_BEHAVIOUR(Lamp, "Test.Lamp");
 }  // namespace
 
 // A chain of parents half as deep as the object cap allows, a behaviour on each link, loads,
-// starts, switches off and on from any link and unloads: asking each object whether it is active
-// walks the chain once, not once per object, and nothing recurses per level.
+// starts, moves, switches off and on from any link and unloads: asking each object for its pose
+// or whether it is active walks the chain once, not once per object, and nothing recurses per
+// level.
 TEST(BadContent, ADeepLegalParentChainLoadsAndRuns) {
     Testing::TempContent content;
     const std::string lamp = R"(, "components": [{"type": "Test.Lamp"}])";
@@ -316,10 +317,19 @@ TEST(BadContent, ADeepLegalParentChainLoadsAndRuns) {
     t.Frames(2);
     const auto& all = t.scene().Objects();
     Transform& tip = all.back()->GetTransform();
-    EXPECT_FLOAT_EQ(tip.Position().y, depth - 1);
+    int misplaced = 0;
+    for (int i = 0; i < depth; ++i) misplaced += all[static_cast<size_t>(i)]->GetTransform().Position().y != i;
+    EXPECT_EQ(misplaced, 0);
     EXPECT_EQ(Lamp::lit, depth);
     SceneObject& root = *all.front();
     SceneObject& middle = *all[depth / 2];
+    // A move half way up reaches the tip's pose and version; with nothing moved both stay.
+    const unsigned version = tip.Version();
+    EXPECT_EQ(tip.Version(), version);
+    middle.GetTransform().SetLocalPosition({3, 1, 0});
+    EXPECT_NE(tip.Version(), version);
+    EXPECT_FLOAT_EQ(tip.Position().x, 3);
+    EXPECT_FLOAT_EQ(all[depth / 2 - 1]->GetTransform().Position().x, 0);
     middle.SetActive(false);
     EXPECT_EQ(Lamp::lit, depth / 2);
     EXPECT_FALSE(tip.Owner().ActiveInHierarchy());
