@@ -114,3 +114,31 @@ TEST(ContentWatcher, FramesLookAtALargeFolderInSlices) {
     t.Frames(2);
     EXPECT_EQ(t.engine().ScenesLoaded(), loads + 1);
 }
+
+// A save that begins between the look that found the last one whole and the reload that reads it
+// is not refused: the reload waits for the save to end, then restarts the scene with it.
+TEST(ContentWatcher, ASaveBegunBeforeTheReloadReadsIsWaitedFor) {
+    Testing::TempContent content;
+    const std::string box = R"({"objects": [{"id": 1, "name": "Box"}]})";
+    content.Write("templates/box.json", box);
+    content.Write("scenes/Level1.json", R"({"objects": [{"id": 1, "template": "templates/box"}]})");
+    Testing::TestEngine t(content.Root());
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+    ContentWatcher& watcher = t.engine().Service<ContentWatcher>();
+    const int loads = t.engine().ScenesLoaded();
+    const fs::path file = content.Root() / "templates/box.json";
+    content.Write("templates/box.json", R"({"objects": [{"id": 1, "name": "Crate"}]})");
+    ASSERT_EQ(watcher.Poll(), Files{"templates/box.json"});
+    // The next save's first piece, before the frame that reloads.
+    auto seen = SaveInPieces(watcher, file, {R"({"objects": [{"id": 1, )"});
+    EXPECT_EQ(seen, std::vector<Files>{{}});
+    t.Frame();
+    EXPECT_EQ(t.engine().ScenesLoaded(), loads);
+    EXPECT_TRUE(t.engine().ShownError().empty()) << t.engine().ShownError();
+    content.Write("templates/box.json", R"({"objects": [{"id": 1, "name": "Barrel"}]})");
+    EXPECT_EQ(watcher.Poll(), Files{"templates/box.json"});
+    t.Frame();
+    EXPECT_EQ(t.engine().ScenesLoaded(), loads + 1);
+    EXPECT_NE(t.scene().FindObject("Barrel"), nullptr);
+    EXPECT_TRUE(t.engine().ShownError().empty()) << t.engine().ShownError();
+}

@@ -108,6 +108,10 @@ std::vector<std::string> ContentWatcher::FinishScan() {
         const bool present = at != seen_.end() && at->first == path;
         if (!present || Whole(path)) {
             held_.erase(path);
+            if (present)
+                handed_[path] = {at->second, false};
+            else
+                handed_.erase(path);
             ready.push_back(path);
             continue;
         }
@@ -116,12 +120,35 @@ std::vector<std::string> ContentWatcher::FinishScan() {
         if (!added && !(held->second.stamp == at->second)) held->second = {at->second, now};
         if (!added && now - held->second.since >= kSettle) {
             held_.erase(held);
+            handed_[path] = {at->second, true};
             ready.push_back(path);
         }
     }
     std::sort(ready.begin(), ready.end());
     if (!ready.empty()) engine_.RequestContentReload(ready);
     return ready;
+}
+
+std::optional<ContentWatcher::Stamp> ContentWatcher::StampOf(const std::string& relative) const {
+    struct stat st {};
+    if (::stat((engine_.Config().contentRoot / relative).c_str(), &st) != 0) return std::nullopt;
+    return Stamp{static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                 static_cast<uint64_t>(st.st_size)};
+}
+
+bool ContentWatcher::RetryRefusedReload(const std::vector<std::string>& files) {
+    bool retry = false;
+    for (const std::string& path : files) {
+        const std::optional<Stamp> stamp = StampOf(path);
+        auto handed = handed_.find(path);
+        if (!stamp || handed == handed_.end()) continue;
+        // The same bytes as handed on: broken for good after the settle, or whole and refused
+        // for what they say. Anything else is a newer save, or this one still being written.
+        if (handed->second.stamp == *stamp && (handed->second.settled || Whole(path))) continue;
+        held_[path] = {*stamp, Clock::now()};
+        retry = true;
+    }
+    return retry;
 }
 
 void ContentWatcher::EndFrame(Engine&) {

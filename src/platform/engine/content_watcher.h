@@ -21,8 +21,9 @@ namespace Quillway::Platform {
 // ends, or kScanShare times the time the look took if that is longer. A JSON file that does not
 // parse right after it changed is taken for a save still being written: it is held back until it
 // parses, or until it has stayed the same for kSettle of real time (then it is handed on, and
-// refused with its reasons). Created by the first use of Service<ContentWatcher>(), which takes
-// the folder as it is then. Main thread only.
+// refused with its reasons); one that was whole when handed on but not when the reload read it
+// (the next save began in between) is held back again rather than refused. Created by the first use of
+// Service<ContentWatcher>(), which takes the folder as it is then. Main thread only.
 class ContentWatcher : public EngineService {
 public:
     static constexpr std::chrono::milliseconds kPollInterval{100};
@@ -41,6 +42,9 @@ public:
     std::chrono::steady_clock::duration Interval() const { return interval_; }
 
     void EndFrame(Engine& engine) override;
+    // A file handed on whole that the reload then read half-written (a newer save began in
+    // between) is held back again instead of refused.
+    bool RetryRefusedReload(const std::vector<std::string>& files) override;
 
 private:
     struct Stamp {
@@ -57,10 +61,16 @@ private:
     bool ContinueScan(size_t files);  // true once the look has listed the whole folder
     std::vector<std::string> FinishScan();
     bool Whole(const std::string& relative) const;
+    std::optional<Stamp> StampOf(const std::string& relative) const;
 
     Engine& engine_;
     Listing seen_;
     std::map<std::string, Held> held_;
+    struct Handed {
+        Stamp stamp;
+        bool settled = false;  // handed on broken, after the settle time
+    };
+    std::map<std::string, Handed> handed_;                               // the last stamp each file was handed on with
     std::optional<std::filesystem::recursive_directory_iterator> walk_;  // the look in progress
     Listing listing_;                                                    // what it found so far
     bool walkFailed_ = false;
