@@ -1,11 +1,10 @@
 #include "flow/level_loader.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
-#include <limits>
 #include "flow/level_manager.h"
-
 #include "platform/content/content_database.h"
 #include "platform/content/suggest.h"
 #include "platform/core/log.h"

@@ -15,6 +15,14 @@ namespace Quillway::Platform {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+namespace {
+// A file's modification time in nanoseconds and its size.
+std::pair<int64_t, uint64_t> TimeAndSize(const struct stat& st) {
+    return {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<uint64_t>(st.st_size)};
+}
+}  // namespace
+
 ContentWatcher::ContentWatcher(Engine& engine) : engine_(engine) {
     BeginScan();
     ContinueScan(SIZE_MAX);
@@ -50,9 +58,8 @@ bool ContentWatcher::ContinueScan(size_t files) {
         const std::string& path = it->path().native();
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) continue;  // gone since the listing: the next look sees it gone
-        listing_.emplace_back(path.substr(prefix),
-                              Stamp{static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                                    static_cast<uint64_t>(st.st_size)});
+        const auto [time, size] = TimeAndSize(st);
+        listing_.emplace_back(path.substr(prefix), Stamp{time, size});
     }
     if (ec) walkFailed_ = true;
     busy_ += Clock::now() - start;
@@ -132,8 +139,8 @@ std::vector<std::string> ContentWatcher::FinishScan() {
 std::optional<ContentWatcher::Stamp> ContentWatcher::StampOf(const std::string& relative) const {
     struct stat st {};
     if (::stat((engine_.Config().contentRoot / relative).c_str(), &st) != 0) return std::nullopt;
-    return Stamp{static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                 static_cast<uint64_t>(st.st_size)};
+    const auto [time, size] = TimeAndSize(st);
+    return Stamp{time, size};
 }
 
 bool ContentWatcher::RetryRefusedReload(const std::vector<std::string>& files) {

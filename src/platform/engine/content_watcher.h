@@ -22,8 +22,8 @@ namespace Quillway::Platform {
 // parse right after it changed is taken for a save still being written: it is held back until it
 // parses, or until it has stayed the same for kSettle of real time (then it is handed on, and
 // refused with its reasons); one that was whole when handed on but not when the reload read it
-// (the next save began in between) is held back again rather than refused. Created by the first use of
-// Service<ContentWatcher>(), which takes the folder as it is then. Main thread only.
+// (the next save began in between) is held back again rather than refused. Created by the first
+// use of Service<ContentWatcher>(), which takes the folder as it is then. Main thread only.
 class ContentWatcher : public EngineService {
 public:
     static constexpr std::chrono::milliseconds kPollInterval{100};
@@ -57,6 +57,10 @@ private:
         Stamp stamp;
         std::chrono::steady_clock::time_point since;  // when the watcher first saw this stamp
     };
+    struct Handed {  // the last stamp a file was handed on with
+        Stamp stamp;
+        bool settled = false;  // handed on broken, after the settle time
+    };
     void BeginScan();
     bool ContinueScan(size_t files);  // true once the look has listed the whole folder
     std::vector<std::string> FinishScan();
@@ -66,11 +70,7 @@ private:
     Engine& engine_;
     Listing seen_;
     std::map<std::string, Held> held_;
-    struct Handed {
-        Stamp stamp;
-        bool settled = false;  // handed on broken, after the settle time
-    };
-    std::map<std::string, Handed> handed_;                               // the last stamp each file was handed on with
+    std::map<std::string, Handed> handed_;
     std::optional<std::filesystem::recursive_directory_iterator> walk_;  // the look in progress
     Listing listing_;                                                    // what it found so far
     bool walkFailed_ = false;
