@@ -1,6 +1,7 @@
 // The measured figures of docs/performance.md. Run from the release build:
 //   ./build/release/bench/bench_quillway [--benchmark_filter=REGEX]
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -248,7 +249,9 @@ void DeepParentChain(benchmark::State& state) {
             state.SkipWithError("the chain did not load");
             break;
         }
-        benchmark::DoNotOptimize(scene->Objects().back()->GetTransform().Position());
+        // Started, and every pose read: what a level does with its objects before its first frame.
+        scene->Start();
+        for (auto& o : scene->Objects()) benchmark::DoNotOptimize(o->GetTransform().Position());
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
@@ -297,6 +300,52 @@ void BootToMenu(benchmark::State& state, bool render) {
         state.ResumeTiming();
     }
     state.counters["frames_to_menu"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+
+// One look of the live-reload watcher at a folder of `files` files (100 a folder), against its
+// floor: the same folders listed and each file stat'ed by plain POSIX calls, nothing kept. The
+// counter "x_floor" is the look's time over the floor's, both measured in this run.
+void WatcherLook(benchmark::State& state) {
+    LogCapture quiet;
+    const int files = static_cast<int>(state.range(0));
+    const fs::path root = fs::temp_directory_path() / ("qw-bench-watch-" + std::to_string(files));
+    fs::remove_all(root);
+    for (int f = 0; f < files; ++f) {
+        const fs::path file = root / "notes" / std::to_string(f / 100) / (std::to_string(f) + ".txt");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+    }
+    auto floor = [&root] {
+        int seen = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            struct stat st {};
+            if (entry.is_regular_file() && ::stat(entry.path().c_str(), &st) == 0) ++seen;
+        }
+        return seen;
+    };
+    double floorSeconds = 1e30;
+    for (int i = 0; i < 5; ++i) {
+        const auto begin = Clock::now();
+        benchmark::DoNotOptimize(floor());
+        floorSeconds = std::min(floorSeconds, Seconds(Clock::now() - begin));
+    }
+    EngineConfig config;
+    config.contentRoot = root;
+    config.dataDir = root / "data";
+    {
+        Engine engine(config);
+        ContentWatcher& watcher = engine.Service<ContentWatcher>();
+        double best = 1e30;
+        for (auto _ : state) {
+            const auto begin = Clock::now();
+            benchmark::DoNotOptimize(watcher.Poll());
+            best = std::min(best, Seconds(Clock::now() - begin));
+        }
+        state.counters["floor_ms"] = floorSeconds * 1e3;
+        state.counters["x_floor"] = best / floorSeconds;
+        state.counters["interval_ms"] = std::chrono::duration<double, std::milli>(watcher.Interval()).count();
+    }
+    fs::remove_all(root);
 }
 
 // Live reload (--watch): from a template saved in the content folder to the level running again
@@ -388,6 +437,7 @@ int main(int argc, char** argv) {
         ->Arg(16000)
         ->Arg(64000)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WatcherLook", WatcherLook)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BootToMenu/logic", BootToMenu, false)->Unit(benchmark::kMillisecond)->Iterations(10);
     benchmark::RegisterBenchmark("BootToMenu/rendered", BootToMenu, true)
         ->Unit(benchmark::kMillisecond)

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
+#include "flow/level_manager.h"
 #include "platform/content/content_database.h"
 #include "platform/content/suggest.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/engine/engine.h"
 #include "platform/services/settings_store.h"
 
@@ -33,9 +36,23 @@ void LevelLoader::CheckShippedCycle(ContentDatabase& content, std::vector<LoadEr
     std::vector<std::string_view> candidates(scenes.begin(), scenes.end());
     for (size_t i = 0; i < loader->NameScene.size(); ++i) {
         const std::string& name = loader->NameScene[i];
-        if (std::find(scenes.begin(), scenes.end(), name) == scenes.end())
-            errors.push_back({file, "/fields/NameScene/" + std::to_string(i),
-                              "no scene '" + name + "' in content/scenes" + DidYouMean(name, candidates)});
+        const std::string at = "/fields/NameScene/" + std::to_string(i);
+        if (std::find(scenes.begin(), scenes.end(), name) == scenes.end()) {
+            errors.push_back({file, at, "no scene '" + name + "' in content/scenes" + DidYouMean(name, candidates)});
+            continue;
+        }
+        // A level is a scene whose level flow wakes: a LevelManager on an active object. Without
+        // one nothing ever starts, wins or loses it. A refused scene reports its own problems.
+        std::vector<LoadError> own;
+        std::unique_ptr<Scene> scene = content.LoadScene(name, own);
+        if (!scene) continue;
+        bool level = false;
+        scene->ForEach<LevelManager>(true, [&level](LevelManager* m) { level |= m->Object().ActiveInHierarchy(); });
+        if (!level)
+            errors.push_back({file, at,
+                              "scene '" + name +
+                                  "' has no level in it (no LevelManager on an active object); the cycle lists "
+                                  "level scenes only"});
     }
 }
 

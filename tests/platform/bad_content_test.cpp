@@ -51,12 +51,15 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-// The smallest content the validator accepts: the boot scene, a cycle of one level and the
-// sounds the game plays.
+// The smallest content the validator accepts: the boot scene, a cycle of one level (its level
+// flow in a template, as a designer may keep it) and the sounds the game plays.
 void WriteBase(Testing::TempContent& c) {
     fs::copy(Testing::TestEngine::ContentDir() / "sounds", c.Root() / "sounds", fs::copy_options::recursive);
     c.Write("scenes/Boot.json", R"({"objects": []})");
-    c.Write("scenes/Level1.json", R"({"objects": [{"id": 1, "name": "Ground"}]})");
+    c.Write("templates/flow.json",
+            R"({"objects": [{"id": 1, "name": "Flow", "components": [{"type": "LevelManager"}]}]})");
+    c.Write("scenes/Level1.json",
+            R"({"objects": [{"id": 1, "name": "Ground"}, {"id": 2, "parent": 1, "template": "templates/flow"}]})");
     c.Write("flow/LevelLoader.json", R"({"class": "LevelLoader", "fields": {"NameScene": ["Level1"]}})");
 }
 
@@ -249,7 +252,24 @@ TEST(BadContent, TheLevelCycleNamesExistingScenesAndTheBootSceneExists) {
          "sounds/WinStinger.json: /: missing: the game plays this sound (a recipe of content/sounds)"},
         {"no shot for the allies' guns", [](auto& c) { fs::remove(c.Root() / "sounds/AllyShot.json"); }, "",
          "sounds/AllyShot.json: /: missing: the game plays this sound (a recipe of content/sounds)"},
+        {"a scene without a level",
+         [](auto& c) {
+             c.Write("flow/LevelLoader.json",
+                     R"({"class": "LevelLoader", "fields": {"NameScene": ["Level1", "Boot"]}})");
+         },
+         "", "flow/LevelLoader.json: /fields/NameScene/1: scene 'Boot' has no level in it"},
+        {"a level whose flow is switched off",
+         [](auto& c) {
+             c.Write(
+                 "scenes/Level1.json",
+                 R"({"objects": [{"id": 1, "active": false}, {"id": 2, "parent": 1, "template": "templates/flow"}]})");
+         },
+         "", "flow/LevelLoader.json: /fields/NameScene/0: scene 'Level1' has no level in it"},
     };
+    Testing::TempContent base;
+    WriteBase(base);
+    const auto clean = Game(base.Root(), "--validate");
+    EXPECT_EQ(clean.code, 0) << clean.out;
     for (auto& c : cases) Expect(c);
 }
 
@@ -287,24 +307,70 @@ TEST(BadContent, MessagesNameTheObjectSuggestTheKeyAndComeOnceForASharedFile) {
             "Level2", "templates/box.json: /objects/0 (Box, id 1)/rotaton: unknown key; did you mean \"rotation\"?"});
 }
 
-// A chain of parents as deep as the object cap allows loads, starts, runs and unloads, without a
-// ring check per link or recursion per level.
+namespace {
+// Counts the behaviours that are enabled, to see a whole chain switch on and off.
+class Lamp : public Behaviour {
+public:
+    static inline int lit = 0;
+    void OnEnable() override { ++lit; }
+    void OnDisable() override { --lit; }
+    static void Describe(TypeBuilder<Lamp>&) {}
+};
+QW_REGISTER_BEHAVIOUR(Lamp, "Test.Lamp");
+}  // namespace
+
+// A chain of parents half as deep as the object cap allows, a behaviour on each link, loads,
+// starts, moves, switches off and on from any link and unloads: asking each object for its pose
+// or whether it is active walks the chain once, not once per object, and nothing recurses per
+// level.
 TEST(BadContent, ADeepLegalParentChainLoadsAndRuns) {
     Testing::TempContent content;
-    std::string objects = R"({"id": 1, "name": "N0"})";
-    const int depth = 20000;
+    const std::string lamp = R"(, "components": [{"type": "Test.Lamp"}])";
+    std::string objects = R"({"id": 1, "name": "N0")" + lamp + "}";
+    const int depth = 50000;
     for (int i = 2; i <= depth; ++i)
         objects += R"(, {"id": )" + std::to_string(i) + R"(, "parent": )" + std::to_string(i - 1) +
-                   R"(, "position": [0, 1, 0]})";
+                   R"(, "position": [0, 1, 0])" + lamp + "}";
     WriteScene(content, "Deep", objects);
     Testing::TestEngine t(content.Root());
+    Lamp::lit = 0;
     ASSERT_TRUE(t.engine().LoadSceneNow("Deep"));
     t.Frames(2);
-    Transform& tip = t.scene().Objects().back()->GetTransform();
-    EXPECT_FLOAT_EQ(tip.Position().y, depth - 1);
-    t.scene().Destroy(*t.scene().Objects().front());
+    const auto& all = t.scene().Objects();
+    Transform& tip = all.back()->GetTransform();
+    int misplaced = 0;
+    for (int i = 0; i < depth; ++i) misplaced += all[static_cast<size_t>(i)]->GetTransform().Position().y != i;
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_EQ(Lamp::lit, depth);
+    SceneObject& root = *all.front();
+    SceneObject& middle = *all[depth / 2];
+    // A move half way up reaches the tip's pose and version; with nothing moved both stay.
+    const unsigned version = tip.Version();
+    EXPECT_EQ(tip.Version(), version);
+    middle.GetTransform().SetLocalPosition({3, 1, 0});
+    EXPECT_NE(tip.Version(), version);
+    EXPECT_FLOAT_EQ(tip.Position().x, 3);
+    EXPECT_FLOAT_EQ(all[depth / 2 - 1]->GetTransform().Position().x, 0);
+    middle.SetActive(false);
+    EXPECT_EQ(Lamp::lit, depth / 2);
+    EXPECT_FALSE(tip.Owner().ActiveInHierarchy());
+    root.SetActive(false);
+    EXPECT_EQ(Lamp::lit, 0);
+    middle.SetActive(true);
+    EXPECT_EQ(Lamp::lit, 0) << "a link below a switched-off one woke";
+    EXPECT_FALSE(tip.Owner().ActiveInHierarchy());
+    root.SetActive(true);
+    EXPECT_EQ(Lamp::lit, depth);
+    EXPECT_TRUE(tip.Owner().ActiveInHierarchy());
+    // Moved under the root, the tip leaves the switched-off part behind.
+    tip.SetParent(&root.GetTransform());
+    middle.SetActive(false);
+    EXPECT_TRUE(tip.Owner().ActiveInHierarchy());
+    EXPECT_EQ(Lamp::lit, depth / 2 + 1);
+    t.scene().Destroy(root);
     t.Frames(1);
     EXPECT_TRUE(t.scene().Objects().empty());
+    EXPECT_EQ(Lamp::lit, 0);
 }
 
 namespace {

@@ -28,13 +28,18 @@ public:
     const Transform& GetTransform() const { return transform_; }
 
     bool ActiveSelf() const { return activeSelf_; }
+    // Kept between changes of any object's flag or parent, so asking every object of a deep
+    // chain costs the chain once, not once per object.
     bool ActiveInHierarchy() const;
     // Activation runs the enable steps (and first the creation steps of never-woken behaviours);
     // deactivation runs the disable steps and stops the frame tasks of the behaviours below.
     void SetActive(bool active);
     bool IsDestroyed() const { return destroyed_; }
     // Sets the flag alone, for the content loader while nothing in the object has woken yet.
-    void SetActiveSelfForLoad(bool active) { activeSelf_ = active; }
+    void SetActiveSelfForLoad(bool active) {
+        activeSelf_ = active;
+        HierarchyChanged();
+    }
 
     template <class T, class... A>
     T& AddComponent(A&&... args);
@@ -62,6 +67,9 @@ public:
 private:
     friend class Scene;
     friend class Behaviour;
+    friend class Transform;
+    // Forgets every kept ActiveInHierarchy (a flag or a parent changed somewhere).
+    static void HierarchyChanged();
     friend Behaviour& AddBehaviourOf(SceneObject& o, std::unique_ptr<Behaviour> b, int order, unsigned hooks);
     void AttachComponent(std::unique_ptr<Behaviour> b);
     void PropagateActive(bool wasActive);
@@ -71,7 +79,9 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyed_ = false;
-    uint64_t serial_ = 0;  // creation order within the scene
+    mutable bool activeKept_ = false;
+    mutable uint64_t activeKeptAt_ = 0;  // the change count activeKept_ holds for; 0: never
+    uint64_t serial_ = 0;                // creation order within the scene
     Transform transform_;
     std::vector<std::unique_ptr<Behaviour>> components_;
 };

@@ -10,45 +10,41 @@ namespace Quillway::Platform {
 const std::shared_ptr<LifeFlag>& LifeOfTransform(const Transform* t) { return t->Owner().Life(); }
 
 const Transform::WorldPose& Transform::World() const {
-    auto compose = [](const Transform* const* chain, size_t n) {
-        const Transform* root = chain[n - 1];
-        WorldPose w{root->localPosition_, root->localRotation_, root->localScale_};
-        for (size_t i = n - 1; i-- > 0;) {
-            const Transform* c = chain[i];
-            // The same operations, in the same order, as composing parent by parent.
-            w.position = w.position + w.rotation * Scale(w.scale, c->localPosition_);
-            w.rotation = (w.rotation * c->localRotation_).Normalized();
-            w.scale = Scale(w.scale, c->localScale_);
+    if (!changed_) return world_;
+    // Up to the first kept pose, then down composing parent by parent: no recursion, and each
+    // link is composed once, so a chain of any depth costs its length.
+    static thread_local std::vector<const Transform*> chain;
+    for (const Transform* t = this; t && t->changed_; t = t->parent_) chain.push_back(t);
+    for (size_t i = chain.size(); i-- > 0;) {
+        const Transform* c = chain[i];
+        if (!c->parent_) {
+            c->world_ = {c->localPosition_, c->localRotation_, c->localScale_};
+        } else {
+            const WorldPose& w = c->parent_->world_;
+            c->world_.position = w.position + w.rotation * Scale(w.scale, c->localPosition_);
+            c->world_.rotation = (w.rotation * c->localRotation_).Normalized();
+            c->world_.scale = Scale(w.scale, c->localScale_);
         }
-        return w;
-    };
-    KeptPose& k = kept_;
-    // The chain, this transform first: a shallow one on the stack, a deep one (never kept) in a
-    // buffer reused between calls, so that neither costs recursion or an allocation.
-    const Transform* shallow[kKeptDepth];
-    int depth = 0;
-    const Transform* p = this;
-    for (; p && depth < kKeptDepth; p = p->parent_) shallow[depth++] = p;
-    if (p) {
-        thread_local std::vector<const Transform*> deep;
-        deep.assign(shallow, shallow + depth);
-        for (; p; p = p->parent_) deep.push_back(p);
-        k.depth = 0;
-        k.pose = compose(deep.data(), deep.size());
-        return k.pose;
+        c->changed_ = false;
     }
-    if (k.depth == depth) {
-        int i = 0;
-        while (i < depth && k.chain[i] == shallow[i] && k.versions[i] == shallow[i]->version_) ++i;
-        if (i == depth) return k.pose;
+    chain.clear();
+    return world_;
+}
+
+void Transform::MarkChanged() {
+    // A transform already marked has every one below it marked: the walk stops there.
+    static thread_local std::vector<Transform*> stack;
+    const size_t base = stack.size();
+    stack.push_back(this);
+    while (stack.size() > base) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->changed_) continue;
+        t->changed_ = true;
+        ++t->worldVersion_;
+        for (Transform* c : t->children_)
+            if (!c->changed_) stack.push_back(c);
     }
-    k.pose = compose(shallow, static_cast<size_t>(depth));
-    for (int i = 0; i < depth; ++i) {
-        k.chain[i] = shallow[i];
-        k.versions[i] = shallow[i]->version_;
-    }
-    k.depth = depth;
-    return k.pose;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }
@@ -101,6 +97,7 @@ void Transform::AttachForLoad(Transform* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    SceneObject::HierarchyChanged();
     Touch();
 }
 
@@ -120,12 +117,6 @@ Transform* Transform::Root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;
     return t;
-}
-
-unsigned Transform::Version() const {
-    unsigned v = version_;
-    for (Transform* p = parent_; p; p = p->parent_) v += p->version_ * 2654435761u;
-    return v;
 }
 
 }  // namespace Quillway::Platform

@@ -10,8 +10,9 @@ namespace Quillway::Platform {
 class SceneObject;
 
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
-// World values are composed from the parents when read and kept until this transform or a parent
-// moves (checked by walking the chain's versions, exactly); hierarchies in the game are shallow.
+// World values are composed from the parent's when read and kept until this transform or a
+// parent moves: a move marks the transforms below as changed (stopping at those already marked),
+// so reading every pose of a chain of any depth composes each link once.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -69,8 +70,12 @@ public:
     Transform* Find(std::string_view name) const;  // direct child by name; "a/b" walks down
     Transform* Root();
 
-    // Increments whenever this transform or a parent moved; lets caches (physics) spot changes.
-    unsigned Version() const;
+    // Differs from any value it had before whenever this transform or a parent moved since;
+    // lets caches (physics) spot changes.
+    unsigned Version() const {
+        World();
+        return worldVersion_;
+    }
 
 private:
     struct WorldPose {
@@ -78,24 +83,21 @@ private:
         Quat rotation;
         Vec3 scale;
     };
-    // The chain (this transform first) and each one's version when the pose was composed.
-    static constexpr int kKeptDepth = 6;
-    struct KeptPose {
-        WorldPose pose;
-        const Transform* chain[kKeptDepth];
-        unsigned versions[kKeptDepth];
-        int depth = 0;  // 0: nothing kept
-    };
     const WorldPose& World() const;
-    void Touch() { ++version_; }
+    void Touch() {
+        if (!changed_) MarkChanged();
+    }
+    void MarkChanged();  // this transform and those below it, down to the ones already marked
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
-    unsigned version_ = 0;
-    mutable KeptPose kept_;
+    // The kept world pose, unless changed_; a changed transform's children are changed too.
+    mutable WorldPose world_{};
+    mutable bool changed_ = true;
+    mutable unsigned worldVersion_ = 0;  // counts the times changed_ was set
 };
 
 }  // namespace Quillway::Platform

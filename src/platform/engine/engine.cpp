@@ -109,6 +109,9 @@ bool Engine::ReloadContentNow(const std::vector<std::string>& changedFiles) {
     }
     std::unique_ptr<Scene> next = fresh->LoadScene(name, errors);
     if (!next || !errors.empty()) {
+        bool retry = false;
+        for (auto* s : serviceOrder_) retry = s->RetryRefusedReload(changedFiles) || retry;
+        if (retry) return false;
         // A problem is said once, not again for each reference that reached it (whose message
         // quotes it).
         std::vector<std::string> all, lines;

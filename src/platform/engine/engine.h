@@ -24,6 +24,9 @@ public:
     virtual void EndFrame(Engine&) {}        // after phase 10
     virtual void OnSceneLoaded(Engine&, Scene&) {}
     virtual void OnSceneUnloading(Engine&, Scene&) {}
+    // A content reload of these files is about to be refused: true takes it back, to be asked
+    // for again (a file still being saved), and nothing is shown.
+    virtual bool RetryRefusedReload(const std::vector<std::string>&) { return false; }
 };
 
 struct EngineConfig {
