@@ -156,18 +156,7 @@ TEST_F(Coins, AWonLevelPaysItsKillsAndTheBonusAndCountsThemUp) {
 }
 
 TEST_F(Coins, ALostLevelKeepsItsKillCoins) {
-    ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
-    t.Frame();
-    LevelManager::Instance()->LevelStart();
-    Testing::RouteFinger finger(t);
-    finger.Press(Testing::kLevel1Start);
-    finger.DragAlong(Testing::kLevel1Route);
-    finger.Release();
-    auto runners = t.scene().FindAll<Character::EnemyRunnerPresenter>();
-    ASSERT_GE(runners.size(), 2u);
-    runners[0]->Kill();
-    runners[1]->Kill();
-    t.Frame();
+    ASSERT_NO_FATAL_FAILURE(TwoKillsIntoLevel1());
     t.scene().FindFirst<Car::CarPresenter>()->Kill();
     t.Frames(3);
     EXPECT_EQ(store.GetInt("CoinCount"), 2 * economy.coinsPerKill);
