@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -24,11 +23,7 @@ class SceneObject;
 template <class M>
 void CheckDomain(const M& v, const FieldDomain& d, LoadContext& ctx, const std::string& path) {
     auto one = [&](double x, const std::string& at) {
-        if (!d.Holds(x)) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%g", x);
-            ctx.Error(at, std::string("got ") + text + "; this field is " + d.Text());
-        }
+        if (!d.Holds(x)) ctx.Error(at, "got " + FieldDomain::Number(x) + "; this field is " + d.Text());
     };
     if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
         one(static_cast<double>(v), path);

@@ -1,18 +1,21 @@
 #include "platform/core/type_registry.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/behaviour.h"
 
 namespace Quillway::Platform {
 
-namespace {
-std::string Number(double v) {
+std::string FieldDomain::Number(double v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
+    // A whole number in full: a price of 1431655766 read as 1.43166e+09 hides the slip.
+    if (std::isfinite(v) && v == std::trunc(v) && std::abs(v) < 1e15)
+        std::snprintf(text, sizeof text, "%.0f", v);
+    else
+        std::snprintf(text, sizeof text, "%g", v);
     return text;
 }
-}  // namespace
 
 std::string FieldDomain::Text() const {
     if (std::isfinite(min) && std::isfinite(max)) return Number(min) + " to " + Number(max);

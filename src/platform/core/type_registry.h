@@ -30,7 +30,8 @@ struct FieldDomain {
     bool Declared() const { return std::isfinite(min) || std::isfinite(max); }
     // Never a NaN or an infinity, even where one bound is open: no field means "endless" by it.
     bool Holds(double v) const { return std::isfinite(v) && v >= min && v <= max; }
-    std::string Text() const;  // "at least 1", "0 to 1", "at most 5"
+    std::string Text() const;             // "at least 1", "0 to 1", "at most 5"
+    static std::string Number(double v);  // "1431655766", "0.05", "3.4e+38"
 };
 
 // One authored field of a registered type: how to read it from JSON and write its default.
