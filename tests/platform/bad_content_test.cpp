@@ -223,6 +223,12 @@ TEST(BadContent, NumbersOutsideTheFloatRangeOrTheirDomainAreRefused) {
                      R"({"class": "Quillway.Model.Car.CarConfigDataSO", "fields": {"_data": {"health": 0}}})");
          },
          "", "Config/CarData.json: /fields/_data/health: got 0; this field is at least 1"},
+        {"a price that would wrap the balance",
+         [](auto& c) {
+             c.Write("Config/EconomyConfigData.json", R"({"class": "Quillway.Model.Economy.EconomyConfigDataSO",
+                 "fields": {"_data": {"armourPrice": 1431655766}}})");
+         },
+         "", "Config/EconomyConfigData.json: /fields/_data/armourPrice: got 1431655766; this field is 1 to 100000000"},
         {"a layer out of range in a template override",
          [](auto& c) {
              c.Write("templates/box.json", R"({"objects": [{"id": 1, "name": "Box"}]})");

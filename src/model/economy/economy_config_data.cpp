@@ -10,18 +10,20 @@ int EconomyConfigData::Payout(int kills, bool won) const {
 }
 
 void EconomyConfigData::Describe(Platform::TypeBuilder<EconomyConfigData>& t) {
+    // Bounded so that a top level's price (at most ten times the price) and the armour's health
+    // stay far inside the store's 32-bit integers; a figure beyond is a slip, not a design.
     t.Field("coinsPerKill", &EconomyConfigData::coinsPerKill)
-        .AtLeast(0)
+        .Range(0, 1000000)
         .Field("winBonus", &EconomyConfigData::winBonus)
-        .AtLeast(0)
+        .Range(0, 1000000)
         .Field("maxUpgradeLevel", &EconomyConfigData::maxUpgradeLevel)
         .Range(0, 10)
         .Field("armourPrice", &EconomyConfigData::armourPrice)
-        .AtLeast(1)
+        .Range(1, 100000000)
         .Field("armourHealthPerLevel", &EconomyConfigData::armourHealthPerLevel)
-        .AtLeast(0)
+        .Range(0, 1000)
         .Field("fireRatePrice", &EconomyConfigData::fireRatePrice)
-        .AtLeast(1)
+        .Range(1, 100000000)
         // Near 0 the allies would fire every frame; above 1 an upgrade would slow them.
         .Field("fireIntervalFactorPerLevel", &EconomyConfigData::fireIntervalFactorPerLevel)
         .Range(0.05f, 1);
