@@ -229,16 +229,23 @@ void SceneLoad(benchmark::State& state, std::string scene, bool warm) {
 
 // A scene that is one chain of parents `depth` deep, loaded again and again: the time per object
 // should stay flat as the depth grows (no per-link walk up the chain, no recursion per level).
-void DeepParentChain(benchmark::State& state) {
+// With colliders, a box on every link and a body at the root, and the first physics step taken:
+// each collider's owner is the root's body.
+void DeepParentChain(benchmark::State& state, bool colliders) {
     LogCapture quiet;
     const int depth = static_cast<int>(state.range(0));
-    const fs::path root = fs::temp_directory_path() / ("qw-bench-chain-" + std::to_string(depth));
+    const fs::path root =
+        fs::temp_directory_path() / ("qw-bench-chain-" + std::to_string(depth) + (colliders ? "-colliders" : ""));
     fs::create_directories(root / "scenes");
     {
-        std::string objects = R"({"id": 1, "name": "N0"})";
+        const std::string box = R"({"type": "Platform.BoxCollider"})";
+        const std::string parts = colliders ? R"(, "components": [)" + box + "]" : "";
+        std::string objects = R"({"id": 1, "name": "N0")" +
+                              (colliders ? R"(, "components": [{"type": "Platform.RigidBody"}, )" + box + "]" : "") +
+                              "}";
         for (int i = 2; i <= depth; ++i)
             objects += R"(, {"id": )" + std::to_string(i) + R"(, "parent": )" + std::to_string(i - 1) +
-                       R"(, "position": [0, 1, 0]})";
+                       R"(, "position": [0, 1, 0])" + parts + "}";
         std::ofstream(root / "scenes/Chain.json") << R"({"objects": [)" << objects << "]}";
     }
     ContentDatabase db(root);
@@ -252,6 +259,7 @@ void DeepParentChain(benchmark::State& state) {
         // Started, and every pose read: what a level does with its objects before its first frame.
         scene->Start();
         for (auto& o : scene->Objects()) benchmark::DoNotOptimize(o->GetTransform().Position());
+        if (colliders) scene->Module<PhysicsWorld>().StepPhysics(*scene, LevelSession::kFrameTime);
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
@@ -431,7 +439,13 @@ int main(int argc, char** argv) {
         ->Arg(100)
         ->Unit(benchmark::kMicrosecond)
         ->Iterations(300);
-    benchmark::RegisterBenchmark("DeepParentChain", DeepParentChain)
+    benchmark::RegisterBenchmark("DeepParentChain", DeepParentChain, false)
+        ->Arg(1000)
+        ->Arg(4000)
+        ->Arg(16000)
+        ->Arg(64000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("DeepParentChain/colliders", DeepParentChain, true)
         ->Arg(1000)
         ->Arg(4000)
         ->Arg(16000)

@@ -82,3 +82,41 @@ TEST(PhysicsContent, AnUnknownFieldNamesTheFileAndPath) {
     EXPECT_EQ(errors[0].path, "/objects/0 (id 1)/components/0/fields/extent");
     fs::remove_all(root);
 }
+
+// A deep chain of parents with a box on every link and a body at the root loads, starts and
+// falls as one body: each link's owner is found from the links above once, not by walking the
+// chain per collider, and cutting the chain half way frees the lower half at the next step.
+TEST(PhysicsContent, ADeepChainOfCollidersJoinsTheBodyAtItsRoot) {
+    const int depth = 20000;
+    const std::string box = R"({"type": "Platform.BoxCollider", "fields": {"size": [0.5, 0.5, 0.5]}})";
+    std::string objects = R"({"id": 1, "name": "N0", "position": [0, 10, 0], "components": [)" + box +
+                          R"(, {"type": "Platform.RigidBody", "fields": {"mass": 1}}]})";
+    for (int i = 2; i <= depth; ++i)
+        objects += R"(, {"id": )" + std::to_string(i) + R"(, "name": "N)" + std::to_string(i - 1) + R"(", "parent": )" +
+                   std::to_string(i - 1) + R"(, "position": [0, 1, 0], "components": [)" + box +
+                   (i == depth ? R"(, {"type": "Platform.SphereCollider"})" : "") + "]}";
+    fs::path root = WriteScene("DeepChain", R"({"objects": [)" + objects + "]}");
+    Testing::TestEngine t(root);
+    std::vector<LoadError> errors;
+    ASSERT_TRUE(t.engine().LoadSceneNow("DeepChain", &errors)) << (errors.empty() ? "" : errors.front().ToString());
+    t.Frames(3);
+    const auto& all = t.scene().Objects();
+    SceneObject& base = *all.front();
+    SceneObject& tip = *all.back();
+    SceneObject& middle = *all[depth / 2];
+    auto* body = base.GetComponent<RigidBody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(tip.GetComponent<BoxCollider>()->AttachedRigidBody(), body);
+    EXPECT_EQ(middle.GetComponent<BoxCollider>()->AttachedRigidBody(), body);
+    EXPECT_LT(base.GetTransform().Position().y, 10) << "the body did not fall";
+    // The search below an object reaches the tip without recursing per level.
+    EXPECT_EQ(base.GetComponentInChildren<SphereCollider>(), tip.GetComponent<SphereCollider>());
+    middle.GetTransform().SetParent(nullptr);
+    t.Frames(1);
+    EXPECT_EQ(tip.GetComponent<BoxCollider>()->AttachedRigidBody(), nullptr);
+    EXPECT_EQ(all[depth / 2 - 1]->GetComponent<BoxCollider>()->AttachedRigidBody(), body);
+    middle.GetTransform().SetParent(&base.GetTransform());
+    t.Frames(1);
+    EXPECT_EQ(tip.GetComponent<BoxCollider>()->AttachedRigidBody(), body);
+    fs::remove_all(root);
+}

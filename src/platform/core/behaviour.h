@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/frame_task.h"
 #include "platform/core/object.h"
@@ -112,13 +113,24 @@ T& SceneObject::AddComponent(A&&... args) {
     return ref;
 }
 
+// Depth first, each object before its children and children in order, on a kept stack rather
+// than by recursion, so that a subtree of any depth is searched.
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-    if (auto* t = GetComponent<T>()) return t;
-    for (Transform* c : transform_.Children())
-        if (auto* t = c->Owner().GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
+    static thread_local std::vector<const SceneObject*> stack;
+    const size_t base = stack.size();
+    stack.push_back(this);
+    T* found = nullptr;
+    while (stack.size() > base) {
+        const SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !o->ActiveInHierarchy()) continue;
+        if ((found = o->GetComponent<T>())) break;
+        const auto& children = o->transform_.Children();
+        for (size_t i = children.size(); i-- > 0;) stack.push_back(&children[i]->Owner());
+    }
+    stack.resize(base);
+    return found;
 }
 
 }  // namespace Quillway::Platform

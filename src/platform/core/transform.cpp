@@ -47,6 +47,28 @@ void Transform::MarkChanged() {
     }
 }
 
+void Transform::MarkLineageChanged() {
+    static thread_local std::vector<Transform*> stack;
+    const size_t base = stack.size();
+    stack.push_back(this);
+    while (stack.size() > base) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->lineageChanged_) continue;
+        t->lineageChanged_ = true;
+        ++t->lineageVersion_;
+        for (Transform* c : t->children_)
+            if (!c->lineageChanged_) stack.push_back(c);
+    }
+}
+
+unsigned Transform::LineageVersion() const {
+    // Clearing the marks from here up keeps the rule that a marked transform has every one below
+    // it marked; each mark is cleared once, so reading every link of a chain costs its length.
+    for (const Transform* t = this; t && t->lineageChanged_; t = t->parent_) t->lineageChanged_ = false;
+    return lineageVersion_;
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -98,6 +120,7 @@ void Transform::AttachForLoad(Transform* parent) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     SceneObject::HierarchyChanged();
+    if (!lineageChanged_) MarkLineageChanged();
     Touch();
 }
 

@@ -76,6 +76,10 @@ public:
         World();
         return worldVersion_;
     }
+    // Differs from any value it had before whenever the chain of parents above this transform
+    // changed since (a re-parenting here or above), so that caches of what the chain holds (a
+    // collider's body) need not walk it to notice.
+    unsigned LineageVersion() const;
 
 private:
     struct WorldPose {
@@ -87,7 +91,8 @@ private:
     void Touch() {
         if (!changed_) MarkChanged();
     }
-    void MarkChanged();  // this transform and those below it, down to the ones already marked
+    void MarkChanged();         // this transform and those below it, down to the ones already marked
+    void MarkLineageChanged();  // the same walk for the lineage marks
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -98,6 +103,10 @@ private:
     mutable WorldPose world_{};
     mutable bool changed_ = true;
     mutable unsigned worldVersion_ = 0;  // counts the times changed_ was set
+    // Marked like changed_ (a marked transform has every one below it marked) on a re-parenting,
+    // and cleared up the chain when read.
+    mutable bool lineageChanged_ = true;
+    mutable unsigned lineageVersion_ = 0;
 };
 
 }  // namespace Quillway::Platform

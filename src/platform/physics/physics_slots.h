@@ -31,7 +31,7 @@ struct ColliderSlot {
     std::vector<TriggerCandidate> candidates;   // a trigger's, as of the last step
     int childIndex = -1;                        // in the body's compound shape
     unsigned version = 0;                       // transform version at the last sync
-    uint64_t lineage = 0;                       // the chain of parents when the owner was last looked up
+    unsigned lineage = 0;                       // transform lineage version when the owner was last looked up
     uint64_t key = 0;                           // shape parameters at the last build
     Vec3 scale{1, 1, 1};
     int layer = 0;
@@ -88,6 +88,63 @@ struct KeyMixer {
     KeyMixer& Add(Vec3 v) { return Add(v.x).Add(v.y).Add(v.z); }
     KeyMixer& Add(bool b) { return Add(static_cast<uint64_t>(b ? 1 : 2)); }
     KeyMixer& Add(int i) { return Add(static_cast<uint64_t>(static_cast<uint32_t>(i))); }
+};
+
+// The owners found for transforms during one pass over the colliders, so that the colliders of
+// a deep chain look up the links above them once in all, not once each. An open-addressing
+// table kept across passes: a pass allocates nothing once the table has grown to the scene.
+class OwnerMemo {
+public:
+    void NewPass() {
+        used_ = 0;
+        if (++pass_ != 0) return;
+        for (Entry& e : table_) e.pass = 0;
+        pass_ = 1;
+    }
+    // Whether t has an owner remembered in this pass (possibly none: into is then nullptr).
+    bool Find(const void* t, BodySlot*& into) const {
+        if (table_.empty()) return false;
+        for (size_t i = Home(t);; i = (i + 1) & (table_.size() - 1)) {
+            const Entry& e = table_[i];
+            if (e.pass != pass_) return false;
+            if (e.key == t) {
+                into = e.owner;
+                return true;
+            }
+        }
+    }
+    void Put(const void* t, BodySlot* owner) {
+        if ((used_ + 1) * 2 > table_.size()) Grow();
+        for (size_t i = Home(t);; i = (i + 1) & (table_.size() - 1)) {
+            Entry& e = table_[i];
+            if (e.pass == pass_ && e.key != t) continue;
+            if (e.pass != pass_) ++used_;
+            e = {t, owner, pass_};
+            return;
+        }
+    }
+
+private:
+    struct Entry {
+        const void* key = nullptr;
+        BodySlot* owner = nullptr;
+        unsigned pass = 0;
+    };
+    size_t Home(const void* t) const {
+        uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t)) * 0x9e3779b97f4a7c15ull;
+        return static_cast<size_t>(h >> 32) & (table_.size() - 1);
+    }
+    void Grow() {
+        std::vector<Entry> old;
+        old.swap(table_);
+        table_.assign(old.empty() ? 64 : old.size() * 2, Entry{});
+        used_ = 0;
+        for (const Entry& e : old)
+            if (e.pass == pass_) Put(e.key, e.owner);
+    }
+    std::vector<Entry> table_;  // a power of two in size
+    size_t used_ = 0;
+    unsigned pass_ = 1;
 };
 
 }  // namespace Quillway::Platform

@@ -109,6 +109,8 @@ struct PhysicsWorld::Impl {
     bool ownersChanged = false;  // a body came or went: every collider looks its owner up again
     bool filtersDirty = false;
     // Shapes and compounds that Bullet may still point at until the next rebuild.
+    OwnerMemo owners;
+    std::vector<const Transform*> ownerPath;  // FindOwner's, kept for its room
     std::vector<BuiltShape> graveyard;
     std::vector<std::unique_ptr<btCompoundShape>> compoundGraveyard;
 
@@ -283,18 +285,24 @@ struct PhysicsWorld::Impl {
     // --- structure --------------------------------------------------------------------------
 
     // Between changes to the registered bodies, a collider's owner changes only with its chain
-    // of parents: the lookup (a walk up the hierarchy through every component) runs only then.
-    static uint64_t LineageOf(const Transform& t) {
-        KeyMixer k;
-        for (const Transform* p = t.Parent(); p; p = p->Parent())
-            k.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)));
-        return k.h;
+    // of parents (its transform's LineageVersion): the lookup runs only then. Within one pass
+    // (owners.NewPass()) the links walked are remembered, so a deep chain of colliders costs its
+    // length, not its square.
+    BodySlot* FindOwner(const Collider& c) {
+        BodySlot* owner = nullptr;
+        for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) {
+            if (owners.Find(t, owner)) break;
+            ownerPath.push_back(t);
+            if ((owner = BodyOn(t->Owner()))) break;
+        }
+        for (const Transform* t : ownerPath) owners.Put(t, owner);
+        ownerPath.clear();
+        return owner;
     }
 
-    BodySlot* FindOwner(const Collider& c) const {
-        for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
-            for (auto& comp : t->Owner().Components())
-                if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->slot_) return rb->slot_;
+    static BodySlot* BodyOn(const SceneObject& o) {
+        for (auto& comp : o.Components())
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->slot_) return rb->slot_;
         return nullptr;
     }
 
@@ -489,9 +497,10 @@ struct PhysicsWorld::Impl {
         dirty = false;
         const bool allOwners = ownersChanged;
         ownersChanged = false;
+        owners.NewPass();
         for (auto& cp : colliders) {
             ColliderSlot& c = *cp;
-            const uint64_t lineage = LineageOf(c.collider->GetTransform());
+            const unsigned lineage = c.collider->GetTransform().LineageVersion();
             BodySlot* owner =
                 allOwners || !c.built || c.dirty || lineage != c.lineage ? FindOwner(*c.collider) : c.body;
             c.lineage = lineage;
@@ -581,6 +590,7 @@ struct PhysicsWorld::Impl {
 
     void SyncColliders() {
         bool anyMoved = false;
+        owners.NewPass();
         for (auto& cp : colliders) {
             ColliderSlot& c = *cp;
             if (!c.built) continue;
@@ -606,7 +616,7 @@ struct PhysicsWorld::Impl {
             }
             // A moved transform may also have a new parent, and with it a new body.
             bool reowned = false;
-            if (const uint64_t lineage = LineageOf(t); lineage != c.lineage) {
+            if (const unsigned lineage = t.LineageVersion(); lineage != c.lineage) {
                 c.lineage = lineage;
                 reowned = FindOwner(col) != c.body;
             }
@@ -1173,6 +1183,7 @@ void PhysicsWorld::MarkChanged(RigidBody& b) {
 
 RigidBody* PhysicsWorld::OwnerOf(const Collider& c) {
     if (c.slot_ && c.slot_->built) return c.slot_->body ? c.slot_->body->body : nullptr;
+    impl_->owners.NewPass();
     BodySlot* b = impl_->FindOwner(c);
     return b ? b->body : nullptr;
 }
