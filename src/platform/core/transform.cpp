@@ -31,7 +31,7 @@ const Transform::WorldPose& Transform::World() const {
     return world_;
 }
 
-void Transform::MarkChanged() {
+void Transform::MarkBelow(bool Transform::*mark, unsigned Transform::*version) {
     // A transform already marked has every one below it marked: the walk stops there.
     static thread_local std::vector<Transform*> stack;
     const size_t base = stack.size();
@@ -39,26 +39,11 @@ void Transform::MarkChanged() {
     while (stack.size() > base) {
         Transform* t = stack.back();
         stack.pop_back();
-        if (t->changed_) continue;
-        t->changed_ = true;
-        ++t->worldVersion_;
+        if (t->*mark) continue;
+        t->*mark = true;
+        ++(t->*version);
         for (Transform* c : t->children_)
-            if (!c->changed_) stack.push_back(c);
-    }
-}
-
-void Transform::MarkLineageChanged() {
-    static thread_local std::vector<Transform*> stack;
-    const size_t base = stack.size();
-    stack.push_back(this);
-    while (stack.size() > base) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        if (t->lineageChanged_) continue;
-        t->lineageChanged_ = true;
-        ++t->lineageVersion_;
-        for (Transform* c : t->children_)
-            if (!c->lineageChanged_) stack.push_back(c);
+            if (!(c->*mark)) stack.push_back(c);
     }
 }
 
@@ -120,7 +105,7 @@ void Transform::AttachForLoad(Transform* parent) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     SceneObject::HierarchyChanged();
-    if (!lineageChanged_) MarkLineageChanged();
+    if (!lineageChanged_) MarkBelow(&Transform::lineageChanged_, &Transform::lineageVersion_);
     Touch();
 }
 

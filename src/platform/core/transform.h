@@ -89,10 +89,11 @@ private:
     };
     const WorldPose& World() const;
     void Touch() {
-        if (!changed_) MarkChanged();
+        if (!changed_) MarkBelow(&Transform::changed_, &Transform::worldVersion_);
     }
-    void MarkChanged();         // this transform and those below it, down to the ones already marked
-    void MarkLineageChanged();  // the same walk for the lineage marks
+    // Sets `mark` on this transform and those below it, down to the ones already marked, counting
+    // each newly marked one in its `version`.
+    void MarkBelow(bool Transform::*mark, unsigned Transform::*version);
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
