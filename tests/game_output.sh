@@ -118,8 +118,7 @@ for flag in --audio-out --record; do
 done
 
 if command -v xvfb-run >/dev/null 2>&1; then
-  # The display stack leaks a few allocations at exit (see tests/support/display.cpp).
-  run window env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s '-screen 0 1280x1024x24' \
+  run window xvfb-run -a -s '-screen 0 1280x1024x24' \
     "$bin" --autoplay --scene Level1 --speed 8 --verbose --data-dir "$work/window" --screenshots "$work/shots"
   grep -q '^\[info\] Window opened: ' "$work/window.out" || problem "window: no window was opened"
   grep -v '^\[info\] ' "$work/window.out" >"$work/window.rest"
