@@ -107,6 +107,20 @@ $unwritable|Permission denied
 $work/missing/out|No such file or directory
 TABLE
 chmod 700 "$work/locked"
+# The pictures' folder: one that cannot be made is refused before the run; a picture that cannot
+# be written (here a folder in its place) makes the run fail at its end, after the summary.
+touch "$work/plain"
+for target in "$work/plain/shots" /dev/full; do
+  run shots timeout 300 "$bin" --headless --autoplay --scene Level1 --data-dir "$work/shots" --screenshots "$target"
+  [ "$rc" = 2 ] && grep -qxF "quillway: cannot write pictures into $target: Not a directory" "$work/shots.err" ||
+    { problem "--screenshots $target: expected status 2 and the reason" && show shots; }
+done
+mkdir -p "$work/pictures/level01_Level1_menu.png"
+run pictures "$bin" --headless --autoplay --scene Level1 --data-dir "$work/pictures-data" --screenshots "$work/pictures"
+[ "$rc" = 1 ] && grep -qF "quillway: 1 picture(s) could not be written into $work/pictures" "$work/pictures.err" ||
+  { problem "--screenshots with a folder in a picture's place: expected status 1 and the count" && show pictures; }
+[ -f "$work/pictures/level01_Level1_win.png" ] || problem "--screenshots: the other pictures were not written"
+
 # A write that fails on the way (here the file size limit, as a full disk) is told at the end.
 for flag in --audio-out --record; do
   what=$([ $flag = --record ] && echo 'the recording ')

@@ -31,9 +31,8 @@ int CycleLength(Engine& engine) {
 // Names the moment a picture is taken at, once per level: menu, drawing, driving, boss, end.
 class Photographer {
 public:
-    Photographer(Engine& engine, std::string dir) : engine_(engine), dir_(std::move(dir)) {
-        if (!dir_.empty()) std::filesystem::create_directories(dir_);
-    }
+    // The folder is made (or refused) before the run, by PrepareScreenshotsFolder.
+    Photographer(Engine& engine, std::string dir) : engine_(engine), dir_(std::move(dir)) {}
     // The level just played keeps showing its last panel for a few frames: no more pictures of it.
     void NewLevel(int index, const Scene* finished) {
         index_ = index;
@@ -99,6 +98,11 @@ public:
         for (int i = 0; i < 3 && engine_.Service<Renderer>().ScreenshotPending(); ++i)
             engine_.RunFrame(kFixedFrameTime);
         std::printf("autoplay: %d of %d levels won\n", won_, played_);
+        if (int failed = engine_.Service<Renderer>().FailedScreenshots()) {
+            std::fprintf(stderr, "quillway: %d picture(s) could not be written into %s (see the errors above)\n",
+                         failed, options_.screenshotsDir.c_str());
+            return 1;
+        }
         return won_ == played_ ? 0 : 1;
     }
 
@@ -187,6 +191,15 @@ int RunInWindow(Engine& engine, const Options& o) {
 }
 
 }  // namespace
+
+bool PrepareScreenshotsFolder(const Options& o, std::string& error) {
+    if (o.screenshotsDir.empty()) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(o.screenshotsDir, ec);
+    if (!ec && std::filesystem::is_directory(o.screenshotsDir, ec)) return true;
+    error = "cannot write pictures into " + o.screenshotsDir + ": " + (ec ? ec.message() : "it is not a folder");
+    return false;
+}
 
 int RunAutoplay(Engine& engine, const Options& o) {
     if (!engine.Config().headless) return RunInWindow(engine, o);

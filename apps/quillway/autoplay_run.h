@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "options.h"
 
@@ -15,6 +16,10 @@ namespace Quillway::App {
 // headless) at normal speed, or options.speed times that, until the levels are played or the
 // window is closed. Returns 0 when every level played was won.
 int RunAutoplay(Platform::Engine& engine, const Options& options);
+
+// Makes the --screenshots folder before the run; false, with the path and the reason, when
+// there can be none (a file or a device in the way, no right to make it).
+bool PrepareScreenshotsFolder(const Options& options, std::string& error);
 
 // The same run, one fixed frame per Step(), for a caller whose frames come from elsewhere (the
 // browser's animation callback); the caller draws them. Step() is false once the run is over and

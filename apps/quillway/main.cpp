@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     if (options->verbose) Log::SetVerbose(true);
     EngineConfig config;
     App::SessionTools session;
-    if (!session.Prepare(*options, config, error)) {
+    if (!session.Prepare(*options, config, error) || !App::PrepareScreenshotsFolder(*options, error)) {
         std::fprintf(stderr, "quillway: %s\n", error.c_str());
         return 2;
     }

@@ -1017,6 +1017,7 @@ void Renderer::Render(Engine& engine, Scene& scene) {
     bool toWindow = window_ && !window_->Minimised() && drawsToWindow_;
     if (!toWindow && pendingShots_.empty()) return;
     if (!EnsureGpu()) {
+        failedShots_ += static_cast<int>(pendingShots_.size());
         pendingShots_.clear();
         return;
     }
@@ -1026,7 +1027,7 @@ void Renderer::Render(Engine& engine, Scene& scene) {
         pendingShots_.clear();
         CapturedFrame frame;
         ReadBack(frame);  // once for all requests of this frame
-        for (auto& p : shots) WritePng(p, frame);
+        for (auto& p : shots) failedShots_ += WritePng(p, frame) ? 0 : 1;
     }
     if (toWindow) PresentToWindow();
 }

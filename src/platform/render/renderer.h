@@ -68,6 +68,8 @@ public:
     // Writes a PNG of the next frame's rendering phase.
     void RequestScreenshot(std::filesystem::path path);
     bool ScreenshotPending() const { return !pendingShots_.empty(); }
+    // Requested pictures that could not be written (each logged with its path and reason).
+    int FailedScreenshots() const { return failedShots_; }
     static bool WritePng(const std::filesystem::path& path, const CapturedFrame& frame);
 
     // Raised while a frame is drawn, after the widgets: code adds overlay shapes here.
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<Gpu> preparedGpu_;  // handed over by the worker when it ends
     std::string error_;
     std::vector<std::filesystem::path> pendingShots_;
+    int failedShots_ = 0;
     OverlayPainter overlay_;
     int framesRendered_ = 0;
     int samples_ = 1;
