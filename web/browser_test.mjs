@@ -241,6 +241,9 @@ async function playByTouch(mark) {
   const [w, h] = [360, 640];
   let x = w / 2, down = false, frames = 0;
   while (!ended) {
+    // The end panel's console line comes a little after the panel: a new press then could land
+    // on its Next button and play on before the test taps it.
+    if (!down && (await call("quillway_button", "LoadNextLevel"))) break;
     if (!down) { x = w / 2; await touch("touchStart", [[x, h * 0.55]]); down = true; }
     const aim = await call("quillway_aim");
     x += aim ? Number(aim) : 0;
@@ -251,7 +254,7 @@ async function playByTouch(mark) {
     if (frames % 60 === 0) check();
   }
   if (down) await touch("touchEnd", []);
-  return ended;
+  return ended ?? (await end);
 }
 
 const levelLine = /^level shown: (\d+)/;
