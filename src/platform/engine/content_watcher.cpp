@@ -26,12 +26,7 @@ std::pair<int64_t, uint64_t> TimeAndSize(const struct stat& st) {
 ContentWatcher::ContentWatcher(Engine& engine) : engine_(engine) {
     BeginScan();
     ContinueScan(SIZE_MAX);
-    std::sort(listing_.begin(), listing_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    seen_ = std::move(listing_);
-    walk_.reset();
-    lastPoll_ = Clock::now();
-    lastScan_ = busy_;
-    interval_ = std::max<Clock::duration>(kPollInterval, lastScan_ * kScanShare);
+    seen_ = EndScan();
 }
 
 void ContentWatcher::BeginScan() {
@@ -82,16 +77,21 @@ std::vector<std::string> ContentWatcher::Poll() {
     return FinishScan();
 }
 
-std::vector<std::string> ContentWatcher::FinishScan() {
-    const Clock::time_point now = Clock::now();
+ContentWatcher::Listing ContentWatcher::EndScan() {
     walk_.reset();
-    lastPoll_ = now;
+    lastPoll_ = Clock::now();
     lastScan_ = busy_;
     interval_ = std::max<Clock::duration>(kPollInterval, lastScan_ * kScanShare);
-    // A folder that could not be walked to its end says nothing about what was removed.
-    if (walkFailed_) return {};
     Listing found = std::move(listing_);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return found;
+}
+
+std::vector<std::string> ContentWatcher::FinishScan() {
+    Listing found = EndScan();
+    const Clock::time_point now = lastPoll_;
+    // A folder that could not be walked to its end says nothing about what was removed.
+    if (walkFailed_) return {};
     // Both listings are sorted: one merge finds what was added, changed and removed.
     std::vector<std::string> changed;
     auto a = seen_.begin(), b = found.begin();

@@ -63,6 +63,7 @@ private:
     };
     void BeginScan();
     bool ContinueScan(size_t files);  // true once the look has listed the whole folder
+    Listing EndScan();                // the look's listing, sorted; its time sets the next look's
     std::vector<std::string> FinishScan();
     bool Whole(const std::string& relative) const;
     std::optional<Stamp> StampOf(const std::string& relative) const;
