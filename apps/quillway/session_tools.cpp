@@ -82,7 +82,9 @@ bool SessionTools::Finish(Engine& engine, const Options& options) {
         recording_ = nullptr;
     }
     bool ok = true;
-    const std::string hash = StateHash(engine);
+    // The hash walks the whole scene: made only for a run that records, prints or checks it.
+    const bool checks = script_ && script_->ClosesWithHash();
+    const std::string hash = recorder_.IsOpen() || options.stateHash || checks ? StateHash(engine) : "";
     if (recorder_.IsOpen()) {
         if (auto* driver = engine.FindService<InputDriver>()) driver->SetRecorder(nullptr);
         std::string error;
@@ -97,7 +99,7 @@ bool SessionTools::Finish(Engine& engine, const Options& options) {
     std::fflush(stdout);
     // A recording knows where it ended; its replay says when it went another way. A replay told to
     // run other than the recorded frames (--frames) has nothing to compare.
-    if (script_ && script_->ClosesWithHash()) {
+    if (checks) {
         const std::string& recorded = script_->ClosingHash();
         if (recorded.empty()) {
             std::fprintf(stderr,

@@ -120,7 +120,7 @@ private:
     std::string closingHash_;
 };
 
-// Writes a session as a version 2 input script while it runs: the header at once, then every call
+// Writes a session as a version 3 input script while it runs: the header at once, then every call
 // made on the InputDriver (through InputDriver::SetRecorder) stamped with the frame it is for,
 // and each frame's time step when it changes. Lines are flushed at the end of every frame, so a
 // session that crashes keeps what it played. The file is an OutputFile: a regular file or a new
