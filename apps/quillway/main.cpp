@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -45,6 +46,7 @@ int Validate(Engine& engine, const std::string& bootScene) {
     ContentDatabase& db = engine.Content();
     std::vector<LoadError> errors;
     int files = 0;
+    std::map<std::string, bool> levels;  // for each scene that loads, whether it holds a level
     std::error_code ec;
     fs::recursive_directory_iterator it(db.Root(), fs::directory_options::none, ec), end;
     if (ec) errors.push_back({db.Root().string(), "", "cannot walk the content folder: " + ec.message()});
@@ -56,8 +58,8 @@ int Validate(Engine& engine, const std::string& bootScene) {
         if (rel.starts_with("scenes/")) {
             if (p.parent_path().lexically_relative(db.Root()) != "scenes")
                 errors.push_back({rel, "", "scenes live directly in scenes/; this file is never loaded"});
-            else
-                db.LoadScene(p.stem().string(), errors);
+            else if (auto scene = db.LoadScene(p.stem().string(), errors))
+                levels[p.stem().string()] = LevelLoader::HoldsLevel(*scene);
         } else if (rel.starts_with("templates/")) {
             db.LoadTemplate(rel, errors);
         } else {
@@ -66,7 +68,7 @@ int Validate(Engine& engine, const std::string& bootScene) {
     }
     if (ec) errors.push_back({db.Root().string(), "", "the walk of the content folder stopped: " + ec.message()});
     // The level cycle (checked as the loader asset loads) and the scene the game starts with.
-    LevelLoader::CheckShippedCycle(db, errors);
+    LevelLoader::CheckShippedCycle(db, levels, errors);
     // The sounds: the ones the game plays by name, rendered as a start renders them.
     Model::GameSounds::CheckShipped(db, errors);
     std::vector<LoadError> warnings;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 
 #include "flow/level_manager.h"
 #include "platform/content/content_database.h"
@@ -20,7 +19,14 @@ void LevelLoader::Describe(TypeBuilder<LevelLoader>& t) {
     t.Field("NameScene", &LevelLoader::NameScene).Entry("LevelLoader", "LevelLoader");
 }
 
-void LevelLoader::CheckShippedCycle(ContentDatabase& content, std::vector<LoadError>& errors) {
+bool LevelLoader::HoldsLevel(const Scene& scene) {
+    bool level = false;
+    scene.ForEach<LevelManager>(true, [&level](LevelManager* m) { level |= m->Object().ActiveInHierarchy(); });
+    return level;
+}
+
+void LevelLoader::CheckShippedCycle(ContentDatabase& content, const std::map<std::string, bool>& levels,
+                                    std::vector<LoadError>& errors) {
     const std::string file = "flow/LevelLoader.json";
     auto* loader = dynamic_cast<LevelLoader*>(content.LoadAsset("flow/LevelLoader", errors));
     if (!loader) {
@@ -41,14 +47,8 @@ void LevelLoader::CheckShippedCycle(ContentDatabase& content, std::vector<LoadEr
             errors.push_back({file, at, "no scene '" + name + "' in content/scenes" + DidYouMean(name, candidates)});
             continue;
         }
-        // A level is a scene whose level flow wakes: a LevelManager on an active object. Without
-        // one nothing ever starts, wins or loses it. A refused scene reports its own problems.
-        std::vector<LoadError> own;
-        std::unique_ptr<Scene> scene = content.LoadScene(name, own);
-        if (!scene) continue;
-        bool level = false;
-        scene->ForEach<LevelManager>(true, [&level](LevelManager* m) { level |= m->Object().ActiveInHierarchy(); });
-        if (!level)
+        // Without a level nothing ever starts, wins or loses the scene.
+        if (auto it = levels.find(name); it != levels.end() && !it->second)
             errors.push_back({file, at,
                               "scene '" + name +
                                   "' has no level in it (no LevelManager on an active object); the cycle lists "

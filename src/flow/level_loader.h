@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,8 @@
 
 namespace Quillway::Platform {
 class ContentDatabase;
-}
+class Scene;
+}  // namespace Quillway::Platform
 
 // The ordered cycle of level scenes and the stored counters that choose the next one.
 // Referenced directly by the boot scene's StartGame and by each level's LevelManager.
@@ -42,8 +44,14 @@ public:
     static std::vector<std::string> ShippedCycle(Quillway::Platform::ContentDatabase& content);
 
     static void Describe(Quillway::Platform::TypeBuilder<LevelLoader>& t);
-    // The game's cycle names at least one scene, and each a scene of the content folder
-    // (checked by the validator: a new loader asset starts empty).
+    // Whether a scene holds a level: a LevelManager on an active object, the level flow that
+    // starts, wins and loses it.
+    static bool HoldsLevel(const Quillway::Platform::Scene& scene);
+    // The game's cycle names at least one scene, and each a scene of the content folder that
+    // holds a level (checked by the validator: a new loader asset starts empty). `levels` holds,
+    // for each scene the validator loaded, whether it holds a level; a scene it does not name was
+    // refused and has reported its own problems.
     static void CheckShippedCycle(Quillway::Platform::ContentDatabase& content,
+                                  const std::map<std::string, bool>& levels,
                                   std::vector<Quillway::Platform::LoadError>& errors);
 };
