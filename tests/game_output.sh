@@ -132,7 +132,8 @@ for flag in --audio-out --record; do
 done
 
 if command -v xvfb-run >/dev/null 2>&1; then
-  run window xvfb-run -a -s '-screen 0 1280x1024x24' \
+  # From a display number of its own: other suites start their X servers at the same time.
+  run window xvfb-run -a -n $((100 + $$ % 20000)) -s '-screen 0 1280x1024x24' \
     "$bin" --autoplay --scene Level1 --speed 8 --verbose --data-dir "$work/window" --screenshots "$work/shots"
   grep -q '^\[info\] Window opened: ' "$work/window.out" || problem "window: no window was opened"
   grep -v '^\[info\] ' "$work/window.out" >"$work/window.rest"

@@ -20,8 +20,12 @@ void RunSuiteUnderXvfb(const std::string& suite) {
     std::error_code ec;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     const std::string log = "/tmp/qw-" + suite + "-" + std::to_string(::getpid()) + ".log";
-    const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + self + "' --gtest_filter='" + suite +
-                            ".*' --gtest_brief=1 > " + log + " 2>&1";
+    // xvfb-run -a takes the first free display from its start; suites started together from the
+    // same start can take the same one, and one of them then has no X server. Each starts from
+    // its own number.
+    const std::string start = std::to_string(100 + ::getpid() % 20000);
+    const std::string cmd = "xvfb-run -a -n " + start + " -s '-screen 0 1280x1024x24' '" + self + "' --gtest_filter='" +
+                            suite + ".*' --gtest_brief=1 > " + log + " 2>&1";
     int rc = std::system(cmd.c_str());
     EXPECT_EQ(rc, 0) << "the " << suite << " tests under Xvfb failed; see " << log;
     if (rc == 0) std::filesystem::remove(log);
