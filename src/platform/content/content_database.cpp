@@ -149,6 +149,9 @@ std::optional<json> ContentDatabase::ReadJson(const std::string& relativeFile, s
             errors.push_back({relativeFile, "", "file not found in " + root_.string()});
             return std::nullopt;
         case FolderFile::Status::Refused: errors.push_back({relativeFile, "", why}); return std::nullopt;
+        case FolderFile::Status::Unreadable:
+            errors.push_back({relativeFile, "", why + "; refused"});
+            return std::nullopt;
         case FolderFile::Status::Ok: break;
     }
     try {

@@ -78,7 +78,7 @@ Status Read(const fs::path& folder, const fs::path& relative, std::size_t maxByt
     int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         why = std::strerror(errno);
-        return Status::Refused;
+        return Status::Unreadable;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -88,9 +88,9 @@ Status Read(const fs::path& folder, const fs::path& relative, std::size_t maxByt
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         why = "is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
-              " a file of this folder may hold; refused";
+              " a file of this folder may hold";
         ::close(fd);
-        return Status::Refused;
+        return Status::Unreadable;
     }
     text.clear();
     char buffer[65536];
@@ -100,14 +100,14 @@ Status Read(const fs::path& folder, const fs::path& relative, std::size_t maxByt
         if (n < 0) {
             why = std::strerror(errno);
             ::close(fd);
-            return Status::Refused;
+            return Status::Unreadable;
         }
         if (n == 0) break;
         text.append(buffer, static_cast<size_t>(n));
         if (text.size() > maxBytes) {
-            why = "grew past the " + std::to_string(maxBytes) + " bytes a file of this folder may hold; refused";
+            why = "grew past the " + std::to_string(maxBytes) + " bytes a file of this folder may hold";
             ::close(fd);
-            return Status::Refused;
+            return Status::Unreadable;
         }
     }
     ::close(fd);

@@ -12,13 +12,15 @@ namespace Quillway::Platform {
 // may pass through links.
 namespace FolderFile {
 
-enum class Status { Ok, Missing, Refused };
+// Refused: the entry is no regular file of the folder. Unreadable: it is one, but it could not be
+// read whole (over the size allowed, a read error).
+enum class Status { Ok, Missing, Refused, Unreadable };
 
 // Resolves `folder / relative` to the regular file it names; `why` says what is wrong otherwise.
 Status Check(const std::filesystem::path& folder, const std::filesystem::path& relative,
              std::filesystem::path& resolved, std::string& why);
 
-// Reads the whole file when it passes Check and holds at most maxBytes.
+// Reads the whole file when it passes Check and holds at most maxBytes (Unreadable otherwise).
 Status Read(const std::filesystem::path& folder, const std::filesystem::path& relative, std::size_t maxBytes,
             std::string& text, std::string& why);
 

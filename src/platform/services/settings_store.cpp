@@ -63,20 +63,14 @@ void SettingsStore::Load() {
     std::string text, why;
     switch (FolderFile::Read(file_.parent_path(), file_.filename(), kMaxFileBytes, text, why)) {
         case FolderFile::Status::Missing: return;
-        case FolderFile::Status::Refused: {
-            // A file of the folder that could not be read (over the size cap, a read error) is a
-            // damaged store: kept aside, never overwritten by the next save.
-            std::filesystem::path resolved;
-            std::string notFile;
-            if (FolderFile::Check(file_.parent_path(), file_.filename(), resolved, notFile) == FolderFile::Status::Ok) {
-                if (why.ends_with("; refused")) why.resize(why.size() - std::string_view("; refused").size());
-                return SetAside("it " + why);
-            }
+        // A file of the folder that could not be read is a damaged store: kept aside, never
+        // overwritten by the next save.
+        case FolderFile::Status::Unreadable: return SetAside("it " + why);
+        case FolderFile::Status::Refused:
             // Not read (a link out of the folder, a FIFO, a device, ...); the next write replaces the
             // entry itself with a file of the folder, never what it leads to.
             Log::Warning("settings store " + file_.string() + " " + why + "; starting from an empty store");
             return;
-        }
         case FolderFile::Status::Ok: break;
     }
     auto doc = nlohmann::json::parse(text, nullptr, false);
