@@ -87,7 +87,14 @@ void AnimatorController::OnLoaded(LoadContext& ctx) {
     stateTransitions_.clear();
     conditions_.clear();
     defaultIndex_ = -1;
+    // Transitions look up the parameters and states the steps before them indexed.
+    ReadParameters(ctx);
+    ReadStates(ctx);
+    ReadTransitions(ctx);
+    built_ = !ctx.errors || ctx.errors->size() == before;
+}
 
+void AnimatorController::ReadParameters(LoadContext& ctx) {
     for (size_t i = 0; i < parameters.size(); ++i) {
         const AnimatorParameter& p = parameters[i];
         std::string at = "/fields/parameters/" + std::to_string(i);
@@ -105,7 +112,9 @@ void AnimatorController::OnLoaded(LoadContext& ctx) {
         parameterHashes_.push_back(hash);
         parameterTypes_.push_back(type);
     }
+}
 
+void AnimatorController::ReadStates(LoadContext& ctx) {
     for (size_t i = 0; i < states.size(); ++i) {
         const AnimatorState& s = states[i];
         std::string at = "/fields/states/" + std::to_string(i);
@@ -137,7 +146,9 @@ void AnimatorController::OnLoaded(LoadContext& ctx) {
         defaultIndex_ = FindState(Animator::StringToHash(defaultState));
         if (defaultIndex_ < 0) ctx.Error("/fields/defaultState", "no state named " + Quoted(defaultState));
     }
+}
 
+void AnimatorController::ReadTransitions(LoadContext& ctx) {
     for (size_t i = 0; i < transitions.size(); ++i) {
         const AnimatorTransition& tr = transitions[i];
         std::string at = "/fields/transitions/" + std::to_string(i);
@@ -194,7 +205,6 @@ void AnimatorController::OnLoaded(LoadContext& ctx) {
         else
             stateTransitions_[from].push_back(compiled);
     }
-    built_ = !ctx.errors || ctx.errors->size() == before;
 }
 
 bool AnimatorController::Build() {

@@ -103,6 +103,11 @@ public:
     static void Describe(TypeBuilder<AnimatorController>& t);
 
 private:
+    // The steps of OnLoaded, in order; each reports its own field's errors.
+    void ReadParameters(LoadContext& ctx);
+    void ReadStates(LoadContext& ctx);  // and the default state
+    void ReadTransitions(LoadContext& ctx);
+
     bool built_ = false;
     std::vector<int> parameterHashes_;
     std::vector<ParameterType> parameterTypes_;

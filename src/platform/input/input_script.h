@@ -112,6 +112,8 @@ public:
     static std::string Format(const Step& step);
 
 private:
+    struct Reader;  // Parse's keyword table and state
+
     int version_ = 1;
     Header header_;
     std::vector<Step> steps_;
