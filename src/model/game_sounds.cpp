@@ -1,7 +1,5 @@
 #include "model/game_sounds.h"
 
-#include <filesystem>
-
 #include "platform/content/content_database.h"
 
 namespace Quillway::Model::GameSounds {
@@ -9,8 +7,7 @@ namespace Quillway::Model::GameSounds {
 void CheckShipped(const Platform::ContentDatabase& db, std::vector<Platform::LoadError>& errors) {
     for (const char* name : kAll) {
         const std::string file = std::string("sounds/") + name + ".json";
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(db.Root() / file, ec))
+        if (!db.HasFile(file))
             errors.push_back({file, "", "missing: the game plays this sound (a recipe of content/sounds)"});
     }
 }

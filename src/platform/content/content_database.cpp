@@ -46,6 +46,11 @@ bool ContentDatabase::IsSafeRelativePath(std::string_view path) {
     return true;
 }
 
+bool ContentDatabase::HasFile(std::string_view relativeFile) const {
+    std::error_code ec;
+    return IsSafeRelativePath(relativeFile) && fs::is_regular_file(root_ / relativeFile, ec);
+}
+
 bool ContentDatabase::IsValidSceneName(std::string_view name) {
     if (name.empty() || name.size() > 128) return false;
     for (char c : name)

@@ -20,7 +20,8 @@ class Scene;
 
 // Everything authored lives as files under one content folder: scenes/, templates/, Config/ and
 // the other asset folders. The database reads them on demand, keeps each asset and template for
-// the life of the process, and reports every problem with its file and JSON path.
+// its own life (a content reload replaces the whole database), and reports every problem with its
+// file and JSON path.
 class ContentDatabase {
 public:
     explicit ContentDatabase(std::filesystem::path root);
@@ -64,6 +65,8 @@ public:
     std::optional<nlohmann::json> ReadJson(const std::string& relativeFile, std::vector<LoadError>& errors) const;
     // Checks a relative content path: no "..", no absolute paths, no backslashes.
     static bool IsSafeRelativePath(std::string_view path);
+    // Whether a safe relative path names a regular file of the content folder.
+    bool HasFile(std::string_view relativeFile) const;
 
 private:
     struct CachedAsset {
