@@ -530,6 +530,93 @@ struct PhysicsWorld::Impl {
         std::erase_if(ignored, [id](const PairKey& k) { return k.first == id || k.second == id; });
     }
 
+    void Add(Collider& c, PhysicsWorld& self) {
+        if (c.slot_) return;
+        auto slot = std::make_unique<ColliderSlot>();
+        slot->collider = &c;
+        slot->id = nextId++;
+        // A trigger's room, now: a level's first step (which builds what joined) may come many
+        // frames after its load.
+        if (c.isTrigger) slot->candidates.reserve(TriggerRoom(c.AttachedRigidBody() != nullptr));
+        c.slot_ = slot.get();
+        c.world_ = &self;
+        colliders.push_back(std::move(slot));
+        dirty = true;
+    }
+
+    void Remove(Collider& c) {
+        if (!c.slot_) return;
+        ColliderSlot* slot = c.slot_;
+        Teardown(*slot);
+        ForgetPairsOf(slot->id);
+        auto it = std::find_if(colliders.begin(), colliders.end(), [slot](auto& p) { return p.get() == slot; });
+        // The body's compound keeps the old shape (in the graveyard) until the rebuild at the next
+        // flush, which comes before any step or query.
+        if (slot->body) std::erase(slot->body->solids, slot);
+        std::unique_ptr<ColliderSlot> owned = std::move(*it);
+        colliders.erase(it);
+        c.slot_ = nullptr;
+        c.world_ = nullptr;
+        dirty = true;
+    }
+
+    void Add(RigidBody& b, PhysicsWorld& self) {
+        if (b.slot_) return;
+        auto slot = std::make_unique<BodySlot>();
+        slot->body = &b;
+        slot->id = nextId++;
+        // Room for the car with a full trunk: seating a passenger refills the list of its solids.
+        slot->solids.reserve(16);
+        b.slot_ = slot.get();
+        b.world_ = &self;
+        bodies.push_back(std::move(slot));
+        dirty = ownersChanged = true;
+    }
+
+    void Remove(RigidBody& b) {
+        if (!b.slot_) return;
+        BodySlot* slot = b.slot_;
+        if (slot->inWorld) {
+            WakeTouching(slot->rb.get());
+            world.removeRigidBody(slot->rb.get());
+        }
+        slot->inWorld = false;
+        for (auto& c : colliders)
+            if (c->body == slot) {
+                Teardown(*c);
+                c->body = nullptr;
+            }
+        slot->solids.clear();
+        if (slot->compound) compoundGraveyard.push_back(std::move(slot->compound));
+        auto it = std::find_if(bodies.begin(), bodies.end(), [slot](auto& p) { return p.get() == slot; });
+        std::unique_ptr<BodySlot> owned = std::move(*it);
+        bodies.erase(it);
+        b.slot_ = nullptr;
+        b.world_ = nullptr;
+        dirty = ownersChanged = true;
+    }
+
+    void MarkChanged(Collider& c) {
+        if (!c.slot_) return;
+        c.slot_->dirty = true;
+        dirty = true;
+    }
+
+    void MarkChanged(RigidBody& b) {
+        if (!b.slot_) return;
+        b.slot_->rebuild = true;
+        for (auto& c : colliders)
+            if (c->body == b.slot_) c->dirty = true;
+        dirty = true;
+    }
+
+    RigidBody* OwnerOf(const Collider& c) {
+        if (c.slot_ && c.slot_->built) return c.slot_->body ? c.slot_->body->body : nullptr;
+        owners.NewPass();
+        BodySlot* b = FindOwner(c);
+        return b ? b->body : nullptr;
+    }
+
     // --- the step ---------------------------------------------------------------------------
 
     void SyncBodies() {
@@ -926,6 +1013,112 @@ struct PhysicsWorld::Impl {
         world.contactTest(&probe, cb);
         return cb.found;
     }
+
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, RayHit& out, QueryTriggers triggers) {
+        Flush();
+        Vec3 d = direction.Normalized();
+        if (!Finite(origin) || !Finite(d) || d.SqrLength() == 0 || !(maxDistance > 0)) return false;
+        mask.Clear(2);
+        float length = CastLength(origin, maxDistance);
+        btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
+        if (observer)
+            observer->OnQuery({.kind = PhysicsQuery::Kind::Ray,
+                               .hitTriggers = HitTriggers(triggers),
+                               .mask = mask,
+                               .from = origin,
+                               .to = origin + d * length});
+        ClosestRay cb(mask, HitTriggers(triggers), from, to);
+        world.rayTest(from, to, cb);
+        if (!cb.best) return false;
+        float distance = cb.m_closestHitFraction * length;
+        out = MakeHit(*cb.best, origin + d * distance, FromBt(cb.normal), distance);
+        return true;
+    }
+
+    bool BoxCast(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat orientation, float maxDistance, LayerBits mask,
+                 RayHit& out, QueryTriggers triggers) {
+        Flush();
+        Vec3 d = direction.Normalized();
+        if (!Finite(center) || !Finite(d) || !Finite(orientation) || d.SqrLength() == 0 || !(maxDistance > 0))
+            return false;
+        mask.Clear(2);
+        float length = CastLength(center, maxDistance);
+        Vec3 half = Abs(halfExtents);
+        half = {Extent(half.x), Extent(half.y), Extent(half.z)};
+        btBoxShape box(ToBt(half));
+        box.setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
+        if (observer)
+            observer->OnQuery({.kind = PhysicsQuery::Kind::Box,
+                               .hitTriggers = HitTriggers(triggers),
+                               .mask = mask,
+                               .from = center,
+                               .to = center + d * length,
+                               .orientation = orientation.Normalized(),
+                               .halfExtents = half,
+                               .margin = box.getMargin()});
+        ClosestConvex cb(mask, HitTriggers(triggers));
+        world.convexSweepTest(&box, ToBt(center, orientation.Normalized()),
+                              ToBt(center + d * length, orientation.Normalized()), cb);
+        if (!cb.best) return false;
+        out = MakeHit(*cb.best, FromBt(cb.point), FromBt(cb.normal), cb.m_closestHitFraction * length);
+        return true;
+    }
+
+    std::vector<RayHit> SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerBits mask,
+                                      QueryTriggers triggers) {
+        Flush();
+        mask.Clear(2);
+        bool hitTriggers = HitTriggers(triggers);
+        Vec3 d = direction.Normalized();
+        std::vector<RayHit> out;
+        if (!Finite(origin) || !std::isfinite(radius)) return out;
+        if (!Finite(d)) d = Vec3{};
+        if (observer) {
+            const bool sweeps = d.SqrLength() > 0 && maxDistance > 0;
+            observer->OnQuery({.kind = PhysicsQuery::Kind::SphereAll,
+                               .hitTriggers = hitTriggers,
+                               .mask = mask,
+                               .from = origin,
+                               .to = sweeps ? origin + d * CastLength(origin, maxDistance) : origin,
+                               .radius = Extent(radius, 1e-4f)});
+        }
+        for (auto& [slot, point] : SphereOverlaps(origin, radius, mask, hitTriggers))
+            out.push_back(MakeHit(*slot, FromBt(point), d.SqrLength() > 0 ? -d : Vec3::Up(), 0));
+        if (d.SqrLength() == 0 || !(maxDistance > 0)) return out;
+        float length = CastLength(origin, maxDistance);
+        btSphereShape sphere(Extent(radius, 1e-4f));
+        AllConvex cb(mask, hitTriggers);
+        world.convexSweepTest(&sphere, ToBt(origin, Quat::Identity()), ToBt(origin + d * length, Quat::Identity()), cb);
+        std::vector<RayHit> swept;
+        for (size_t i = 0; i < cb.hits.size(); ++i) {
+            ColliderSlot* c = cb.hits[i].first;
+            if (std::any_of(out.begin(), out.end(), [c](const RayHit& h) { return h.collider == c->collider; }))
+                continue;
+            swept.push_back(MakeHit(*c, FromBt(cb.frames[i].first), FromBt(cb.frames[i].second),
+                                    cb.hits[i].second.m_hitFraction * length));
+        }
+        std::stable_sort(swept.begin(), swept.end(),
+                         [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+        out.insert(out.end(), swept.begin(), swept.end());
+        return out;
+    }
+
+    std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers) {
+        Flush();
+        mask.Clear(2);
+        std::vector<Collider*> out;
+        if (!Finite(center) || !std::isfinite(radius)) return out;
+        if (observer)
+            observer->OnQuery({.kind = PhysicsQuery::Kind::OverlapSphere,
+                               .hitTriggers = HitTriggers(triggers),
+                               .mask = mask,
+                               .from = center,
+                               .to = center,
+                               .radius = Extent(radius, 1e-4f)});
+        for (auto& [slot, point] : SphereOverlaps(center, radius, mask, HitTriggers(triggers)))
+            out.push_back(slot->collider);
+        return out;
+    }
 };
 
 // --- PhysicsWorld -----------------------------------------------------------------------------
@@ -992,201 +1185,30 @@ Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->world.getGravity()); }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, RayHit& out,
                            QueryTriggers triggers) {
-    Impl& w = *impl_;
-    w.Flush();
-    Vec3 d = direction.Normalized();
-    if (!Finite(origin) || !Finite(d) || d.SqrLength() == 0 || !(maxDistance > 0)) return false;
-    mask.Clear(2);
-    float length = w.CastLength(origin, maxDistance);
-    btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
-    if (w.observer)
-        w.observer->OnQuery({.kind = PhysicsQuery::Kind::Ray,
-                             .hitTriggers = w.HitTriggers(triggers),
-                             .mask = mask,
-                             .from = origin,
-                             .to = origin + d * length});
-    Impl::ClosestRay cb(mask, w.HitTriggers(triggers), from, to);
-    w.world.rayTest(from, to, cb);
-    if (!cb.best) return false;
-    float distance = cb.m_closestHitFraction * length;
-    out = Impl::MakeHit(*cb.best, origin + d * distance, FromBt(cb.normal), distance);
-    return true;
+    return impl_->Raycast(origin, direction, maxDistance, mask, out, triggers);
 }
 
 bool PhysicsWorld::BoxCast(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat orientation, float maxDistance,
                            LayerBits mask, RayHit& out, QueryTriggers triggers) {
-    Impl& w = *impl_;
-    w.Flush();
-    Vec3 d = direction.Normalized();
-    if (!Finite(center) || !Finite(d) || !Finite(orientation) || d.SqrLength() == 0 || !(maxDistance > 0)) return false;
-    mask.Clear(2);
-    float length = w.CastLength(center, maxDistance);
-    Vec3 half = Abs(halfExtents);
-    half = {Extent(half.x), Extent(half.y), Extent(half.z)};
-    btBoxShape box(ToBt(half));
-    box.setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
-    if (w.observer)
-        w.observer->OnQuery({.kind = PhysicsQuery::Kind::Box,
-                             .hitTriggers = w.HitTriggers(triggers),
-                             .mask = mask,
-                             .from = center,
-                             .to = center + d * length,
-                             .orientation = orientation.Normalized(),
-                             .halfExtents = half,
-                             .margin = box.getMargin()});
-    Impl::ClosestConvex cb(mask, w.HitTriggers(triggers));
-    w.world.convexSweepTest(&box, ToBt(center, orientation.Normalized()),
-                            ToBt(center + d * length, orientation.Normalized()), cb);
-    if (!cb.best) return false;
-    out = Impl::MakeHit(*cb.best, FromBt(cb.point), FromBt(cb.normal), cb.m_closestHitFraction * length);
-    return true;
+    return impl_->BoxCast(center, halfExtents, direction, orientation, maxDistance, mask, out, triggers);
 }
 
 std::vector<RayHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
                                                 LayerBits mask, QueryTriggers triggers) {
-    Impl& w = *impl_;
-    w.Flush();
-    mask.Clear(2);
-    bool hitTriggers = w.HitTriggers(triggers);
-    Vec3 d = direction.Normalized();
-    std::vector<RayHit> out;
-    if (!Finite(origin) || !std::isfinite(radius)) return out;
-    if (!Finite(d)) d = Vec3{};
-    if (w.observer) {
-        const bool sweeps = d.SqrLength() > 0 && maxDistance > 0;
-        w.observer->OnQuery({.kind = PhysicsQuery::Kind::SphereAll,
-                             .hitTriggers = hitTriggers,
-                             .mask = mask,
-                             .from = origin,
-                             .to = sweeps ? origin + d * w.CastLength(origin, maxDistance) : origin,
-                             .radius = Extent(radius, 1e-4f)});
-    }
-    for (auto& [slot, point] : w.SphereOverlaps(origin, radius, mask, hitTriggers))
-        out.push_back(Impl::MakeHit(*slot, FromBt(point), d.SqrLength() > 0 ? -d : Vec3::Up(), 0));
-    if (d.SqrLength() == 0 || !(maxDistance > 0)) return out;
-    float length = w.CastLength(origin, maxDistance);
-    btSphereShape sphere(Extent(radius, 1e-4f));
-    Impl::AllConvex cb(mask, hitTriggers);
-    w.world.convexSweepTest(&sphere, ToBt(origin, Quat::Identity()), ToBt(origin + d * length, Quat::Identity()), cb);
-    std::vector<RayHit> swept;
-    for (size_t i = 0; i < cb.hits.size(); ++i) {
-        ColliderSlot* c = cb.hits[i].first;
-        if (std::any_of(out.begin(), out.end(), [c](const RayHit& h) { return h.collider == c->collider; })) continue;
-        swept.push_back(Impl::MakeHit(*c, FromBt(cb.frames[i].first), FromBt(cb.frames[i].second),
-                                      cb.hits[i].second.m_hitFraction * length));
-    }
-    std::stable_sort(swept.begin(), swept.end(),
-                     [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
-    out.insert(out.end(), swept.begin(), swept.end());
-    return out;
+    return impl_->SphereCastAll(origin, radius, direction, maxDistance, mask, triggers);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers) {
-    Impl& w = *impl_;
-    w.Flush();
-    mask.Clear(2);
-    std::vector<Collider*> out;
-    if (!Finite(center) || !std::isfinite(radius)) return out;
-    if (w.observer)
-        w.observer->OnQuery({.kind = PhysicsQuery::Kind::OverlapSphere,
-                             .hitTriggers = w.HitTriggers(triggers),
-                             .mask = mask,
-                             .from = center,
-                             .to = center,
-                             .radius = Extent(radius, 1e-4f)});
-    for (auto& [slot, point] : w.SphereOverlaps(center, radius, mask, w.HitTriggers(triggers)))
-        out.push_back(slot->collider);
-    return out;
+    return impl_->OverlapSphere(center, radius, mask, triggers);
 }
 
-void PhysicsWorld::Add(Collider& c) {
-    if (c.slot_) return;
-    auto slot = std::make_unique<ColliderSlot>();
-    slot->collider = &c;
-    slot->id = impl_->nextId++;
-    // A trigger's room, now: a level's first step (which builds what joined) may come many
-    // frames after its load.
-    if (c.isTrigger) slot->candidates.reserve(TriggerRoom(c.AttachedRigidBody() != nullptr));
-    c.slot_ = slot.get();
-    c.world_ = this;
-    impl_->colliders.push_back(std::move(slot));
-    impl_->dirty = true;
-}
-
-void PhysicsWorld::Remove(Collider& c) {
-    Impl& w = *impl_;
-    if (!c.slot_) return;
-    ColliderSlot* slot = c.slot_;
-    w.Teardown(*slot);
-    w.ForgetPairsOf(slot->id);
-    auto it = std::find_if(w.colliders.begin(), w.colliders.end(), [slot](auto& p) { return p.get() == slot; });
-    // The body's compound keeps the old shape (in the graveyard) until the rebuild at the next
-    // flush, which comes before any step or query.
-    if (slot->body) std::erase(slot->body->solids, slot);
-    std::unique_ptr<ColliderSlot> owned = std::move(*it);
-    w.colliders.erase(it);
-    c.slot_ = nullptr;
-    c.world_ = nullptr;
-    w.dirty = true;
-}
-
-void PhysicsWorld::Add(RigidBody& b) {
-    if (b.slot_) return;
-    auto slot = std::make_unique<BodySlot>();
-    slot->body = &b;
-    slot->id = impl_->nextId++;
-    // Room for the car with a full trunk: seating a passenger refills the list of its solids.
-    slot->solids.reserve(16);
-    b.slot_ = slot.get();
-    b.world_ = this;
-    impl_->bodies.push_back(std::move(slot));
-    impl_->dirty = impl_->ownersChanged = true;
-}
-
-void PhysicsWorld::Remove(RigidBody& b) {
-    Impl& w = *impl_;
-    if (!b.slot_) return;
-    BodySlot* slot = b.slot_;
-    if (slot->inWorld) {
-        w.WakeTouching(slot->rb.get());
-        w.world.removeRigidBody(slot->rb.get());
-    }
-    slot->inWorld = false;
-    for (auto& c : w.colliders)
-        if (c->body == slot) {
-            w.Teardown(*c);
-            c->body = nullptr;
-        }
-    slot->solids.clear();
-    if (slot->compound) w.compoundGraveyard.push_back(std::move(slot->compound));
-    auto it = std::find_if(w.bodies.begin(), w.bodies.end(), [slot](auto& p) { return p.get() == slot; });
-    std::unique_ptr<BodySlot> owned = std::move(*it);
-    w.bodies.erase(it);
-    b.slot_ = nullptr;
-    b.world_ = nullptr;
-    w.dirty = w.ownersChanged = true;
-}
-
-void PhysicsWorld::MarkChanged(Collider& c) {
-    if (!c.slot_) return;
-    c.slot_->dirty = true;
-    impl_->dirty = true;
-}
-
-void PhysicsWorld::MarkChanged(RigidBody& b) {
-    if (!b.slot_) return;
-    b.slot_->rebuild = true;
-    for (auto& c : impl_->colliders)
-        if (c->body == b.slot_) c->dirty = true;
-    impl_->dirty = true;
-}
-
-RigidBody* PhysicsWorld::OwnerOf(const Collider& c) {
-    if (c.slot_ && c.slot_->built) return c.slot_->body ? c.slot_->body->body : nullptr;
-    impl_->owners.NewPass();
-    BodySlot* b = impl_->FindOwner(c);
-    return b ? b->body : nullptr;
-}
+void PhysicsWorld::Add(Collider& c) { impl_->Add(c, *this); }
+void PhysicsWorld::Remove(Collider& c) { impl_->Remove(c); }
+void PhysicsWorld::Add(RigidBody& b) { impl_->Add(b, *this); }
+void PhysicsWorld::Remove(RigidBody& b) { impl_->Remove(b); }
+void PhysicsWorld::MarkChanged(Collider& c) { impl_->MarkChanged(c); }
+void PhysicsWorld::MarkChanged(RigidBody& b) { impl_->MarkChanged(b); }
+RigidBody* PhysicsWorld::OwnerOf(const Collider& c) { return impl_->OwnerOf(c); }
 
 void PhysicsWorld::SetObserver(PhysicsObserver* observer) { impl_->observer = observer; }
 
