@@ -9,7 +9,7 @@
 
 // The range decisions of the runner, the shooter and the boss: one question, keyed on a radius
 // of the character's record. Each character's decision is a name for one instance (registered in
-// enemy_ai_registry.cpp).
+// character_ai_registry.cpp).
 namespace Quillway::Character::PluggableAI {
 
 // True when the straight-line distance from the controller's Eyes to its TargetCar is at most
