@@ -1,10 +1,13 @@
 #pragma once
+#include "character/character_state.h"
 #include "character/i_boss_giant_state_controller.h"
 #include "platform/content/reflect.h"
-#include "pluggable_ai/boss_giant_state.h"
 #include "pluggable_ai/character_state_controller.h"
 
 namespace Quillway::Character::PluggableAI {
+
+class BossGiantStateController;
+using BossGiantState = CharacterState<BossGiantStateController>;
 
 // The boss giant's machine (its states are BossGiantState assets). Its actions and decisions see
 // the record, the animation and the boss's own transform, besides the authored Eyes and the

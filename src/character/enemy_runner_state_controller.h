@@ -1,10 +1,13 @@
 #pragma once
+#include "character/character_state.h"
 #include "character/i_enemy_runner_state_controller.h"
 #include "platform/content/reflect.h"
 #include "pluggable_ai/character_state_controller.h"
-#include "pluggable_ai/runner_state.h"
 
 namespace Quillway::Character::PluggableAI {
+
+class EnemyRunnerStateController;
+using RunnerState = CharacterState<EnemyRunnerStateController>;
 
 // The machine of the runner (its states are RunnerState assets). Its actions and decisions see
 // the record, the animation and the character's own transform, besides the

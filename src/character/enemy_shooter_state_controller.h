@@ -1,10 +1,13 @@
 #pragma once
+#include "character/character_state.h"
 #include "character/i_enemy_shooter_state_controller.h"
 #include "platform/content/reflect.h"
 #include "pluggable_ai/character_state_controller.h"
-#include "pluggable_ai/shooter_state.h"
 
 namespace Quillway::Character::PluggableAI {
+
+class EnemyShooterStateController;
+using ShooterState = CharacterState<EnemyShooterStateController>;
 
 // The machine of the shooter (its states are ShooterState assets). Its actions and decisions see
 // the record, the animation, the shooting system and the character's own transform, besides the
