@@ -13,21 +13,23 @@ namespace {
 
 const std::string kAITypePrefix = "Quillway.Character.PluggableAI.";
 
-// A character's state type, under "PluggableAI/State/" in the catalogue.
-template <class State>
-bool RegisterMachine(const char* state) {
+// A character's controller, and its state type under "PluggableAI/State/" in the catalogue.
+template <class Controller, class State>
+bool RegisterMachine(const char* controller, const char* state) {
+    Platform::RegisterBehaviourType<Controller>((kAITypePrefix + controller).c_str());
     const std::string type = kAITypePrefix + state;
     Platform::RegisterAssetType<State>(type.c_str());
     Platform::TypeRegistry::Get().AddEntry({std::string("PluggableAI/State/") + state, state, type});
     return true;
 }
 
-#define QW_MACHINE(State) [[maybe_unused]] const bool QW_CONCAT(registered, State) = RegisterMachine<State>(#State)
+#define QW_MACHINE(Controller, State) \
+    [[maybe_unused]] const bool QW_CONCAT(registered, State) = RegisterMachine<Controller, State>(#Controller, #State)
 
-QW_MACHINE(AllyState);
-QW_MACHINE(RunnerState);
-QW_MACHINE(ShooterState);
-QW_MACHINE(BossGiantState);
+QW_MACHINE(AllyStateController, AllyState);
+QW_MACHINE(EnemyRunnerStateController, RunnerState);
+QW_MACHINE(EnemyShooterStateController, ShooterState);
+QW_MACHINE(BossGiantStateController, BossGiantState);
 
 #undef QW_MACHINE
 

@@ -1,8 +1,6 @@
 #pragma once
 #include "character/align_family.h"
-#include "character/boss_giant_state_controller.h"
-#include "character/enemy_runner_state_controller.h"
-#include "character/enemy_shooter_state_controller.h"
+#include "character/enemy_state_controller.h"
 #include "character/i_shooter_animation_system.h"
 #include "character/shooting_system.h"
 #include "platform/core/time.h"

@@ -1,7 +1,5 @@
 #pragma once
-#include "character/boss_giant_state_controller.h"
-#include "character/enemy_runner_state_controller.h"
-#include "character/enemy_shooter_state_controller.h"
+#include "character/enemy_state_controller.h"
 #include "model/character/boss_config_data.h"
 #include "model/character/runner_config_data.h"
 #include "model/character/shooter_config_data.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "character/boss_giant_presenter.h"
-#include "character/boss_giant_state_controller.h"
 #include "character/enemy_runner_presenter.h"
+#include "character/enemy_state_controller.h"
 #include "character/runner_shooter_boss_fixture.h"
 #include "combat/bat.h"
 #include "level/boss_barrier_close_point.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "character/enemy_runner_presenter.h"
-#include "character/enemy_runner_state_controller.h"
+#include "character/enemy_state_controller.h"
 #include "character/runner_shooter_boss_fixture.h"
 #include "combat/i_damageable.h"
 #include "platform/animation/animator.h"

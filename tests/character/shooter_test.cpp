@@ -3,7 +3,7 @@
 #include <string>
 
 #include "character/enemy_shooter_presenter.h"
-#include "character/enemy_shooter_state_controller.h"
+#include "character/enemy_state_controller.h"
 #include "character/runner_shooter_boss_fixture.h"
 #include "character/shooting_system.h"
 #include "combat/bullet.h"
