@@ -99,7 +99,8 @@ using BossGiantStateController = EnemyStateController<BossGiantAI>;
 using RunnerState = CharacterState<EnemyRunnerStateController>;
 using ShooterState = CharacterState<EnemyShooterStateController>;
 using BossGiantState = CharacterState<BossGiantStateController>;
-// What their presenters hold: the machine itself, its only implementation.
+// The presenters' names for their machine: with one implementation each, the interface is the
+// controller itself.
 using IEnemyRunnerStateController = EnemyRunnerStateController;
 using IEnemyShooterStateController = EnemyShooterStateController;
 using IBossGiantStateController = BossGiantStateController;
