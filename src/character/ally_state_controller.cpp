@@ -4,8 +4,6 @@
 
 namespace Quillway::Character::PluggableAI {
 
-QW_REGISTER_BEHAVIOUR(AllyStateController, "Quillway.Character.PluggableAI.AllyStateController");
-
 void AllyStateController::Init(const Model::Character::AllyConfigData& data, IShooterAnimationSystem* animationSystem,
                                Platform::Transform* targetCar, Input::IImprovedTouchpad* touchpad,
                                ShootingSystem* shootingSystem, Platform::Transform* camera, Platform::Transform* boss) {

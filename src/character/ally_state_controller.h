@@ -1,10 +1,13 @@
 #pragma once
+#include "character/character_state.h"
 #include "character/i_ally_state_controller.h"
 #include "platform/content/reflect.h"
-#include "pluggable_ai/ally_state.h"
 #include "pluggable_ai/character_state_controller.h"
 
 namespace Quillway::Character::PluggableAI {
+
+class AllyStateController;
+using AllyState = CharacterState<AllyStateController>;
 
 // The ally's state machine: its properties are everything the ally's actions and decisions see.
 class AllyStateController : public CharacterStateController<AllyStateController>, public IAllyStateController {

@@ -1,6 +1,6 @@
 #pragma once
 #include "character/contact_enemy_presenter.h"
-#include "character/i_boss_giant_state_controller.h"
+#include "character/enemy_state_controller.h"
 #include "platform/content/reflect.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
@@ -19,7 +19,7 @@ class Bat;
 // child object with a body of its own) kills what it touches. When it dies it leaves a decal and
 // an effect like every character, then raises Died (once, as every character does).
 class BossGiantPresenter
-    : public ContactEnemyPresenter<PluggableAI::IBossGiantStateController, Model::Character::BossConfigData> {
+    : public ContactEnemyPresenter<PluggableAI::BossGiantStateController, Model::Character::BossConfigData> {
 public:
     // `carTarget` is the car's own transform.
     void Init(const Model::Character::BossConfigData& data, Platform::Transform* carTarget);

@@ -13,7 +13,7 @@
 namespace Quillway::Character {
 
 // The steps the runner's and the boss's presenters share: both find their animator and their
-// machine (`Controller`, the character's controller interface) on wake, set up health, animation,
+// machine (`Controller`, the character's state controller) on wake, set up health, animation,
 // machine, body damage and friendly layers from their record (`Data`) on Init, and hurt each
 // unfriendly damageable they touch once in their life. A concrete Init calls InitShared, adds
 // its own weapons and calls OnEnable last (see CharacterPresenter).

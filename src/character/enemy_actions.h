@@ -1,8 +1,6 @@
 #pragma once
 #include "character/align_family.h"
-#include "character/boss_giant_state_controller.h"
-#include "character/enemy_runner_state_controller.h"
-#include "character/enemy_shooter_state_controller.h"
+#include "character/enemy_state_controller.h"
 #include "character/i_shooter_animation_system.h"
 #include "character/shooting_system.h"
 #include "platform/core/time.h"
@@ -13,7 +11,7 @@
 // The actions of the runner, the shooter and the boss. They differ only in the controller they
 // act on (`C`, whose Data() is its character's record) and the animation they start, so each idea
 // is written once as a template and each character's action is a name for one instance; those
-// names are the types content refers to (registered in enemy_ai_registry.cpp). Until the
+// names are the types content refers to (registered in character_ai_registry.cpp). Until the
 // controller's Init (no record, no car) they do nothing.
 namespace Quillway::Character::PluggableAI {
 

@@ -1,7 +1,5 @@
 #pragma once
-#include "character/boss_giant_state_controller.h"
-#include "character/enemy_runner_state_controller.h"
-#include "character/enemy_shooter_state_controller.h"
+#include "character/enemy_state_controller.h"
 #include "model/character/boss_config_data.h"
 #include "model/character/runner_config_data.h"
 #include "model/character/shooter_config_data.h"
@@ -9,7 +7,7 @@
 
 // The range decisions of the runner, the shooter and the boss: one question, keyed on a radius
 // of the character's record. Each character's decision is a name for one instance (registered in
-// enemy_ai_registry.cpp).
+// character_ai_registry.cpp).
 namespace Quillway::Character::PluggableAI {
 
 // True when the straight-line distance from the controller's Eyes to its TargetCar is at most

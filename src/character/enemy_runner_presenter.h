@@ -1,6 +1,6 @@
 #pragma once
 #include "character/contact_enemy_presenter.h"
-#include "character/i_enemy_runner_state_controller.h"
+#include "character/enemy_state_controller.h"
 #include "platform/content/reflect.h"
 
 namespace Quillway::Model::Character {
@@ -14,7 +14,7 @@ namespace Quillway::Character {
 // in the runner's life, by the record's damage: ramming the car again and again hurts it once.
 // It dies like every character (decal, death effect, removal).
 class EnemyRunnerPresenter
-    : public ContactEnemyPresenter<PluggableAI::IEnemyRunnerStateController, Model::Character::RunnerConfigData> {
+    : public ContactEnemyPresenter<PluggableAI::EnemyRunnerStateController, Model::Character::RunnerConfigData> {
 public:
     // `carTarget` is the car's own transform. The level pauses the AI right after.
     void Init(const Model::Character::RunnerConfigData& data, Platform::Transform* carTarget);

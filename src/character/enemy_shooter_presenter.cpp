@@ -1,6 +1,5 @@
 #include "character/enemy_shooter_presenter.h"
 
-#include "character/i_enemy_shooter_state_controller.h"
 #include "character/shooter_animation_system.h"
 #include "character/shooting_system.h"
 #include "combat/gun.h"
@@ -19,7 +18,7 @@ EnemyShooterPresenter::~EnemyShooterPresenter() = default;
 void EnemyShooterPresenter::Awake() {
     CharacterPresenter::Awake();
     _animator = GetComponent<Platform::Animator>();
-    _stateController = GetComponent<PluggableAI::IEnemyShooterStateController>();
+    _stateController = GetComponent<PluggableAI::EnemyShooterStateController>();
 }
 
 void EnemyShooterPresenter::Init(const Model::Character::ShooterConfigData& data, Platform::Transform* carTarget) {

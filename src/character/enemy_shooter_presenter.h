@@ -2,14 +2,12 @@
 #include <memory>
 
 #include "character/character_presenter.h"
+#include "character/enemy_state_controller.h"
 #include "platform/content/reflect.h"
 #include "platform/core/ref.h"
 
 namespace Quillway::Model::Character {
 class ShooterConfigData;
-}
-namespace Quillway::Character::PluggableAI {
-class IEnemyShooterStateController;
 }
 
 namespace Quillway::Character {
@@ -44,7 +42,7 @@ protected:
 private:
     std::unique_ptr<ShootingSystem> _shootingSystem;
     std::unique_ptr<ShooterAnimationSystem> _animationSystem;  // the base's field stays empty
-    Platform::Ref<PluggableAI::IEnemyShooterStateController> _stateController;
+    Platform::Ref<PluggableAI::EnemyShooterStateController> _stateController;
 };
 
 }  // namespace Quillway::Character

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "car/car_presenter.h"
+#include "character/ally_presenter.h"
 #include "character/boss_giant_presenter.h"
-#include "character/enemy_runner_presenter.h"
-#include "character/enemy_shooter_presenter.h"
+#include "character/character_presenter.h"
 #include "flow/coin_wallet.h"
 #include "flow/level_manager.h"
 #include "input/improved_touchpad.h"
@@ -76,11 +76,11 @@ void LevelFeedback::Awake() {
     _car->LastPointReached.Subscribe(this, &LevelFeedback::OnCarLastPointReached);
     _boss->Died.Subscribe(this, &LevelFeedback::OnBossDied);
     // The presenter's death, once per enemy: its health counter raises again at every later blow.
-    auto onKill = [this] { OnEnemyKilled(); };
-    scene.ForEach<Character::EnemyRunnerPresenter>(
-        false, [&](Character::EnemyRunnerPresenter* r) { r->Died.Subscribe(this, 0, onKill); });
-    scene.ForEach<Character::EnemyShooterPresenter>(
-        false, [&](Character::EnemyShooterPresenter* s) { s->Died.Subscribe(this, 0, onKill); });
+    // An ally's death is no kill, and the boss's is counted by its own handler above.
+    scene.ForEach<Character::CharacterPresenter>(false, [this](Character::CharacterPresenter* c) {
+        if (c == _boss.Get() || dynamic_cast<Character::AllyPresenter*>(c)) return;
+        c->Died.Subscribe(this, 0, [this] { OnEnemyKilled(); });
+    });
     if (_strokeMessage) _strokeMessage->Object().SetActive(false);
     if (_bossHealthRegion) _bossHealthRegion->SetActive(false);
 }

@@ -33,7 +33,7 @@ public:
     void TransitionToState(State<T>* nextState) {
         if (nextState == remainState) return;
         if (currentState) currentState->OnExit(Controller());
-        lastTransition_ = {currentState, Platform::Time::GameTime()};
+        _lastTransition = {currentState, Platform::Time::GameTime()};
         currentState = nextState;
         if (nextState) nextState->OnBegin(Controller());
     }
@@ -45,10 +45,10 @@ public:
     // The current state and the last transition, for the inspector.
     std::string StateSummary() const override {
         std::string out = "state " + (currentState ? currentState->AssetName() : std::string("(none)"));
-        if (lastTransition_.at < 0) return out + ", no transition yet";
+        if (_lastTransition.at < 0) return out + ", no transition yet";
         char at[32];
-        std::snprintf(at, sizeof at, "%.2f", lastTransition_.at);
-        return out + ", entered from " + (lastTransition_.from ? lastTransition_.from->AssetName() : "(none)") +
+        std::snprintf(at, sizeof at, "%.2f", _lastTransition.at);
+        return out + ", entered from " + (_lastTransition.from ? _lastTransition.from->AssetName() : "(none)") +
                " at " + at + " s";
     }
 
@@ -73,7 +73,7 @@ private:
         double at = -1;  // game seconds
     };
     T& Controller() { return static_cast<T&>(*this); }
-    Transition lastTransition_;
+    Transition _lastTransition;
 };
 
 }  // namespace Quillway::PluggableAI

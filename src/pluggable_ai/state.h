@@ -11,8 +11,8 @@ namespace Quillway::PluggableAI {
 
 // A state of a character's machine: the actions it runs every frame and the transitions it
 // checks after them. An asset shared by every controller in it at the same time; the controller
-// passes itself in. Concrete state types (one per controller type) add nothing but their
-// catalogue entry. The controller type may be incomplete where a state type is declared.
+// passes itself in. Concrete state types (one per controller type) add nothing; they exist to be
+// registered under a name. The controller type may be incomplete where a state type is declared.
 template <class T>
 class State : public Platform::Asset {
 public:

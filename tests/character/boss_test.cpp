@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "character/boss_giant_presenter.h"
-#include "character/boss_giant_state_controller.h"
 #include "character/enemy_runner_presenter.h"
+#include "character/enemy_state_controller.h"
 #include "character/runner_shooter_boss_fixture.h"
 #include "combat/bat.h"
 #include "level/boss_barrier_close_point.h"
@@ -14,30 +14,16 @@
 #include "platform/physics/box_collider.h"
 
 using namespace Quillway;
-using Character::BossGiantPresenter;
-using Character::PluggableAI::BossGiantStateController;
 using Platform::Ref;
 using Platform::SceneObject;
+using Testing::Boss;
 
 namespace {
 
-std::string StateOf(const BossGiantStateController& c) {
-    return c.CurrentState() ? c.CurrentState()->AssetName() : "none";
-}
-
-struct Boss {
-    SceneObject* object;
-    BossGiantPresenter* presenter;
-    BossGiantStateController* controller;
-};
-
 // The boss from the shipped template, set up and hidden as the level root does it.
 Boss SpawnBoss(Testing::EnemyArena& a, Vec3 position, float yaw, const Model::Character::BossConfigData& data) {
-    SceneObject& o = a.Spawn("templates/characters/boss_giant", position, yaw);
-    Boss b{&o, o.GetComponent<BossGiantPresenter>(), o.GetComponent<BossGiantStateController>()};
-    b.presenter->Init(data, &a.carTransform());
-    b.presenter->PauseAI();
-    o.SetActive(false);
+    Boss b = a.SpawnBoss(position, yaw, data);
+    b.object->SetActive(false);
     return b;
 }
 
@@ -64,8 +50,7 @@ TEST(BossGiant, WokenItTurnsRunsAndClubsTheStandingCarWhichIsDestroyed) {
     std::vector<std::string> seen;
     ASSERT_TRUE(a.StepUntil(
         [&] {
-            std::string s = StateOf(*b.controller);
-            if (seen.empty() || seen.back() != s) seen.push_back(s);
+            Testing::Track(seen, *b.controller);
             return a.carPresenter().Dead();
         },
         12))

@@ -235,37 +235,29 @@ TEST(EnemyMachines, EveryCopyOfATemplateRunsTheOneSharedSetOfStates) {
 // frame: one decal, one effect of its own, and the object gone at the end of the frame.
 TEST(EnemyDeath, OneDecalAndOneEffectHoweverManyBlowsLandInTheLastFrame) {
     struct Character {
-        const char* templatePath;
+        const char* name;
         const char* effect;
-        std::function<Quillway::Character::CharacterPresenter*(SceneObject&, Testing::EnemyArena&)> init;
+        std::function<Quillway::Character::CharacterPresenter*(Testing::EnemyArena&, Vec3, float)> spawn;
     };
     const Character characters[] = {
-        {"templates/characters/runner", "DeathBurst_runner",
-         [](SceneObject& o, Testing::EnemyArena& a) {
-             auto* p = o.GetComponent<Quillway::Character::EnemyRunnerPresenter>();
-             p->Init(a.characters.enemy.runner, &a.carTransform());
-             return p;
+        {"runner", "DeathBurst_runner",
+         [](Testing::EnemyArena& a, Vec3 p, float yaw) {
+             return a.SpawnRunner(p, yaw, a.characters.enemy.runner).presenter;
          }},
-        {"templates/characters/shooter", "DeathBurst_shooter",
-         [](SceneObject& o, Testing::EnemyArena& a) {
-             auto* p = o.GetComponent<Quillway::Character::EnemyShooterPresenter>();
-             p->Init(a.characters.enemy.shooter, &a.carBodyTarget());
-             return p;
+        {"shooter", "DeathBurst_shooter",
+         [](Testing::EnemyArena& a, Vec3 p, float yaw) {
+             return a.SpawnShooter(p, yaw, a.characters.enemy.shooter).presenter;
          }},
-        {"templates/characters/boss_giant", "DeathBurst_boss",
-         [](SceneObject& o, Testing::EnemyArena& a) {
-             auto* p = o.GetComponent<Quillway::Character::BossGiantPresenter>();
-             p->Init(a.characters.enemy.giantBoss, &a.carTransform());
-             return p;
+        {"boss giant", "DeathBurst_boss",
+         [](Testing::EnemyArena& a, Vec3 p, float yaw) {
+             return a.SpawnBoss(p, yaw, a.characters.enemy.giantBoss).presenter;
          }},
     };
     for (const Character& k : characters) {
-        SCOPED_TRACE(k.templatePath);
+        SCOPED_TRACE(k.name);
         Testing::EnemyArena a;
-        SceneObject& o = a.Spawn(k.templatePath, {5, 0.05f, 40}, 180);
-        auto* presenter = k.init(o, a);
-        presenter->PauseAI();
-        Platform::Ref<SceneObject> ref(&o);
+        auto* presenter = k.spawn(a, {5, 0.05f, 40}, 180);
+        Platform::Ref<SceneObject> ref(&presenter->Object());
         const int health = presenter->GetHealthSystem()->Health();
         ASSERT_GT(health, 0);
         presenter->TakeDamage(health);

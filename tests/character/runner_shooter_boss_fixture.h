@@ -6,6 +6,10 @@
 
 #include "car/car_presenter.h"
 #include "car/car_trunk_place_points.h"
+#include "character/boss_giant_presenter.h"
+#include "character/enemy_runner_presenter.h"
+#include "character/enemy_shooter_presenter.h"
+#include "character/enemy_state_controller.h"
 #include "model/car/car_config_data.h"
 #include "model/character/character_config_data.h"
 #include "model/require_config.h"
@@ -16,6 +20,32 @@
 #include "support/test_engine.h"
 
 namespace Quillway::Testing {
+
+// An enemy from its shipped template: its object, its presenter and its machine.
+template <class Presenter, class Controller>
+struct Enemy {
+    using PresenterType = Presenter;
+    using ControllerType = Controller;
+    Platform::SceneObject* object;
+    Presenter* presenter;
+    Controller* controller;
+};
+using Runner = Enemy<Character::EnemyRunnerPresenter, Character::PluggableAI::EnemyRunnerStateController>;
+using Shooter = Enemy<Character::EnemyShooterPresenter, Character::PluggableAI::EnemyShooterStateController>;
+using Boss = Enemy<Character::BossGiantPresenter, Character::PluggableAI::BossGiantStateController>;
+
+// The name of the state a machine runs, "none" without one.
+template <class Controller>
+std::string StateOf(const Controller& c) {
+    return c.CurrentState() ? c.CurrentState()->AssetName() : "none";
+}
+
+// Records the state a machine is in, once per change.
+template <class Controller>
+void Track(std::vector<std::string>& seen, const Controller& c) {
+    std::string s = StateOf(c);
+    if (seen.empty() || seen.back() != s) seen.push_back(s);
+}
 
 // A small level built in code around the shipped enemy templates: a grass floor whose top is at
 // y = 0 and a standing car (the real presenter, a kinematic box on the PlayerCar layer) with a
@@ -70,6 +100,18 @@ public:
         return *o;
     }
 
+    // An enemy set up as the level root does it, its AI paused: the runner and the boss aim at
+    // the car's own transform, the shooter at its body target point.
+    Runner SpawnRunner(Vec3 position, float yaw, const Model::Character::RunnerConfigData& data) {
+        return SpawnEnemy<Runner>("templates/characters/runner", position, yaw, data, carTransform());
+    }
+    Shooter SpawnShooter(Vec3 position, float yaw, const Model::Character::ShooterConfigData& data) {
+        return SpawnEnemy<Shooter>("templates/characters/shooter", position, yaw, data, carBodyTarget());
+    }
+    Boss SpawnBoss(Vec3 position, float yaw, const Model::Character::BossConfigData& data) {
+        return SpawnEnemy<Boss>("templates/characters/boss_giant", position, yaw, data, carTransform());
+    }
+
     int CountNamed(const std::string& name) const {
         int n = 0;
         for (auto& o : scene_->Objects())
@@ -97,6 +139,16 @@ public:
     int carDestroyed = 0;
 
 private:
+    template <class E, class Data>
+    E SpawnEnemy(const std::string& templatePath, Vec3 position, float yaw, const Data& data,
+                 Platform::Transform& target) {
+        Platform::SceneObject& o = Spawn(templatePath, position, yaw);
+        E e{&o, o.GetComponent<typename E::PresenterType>(), o.GetComponent<typename E::ControllerType>()};
+        e.presenter->Init(data, &target);
+        e.presenter->PauseAI();
+        return e;
+    }
+
     TestEngine t_;
     Platform::Scene* scene_;
     Platform::SceneObject* car_ = nullptr;

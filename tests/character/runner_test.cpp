@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "character/enemy_runner_presenter.h"
-#include "character/enemy_runner_state_controller.h"
+#include "character/enemy_state_controller.h"
 #include "character/runner_shooter_boss_fixture.h"
 #include "combat/i_damageable.h"
 #include "platform/animation/animator.h"
@@ -13,45 +13,17 @@
 #include "platform/physics/collision.h"
 
 using namespace Quillway;
-using Character::EnemyRunnerPresenter;
-using Character::PluggableAI::EnemyRunnerStateController;
 using Platform::Ref;
 using Platform::SceneObject;
-
-namespace {
-
-std::string StateOf(const EnemyRunnerStateController& c) {
-    return c.CurrentState() ? c.CurrentState()->AssetName() : "none";
-}
-
-// A runner from the shipped template, set up as the level root does it, AI released.
-struct Runner {
-    SceneObject* object;
-    EnemyRunnerPresenter* presenter;
-    EnemyRunnerStateController* controller;
-};
-
-Runner SpawnRunner(Testing::EnemyArena& a, Vec3 position, float yaw, const Model::Character::RunnerConfigData& data) {
-    SceneObject& o = a.Spawn("templates/characters/runner", position, yaw);
-    Runner r{&o, o.GetComponent<EnemyRunnerPresenter>(), o.GetComponent<EnemyRunnerStateController>()};
-    r.presenter->Init(data, &a.carTransform());
-    r.presenter->PauseAI();
-    return r;
-}
-
-// Records each state the machine is in at the end of a frame, once per change.
-void Track(std::vector<std::string>& seen, const EnemyRunnerStateController& c) {
-    std::string s = StateOf(c);
-    if (seen.empty() || seen.back() != s) seen.push_back(s);
-}
-
-}  // namespace
+using Testing::Runner;
+using Testing::StateOf;
+using Testing::Track;
 
 TEST(EnemyRunner, WaitsPausedThenTurnsRunsAndRamsTheCarOnceAndIsKnockedOnce) {
     Testing::EnemyArena a;
     auto data = a.characters.enemy.runner;
-    data.health = 10;                               // survives the car's knocks, so that it can ram again
-    Runner r = SpawnRunner(a, {6, 0, 8}, 0, data);  // facing away from the car, 10 away
+    data.health = 10;                              // survives the car's knocks, so that it can ram again
+    Runner r = a.SpawnRunner({6, 0, 8}, 0, data);  // facing away from the car, 10 away
 
     a.Frames(30);  // paused: it neither moves nor turns
     EXPECT_EQ(r.object->GetTransform().Position(), Vec3(6, 0, 8));
@@ -91,7 +63,7 @@ TEST(EnemyRunner, RunsOnlyWithinRunRangeAndStopsWhenTheCarLeavesIt) {
     Testing::EnemyArena a;
     auto data = a.characters.enemy.runner;  // sight 25, run 15
     a.carTransform().SetPosition({0, 0, -20});
-    Runner r = SpawnRunner(a, {0, 0, 0}, 90, data);
+    Runner r = a.SpawnRunner({0, 0, 0}, 90, data);
     r.presenter->UnpauseAI();
     a.Frames(60);
     EXPECT_EQ(StateOf(*r.controller), "RunnerAlign");
@@ -116,7 +88,7 @@ TEST(EnemyRunner, RunsOnlyWithinRunRangeAndStopsWhenTheCarLeavesIt) {
 TEST(EnemyRunner, HeightFollowsTheCarOrigin) {
     Testing::EnemyArena a;
     a.carTransform().SetPosition({0, 2, -10});
-    Runner r = SpawnRunner(a, {0, 0, 0}, 180, a.characters.enemy.runner);
+    Runner r = a.SpawnRunner({0, 0, 0}, 180, a.characters.enemy.runner);
     r.presenter->UnpauseAI();
     a.Frames(60);
     float y = r.object->GetTransform().Position().y;
@@ -132,7 +104,7 @@ TEST(EnemyRunner, ContactHurtsOnlyUnfriendlyDamageablesAndWastesNothingOnOthers)
         void Kill() override {}
     };
     Testing::EnemyArena a;
-    Runner r = SpawnRunner(a, {10, 0, 10}, 0, a.characters.enemy.runner);
+    Runner r = a.SpawnRunner({10, 0, 10}, 0, a.characters.enemy.runner);
     auto body = [&](const std::string& name, int layer, bool damageable) -> std::pair<SceneObject*, Target*> {
         SceneObject& o = a.scene().CreateObject(name);
         o.SetLayer(layer);
@@ -164,14 +136,14 @@ TEST(EnemyRunner, ContactHurtsOnlyUnfriendlyDamageablesAndWastesNothingOnOthers)
 TEST(EnemyRunner, DiesAtTheCarWithADecalAndAnEffectAndUtilizeLeavesNeither) {
     Testing::EnemyArena a;
     a.carTransform().SetPosition({0, 0.05f, 0});  // the runner ends at the car's height, just above the ground
-    Runner r = SpawnRunner(a, {0, 0.05f, 5}, 180, a.characters.enemy.runner);  // health 1
+    Runner r = a.SpawnRunner({0, 0.05f, 5}, 180, a.characters.enemy.runner);  // health 1
     Ref<SceneObject> ref(r.object);
     r.presenter->UnpauseAI();
     ASSERT_TRUE(a.StepUntil([&] { return !ref; }, 6));
     EXPECT_EQ(a.CountNamed("Decal"), 1);
     EXPECT_EQ(a.CountNamed("DeathBurst_runner"), 1);
 
-    Runner quiet = SpawnRunner(a, {20, 0, 20}, 0, a.characters.enemy.runner);
+    Runner quiet = a.SpawnRunner({20, 0, 20}, 0, a.characters.enemy.runner);
     Ref<SceneObject> quietRef(quiet.object);
     quiet.presenter->Utilize();
     quiet.presenter->Kill();  // too late to die: it is on its way out

@@ -3,45 +3,21 @@
 #include <string>
 
 #include "character/enemy_shooter_presenter.h"
-#include "character/enemy_shooter_state_controller.h"
+#include "character/enemy_state_controller.h"
 #include "character/runner_shooter_boss_fixture.h"
 #include "character/shooting_system.h"
 #include "combat/bullet.h"
 
 using namespace Quillway;
-using Character::EnemyShooterPresenter;
-using Character::PluggableAI::EnemyShooterStateController;
 using Platform::SceneObject;
-
-namespace {
-
-std::string StateOf(const EnemyShooterStateController& c) {
-    return c.CurrentState() ? c.CurrentState()->AssetName() : "none";
-}
-
-struct Shooter {
-    SceneObject* object;
-    EnemyShooterPresenter* presenter;
-    EnemyShooterStateController* controller;
-};
-
-// A shooter from the shipped template, aimed at the car's body target point as the level does it.
-Shooter SpawnShooter(Testing::EnemyArena& a, Vec3 position, float yaw,
-                     const Model::Character::ShooterConfigData& data) {
-    SceneObject& o = a.Spawn("templates/characters/shooter", position, yaw);
-    Shooter s{&o, o.GetComponent<EnemyShooterPresenter>(), o.GetComponent<EnemyShooterStateController>()};
-    s.presenter->Init(data, &a.carBodyTarget());
-    s.presenter->PauseAI();
-    return s;
-}
-
-}  // namespace
+using Testing::Shooter;
+using Testing::StateOf;
 
 TEST(EnemyShooter, FiresOnlyWhileTheCarIsInShootRangeAndItsBulletsHurtTheCar) {
     Testing::EnemyArena a;
     auto data = a.characters.enemy.shooter;  // sight 25, shoot 12, one shot each 1.5 to 2.5 s
     a.carTransform().SetPosition({0, 0.05f, 0});
-    Shooter s = SpawnShooter(a, {3, 0.05f, 18}, 90, data);  // 18 away, looking aside
+    Shooter s = a.SpawnShooter({3, 0.05f, 18}, 90, data);  // 18 away, looking aside
     s.presenter->UnpauseAI();
 
     a.Frames(4 * 60);  // in sight only: it turns to the car and holds its fire
@@ -76,8 +52,8 @@ TEST(EnemyShooter, BulletsPassOtherEnemiesAndShootersDrawTheirOwnIntervals) {
     Testing::EnemyArena a;
     auto data = a.characters.enemy.shooter;
     data.randomFireRate = {0.5f, 3.0f};
-    Shooter first = SpawnShooter(a, {10, 0.05f, 10}, 0, data);
-    Shooter second = SpawnShooter(a, {-10, 0.05f, 10}, 0, data);
+    Shooter first = a.SpawnShooter({10, 0.05f, 10}, 0, data);
+    Shooter second = a.SpawnShooter({-10, 0.05f, 10}, 0, data);
     float f1 = first.presenter->GetShootingSystem()->FireRate();
     float f2 = second.presenter->GetShootingSystem()->FireRate();
     EXPECT_GE(f1, 0.5f);
@@ -99,7 +75,7 @@ TEST(EnemyShooter, PausingTheAiDoesNotStopAShooterAllowedToShoot) {
     auto data = a.characters.enemy.shooter;
     data.randomFireRate = {0.2f, 0.2f};
     a.carTransform().SetPosition({0, 0.05f, 0});
-    Shooter s = SpawnShooter(a, {0, 0.05f, 8}, 180, data);
+    Shooter s = a.SpawnShooter({0, 0.05f, 8}, 180, data);
     s.presenter->UnpauseAI();
     a.Frames(3);
     ASSERT_EQ(StateOf(*s.controller), "ShooterShoot");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "car/car_presenter.h"
+#include "character/ally_presenter.h"
 #include "character/boss_giant_presenter.h"
 #include "character/enemy_runner_presenter.h"
 #include "character/enemy_shooter_presenter.h"
@@ -198,4 +199,30 @@ TEST_F(Level1, MultiKillsArePraisedSmallAtTwoAndBigAtFour) {
     enemies[4]->Kill();
     t.Frame();
     EXPECT_FALSE(shown(wow.ListSmallWow) || shown(wow.ListBigWow));
+}
+
+// Every enemy's death is a kill and the boss's one more; an ally's death is none.
+TEST_F(Level1, KillsCountTheEnemiesAndTheBossButNoAlly) {
+    Load();
+    LevelFeedback& feedback = *t.scene().FindFirst<LevelFeedback>();
+    Drive();  // the allies set off for the car: they can die until they are seated
+    Character::AllyPresenter* ally = nullptr;
+    for (auto* a : t.scene().FindAll<Character::AllyPresenter>())
+        if (!a->IsPickUpped()) ally = a;
+    ASSERT_NE(ally, nullptr);
+    int allyDied = 0;
+    ally->Died.Subscribe(&allyDied, 0, [&allyDied] { ++allyDied; });
+    ally->Kill();
+    t.Frame();
+    ASSERT_EQ(allyDied, 1);
+    EXPECT_EQ(feedback.Kills(), 0);
+
+    t.scene().FindFirst<Character::EnemyRunnerPresenter>()->Kill();
+    t.scene().FindFirst<Character::EnemyShooterPresenter>()->Kill();
+    auto* boss = t.scene().FindFirstIncludingInactive<Character::BossGiantPresenter>();
+    boss->Object().SetActive(true);
+    t.Frame();
+    boss->Kill();
+    t.Frame();
+    EXPECT_EQ(feedback.Kills(), 3);
 }

@@ -1,6 +1,8 @@
-// The one table of the enemies' actions and decisions: the type name content refers to
-// ("Quillway.Character.PluggableAI." and the name) and the asset tool's catalogue entry of each.
-// The names and entries are those the content was written with; keep them as they are.
+// The tables of the characters' AI: each character's machine, then the enemies' actions and
+// decisions. A row gives the type name content refers to ("Quillway.Character.PluggableAI." and
+// the name) and the asset tool's catalogue entry. The names and entries are those the content
+// was written with; keep them as they are.
+#include "character/ally_state_controller.h"
 #include "character/enemy_actions.h"
 #include "character/enemy_decisions.h"
 #include "platform/content/reflect.h"
@@ -9,9 +11,31 @@ namespace Quillway::Character::PluggableAI {
 
 namespace {
 
+const std::string kAITypePrefix = "Quillway.Character.PluggableAI.";
+
+// A character's controller, and its state type under "PluggableAI/State/" in the catalogue.
+template <class Controller, class State>
+bool RegisterMachine(const char* controller, const char* state) {
+    Platform::RegisterBehaviourType<Controller>((kAITypePrefix + controller).c_str());
+    const std::string type = kAITypePrefix + state;
+    Platform::RegisterAssetType<State>(type.c_str());
+    Platform::TypeRegistry::Get().AddEntry({std::string("PluggableAI/State/") + state, state, type});
+    return true;
+}
+
+#define QW_MACHINE(Controller, State) \
+    [[maybe_unused]] const bool QW_CONCAT(registered, State) = RegisterMachine<Controller, State>(#Controller, #State)
+
+QW_MACHINE(AllyStateController, AllyState);
+QW_MACHINE(EnemyRunnerStateController, RunnerState);
+QW_MACHINE(EnemyShooterStateController, ShooterState);
+QW_MACHINE(BossGiantStateController, BossGiantState);
+
+#undef QW_MACHINE
+
 template <class T>
 bool RegisterEnemyAI(const char* name, const char* menu) {
-    const std::string type = std::string("Quillway.Character.PluggableAI.") + name;
+    const std::string type = kAITypePrefix + name;
     Platform::RegisterAssetType<T>(type.c_str());
     Platform::TypeRegistry::Get().AddEntry({std::string("PluggableAI/Enemy/") + menu, name, type});
     return true;
