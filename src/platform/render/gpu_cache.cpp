@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/math/mathf.h"
-#include "platform/render/font_atlas.h"
 #include "platform/render/renderer_impl.h"
 #include "platform/render/renderer_shaders.h"
 
