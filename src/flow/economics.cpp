@@ -10,7 +10,7 @@ using Quillway::Model::Economy::Wallet;
 QW_REGISTER_BEHAVIOUR(Economics, "Economics");
 
 void Economics::Awake() {
-    if (!instance_) instance_ = this;
+    if (!_instance) _instance = this;
 }
 
 namespace {

@@ -54,5 +54,5 @@ private:
     bool _subscribed = false;
     bool _startPending = false;
     // A restart starts the reloaded level at once, without its menu.
-    static inline bool startOnLoad_ = false;
+    static inline bool _startOnLoad = false;
 };
