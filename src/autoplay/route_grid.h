@@ -16,7 +16,6 @@ public:
 
     int Width() const { return _width; }
     int Height() const { return _height; }
-    float CellSize() const { return _cell; }
     bool InBounds(int x, int z) const { return x >= 0 && z >= 0 && x < _width && z < _height; }
     bool Walkable(int x, int z) const { return InBounds(x, z) && _cells[Index(x, z)] != 0; }
     void SetWalkable(int x, int z, bool walkable) { _cells[Index(x, z)] = walkable ? 1 : 0; }

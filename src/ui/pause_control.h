@@ -38,7 +38,6 @@ public:
     void ToggleHaptics();
 
     bool IsPaused() const { return _paused; }
-    bool LevelRunning() const { return _running; }
 
     static void Describe(Quillway::Platform::TypeBuilder<PauseControl>& t);
 

@@ -47,7 +47,6 @@ public:
     const std::string& MusicName() const { return musicName_; }
     Mixer& GetMixer() { return mixer_; }
     std::shared_ptr<const SoundClip> Clip(const std::string& sound) const;
-    std::vector<std::string> SoundNames() const;
 
     // Settings, in percent; changes are stored at once.
     int EffectsVolume() const { return effects_; }

@@ -60,19 +60,6 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     return FromBasis(r, u, f);
 }
 
-Quat Quat::FromToRotation(Vec3 from, Vec3 to) {
-    Vec3 a = from.Normalized(), b = to.Normalized();
-    float d = Dot(a, b);
-    if (d > 0.999999f) return Identity();
-    if (d < -0.999999f) {
-        Vec3 axis = Cross(Vec3::Right(), a);
-        if (axis.SqrLength() < 1e-6f) axis = Cross(Vec3::Up(), a);
-        return AngleAxis(180.0f, axis);
-    }
-    Vec3 c = Cross(a, b);
-    return Quat{c.x, c.y, c.z, 1.0f + d}.Normalized();
-}
-
 Quat Quat::Slerp(Quat a, Quat b, float t) {
     t = Mathf::Clamp01(t);
     float cosom = Dot(a, b);

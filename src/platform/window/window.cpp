@@ -113,10 +113,6 @@ void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
-void Window::SetTitle(const std::string& title) {
-    if (window_) SDL_SetWindowTitle(window_, title.c_str());
-}
-
 int Window::DrawableWidth() const {
     int w = 0, h = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);

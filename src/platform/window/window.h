@@ -45,7 +45,6 @@ public:
 
     bool Minimised() const { return minimised_; }
     bool CloseRequested() const { return closeRequested_; }
-    void SetTitle(const std::string& title);
 
     // Reads every pending event now (also called at the end of each frame).
     void PumpEvents();
