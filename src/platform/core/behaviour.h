@@ -72,9 +72,6 @@ public:
     // Calls the registered method `name` after `seconds` of game time.
     void Invoke(std::string_view method, float seconds);
 
-    int ExecutionOrder() const { return executionOrder_; }
-    unsigned Hooks() const { return hooks_; }
-    bool Awoken() const { return awoken_; }
     bool Started() const { return started_; }
 
 private:

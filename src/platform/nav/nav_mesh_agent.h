@@ -31,7 +31,6 @@ public:
     bool PathPending() const { return pending_; }
     // Along the remaining route; 0 without one.
     float RemainingDistance() const;
-    Vec3 Destination() const { return destination_; }
     // The corners still ahead, the next one first.
     std::vector<Vec3> PathCorners() const { return {corners_.begin() + static_cast<long>(next_), corners_.end()}; }
     Vec3 Velocity() const { return velocity_; }
