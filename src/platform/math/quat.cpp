@@ -16,13 +16,6 @@ Quat Quat::Euler(Vec3 d) {
     return qy * qx * qz;
 }
 
-Quat Quat::AngleAxis(float degrees, Vec3 axis) {
-    Vec3 n = axis.Normalized();
-    float h = degrees * Mathf::kDeg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
-}
-
 static Quat FromBasis(Vec3 r, Vec3 u, Vec3 f) {
     // Columns r, u, f of a rotation matrix.
     float m00 = r.x, m01 = u.x, m02 = f.x;

@@ -15,7 +15,6 @@ struct Quat {
     static constexpr Quat Identity() { return {}; }
     static Quat Euler(Vec3 degrees);
     static Quat Euler(float x, float y, float z) { return Euler(Vec3{x, y, z}); }
-    static Quat AngleAxis(float degrees, Vec3 axis);
     // The rotation that looks along forward with the given up; identity for a zero direction.
     static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::Up());
     // Spherical interpolation, the fraction clamped to [0, 1].
