@@ -52,10 +52,10 @@ std::vector<Character::CharacterPresenter*> OnLayer(Scene& scene, int layer, boo
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(Engine& engine) : engine_(engine) {}
+AutoPlayer::AutoPlayer(Engine& engine) : _engine(engine) {}
 
 const char* AutoPlayer::PhaseName() const {
-    switch (phase_) {
+    switch (_phase) {
         case Phase::WaitMenu: return "menu";
         case Phase::Plan: return "planning";
         case Phase::Draw: return "drawing";
@@ -66,18 +66,18 @@ const char* AutoPlayer::PhaseName() const {
 }
 
 void AutoPlayer::SetPhase(Phase p) {
-    phaseChanged_ = phase_ != p;
-    phase_ = p;
+    _phaseChanged = _phase != p;
+    _phase = p;
 }
 
 std::vector<Vec2> AutoPlayer::ScreenRoute(Scene& scene) {
     std::vector<Vec2> points;
     Camera* camera = Camera::Main(scene);
     if (!camera || !PlanRoute(scene)) return points;
-    points.push_back(Screen(*camera, route_.front()));
-    for (size_t i = 1; i < route_.size(); ++i) {
-        Vec3 a = route_[i - 1], b = route_[i];
-        int steps = std::max(1, static_cast<int>(std::ceil(Distance(a, b) / stepPerFrame_)));
+    points.push_back(Screen(*camera, _route.front()));
+    for (size_t i = 1; i < _route.size(); ++i) {
+        Vec3 a = _route[i - 1], b = _route[i];
+        int steps = std::max(1, static_cast<int>(std::ceil(Distance(a, b) / _stepPerFrame)));
         for (int k = 1; k <= steps; ++k)
             points.push_back(Screen(*camera, a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps))));
     }
@@ -90,49 +90,49 @@ Vec2 AutoPlayer::Screen(const Camera& camera, Vec3 world) const {
 }
 
 void AutoPlayer::StartLevel(Scene& scene) {
-    scene_ = &scene;
-    sceneLoads_ = engine_.ScenesLoaded();
-    route_.clear();
-    routeIndex_ = 0;
-    attempts_ = 0;
-    pressed_ = false;
-    waitFrames_ = 0;
-    bossSince_ = -1;
-    touchedWater_ = false;
-    current_ = {};
-    current_.scene = scene.Name();
-    current_.number = engine_.Service<SettingsStore>().GetInt("NumLevel");
-    startFrame_ = Time::FrameCount();
-    startTime_ = Time::GameTime();
-    enemiesAtStart_ = static_cast<int>(OnLayer(scene, static_cast<int>(Layer::Enemy), true).size());
+    _scene = &scene;
+    _sceneLoads = _engine.ScenesLoaded();
+    _route.clear();
+    _routeIndex = 0;
+    _attempts = 0;
+    _pressed = false;
+    _waitFrames = 0;
+    _bossSince = -1;
+    _touchedWater = false;
+    _current = {};
+    _current.scene = scene.Name();
+    _current.number = _engine.Service<SettingsStore>().GetInt("NumLevel");
+    _startFrame = Time::FrameCount();
+    _startTime = Time::GameTime();
+    _enemiesAtStart = static_cast<int>(OnLayer(scene, static_cast<int>(Layer::Enemy), true).size());
     SetPhase(Phase::WaitMenu);
 }
 
 void AutoPlayer::BeforeFrame() {
-    phaseChanged_ = false;
-    Scene* scene = engine_.ActiveScene();
+    _phaseChanged = false;
+    Scene* scene = _engine.ActiveScene();
     if (!scene) return;
-    if (engine_.ScenesLoaded() != sceneLoads_) StartLevel(*scene);
+    if (_engine.ScenesLoaded() != _sceneLoads) StartLevel(*scene);
     auto* canvas = scene->FindFirst<CanvasControl>();
     if (!canvas) return;  // the boot scene
     std::string panel = canvas->ShownPanel();
-    InputDriver& driver = engine_.Service<InputDriver>();
+    InputDriver& driver = _engine.Service<InputDriver>();
     if (driver.HasPendingEvents()) return;
 
     if (auto* car = scene->FindFirst<Car::CarPresenter>(); car && car->Trunk()) {
-        current_.alliesSeated = std::max(current_.alliesSeated, car->Trunk()->PassengerCount());
+        _current.alliesSeated = std::max(_current.alliesSeated, car->Trunk()->PassengerCount());
         // The water's trigger dooms the car a moment after its side touches it, wherever it stops.
-        if (phase_ == Phase::Drive && !touchedWater_)
+        if (_phase == Phase::Drive && !_touchedWater)
             for (Collider* c : Physics::OverlapSphere(*scene, car->GetTransform().Position(), 1.0f, LayerBits::All(),
                                                       QueryTriggers::Collide))
-                touchedWater_ |= c->Object().Name() == "BottomDeathTrigger";
+                _touchedWater |= c->Object().Name() == "BottomDeathTrigger";
     }
-    if (bossSince_ < 0 && scene->FindFirst<Character::BossGiantPresenter>()) bossSince_ = Time::GameTime();
-    if (phase_ != Phase::Ended && (panel == "win" || panel == "lost")) {
+    if (_bossSince < 0 && scene->FindFirst<Character::BossGiantPresenter>()) _bossSince = Time::GameTime();
+    if (_phase != Phase::Ended && (panel == "win" || panel == "lost")) {
         Finish(*scene, panel == "win");
         return;
     }
-    switch (phase_) {
+    switch (_phase) {
         case Phase::WaitMenu:
             if (panel == "menu")
                 if (Button* play = ScreenFinger::FindButton(*scene, "LevelStart")) {
@@ -141,12 +141,12 @@ void AutoPlayer::BeforeFrame() {
                 }
             break;
         case Phase::Plan:
-            if (panel == "in-game" && ++waitFrames_ > 3) {
+            if (panel == "in-game" && ++_waitFrames > 3) {
                 if (PlanRoute(*scene))
                     SetPhase(Phase::Draw);
                 else {
-                    current_.outcome = "lost: no route from the start marker to the end marker";
-                    result_ = current_;
+                    _current.outcome = "lost: no route from the start marker to the end marker";
+                    _result = _current;
                     SetPhase(Phase::Ended);
                 }
             }
@@ -155,15 +155,15 @@ void AutoPlayer::BeforeFrame() {
         case Phase::Drive: Aim(*scene); break;
         case Phase::Ended: break;
     }
-    if (phase_ != Phase::Ended && Time::GameTime() - startTime_ > timeLimit) {
-        current_.outcome = "lost: timed out";
-        current_.frames = Time::FrameCount() - startFrame_;
-        current_.gameSeconds = Time::GameTime() - startTime_;
-        result_ = current_;
+    if (_phase != Phase::Ended && Time::GameTime() - _startTime > timeLimit) {
+        _current.outcome = "lost: timed out";
+        _current.frames = Time::FrameCount() - _startFrame;
+        _current.gameSeconds = Time::GameTime() - _startTime;
+        _result = _current;
         SetPhase(Phase::Ended);
-        if (pressed_) driver.Release();
-        pressed_ = false;
-        engine_.RequestSceneLoad(scene->Name());
+        if (_pressed) driver.Release();
+        _pressed = false;
+        _engine.RequestSceneLoad(scene->Name());
     }
 }
 
@@ -191,11 +191,11 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
     // Roomy first; tighter when a level leaves no room (or an attempt was thrown away).
     RouteGrid grid = open;
     // Seeking the water takes the narrowest way to it.
-    float clearance = intent == Intent::SeekWater ? 0.8f : std::max(0.8f, 1.4f - 0.25f * attempts_);
+    float clearance = intent == Intent::SeekWater ? 0.8f : std::max(0.8f, 1.4f - 0.25f * _attempts);
     while (true) {
         grid.Inflate(clearance);
-        route_ = grid.FindRoute(from, to);
-        if (!route_.empty() || clearance <= 0.85f) break;
+        _route = grid.FindRoute(from, to);
+        if (!_route.empty() || clearance <= 0.85f) break;
         clearance = std::max(0.8f, clearance - 0.25f);
         grid = open;
     }
@@ -205,20 +205,20 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
             for (int x = 0; x < grid.Width(); ++x) row += grid.Cheap(x, z) ? '~' : grid.Walkable(x, z) ? '.' : '#';
             std::fprintf(stderr, "%s\n", row.c_str());
         }
-        std::fprintf(stderr, "start %f %f end %f %f route %zu\n", a.x, a.z, b.x, b.z, route_.size());
+        std::fprintf(stderr, "start %f %f end %f %f route %zu\n", a.x, a.z, b.x, b.z, _route.size());
     }
-    if (route_.empty()) return false;
-    route_.front() = a;
-    route_.back() = b;
-    current_.routeLength = 0;
-    for (size_t i = 1; i < route_.size(); ++i) current_.routeLength += Distance(route_[i - 1], route_[i]);
-    routeIndex_ = 0;
-    fingerWorld_ = a;
+    if (_route.empty()) return false;
+    _route.front() = a;
+    _route.back() = b;
+    _current.routeLength = 0;
+    for (size_t i = 1; i < _route.size(); ++i) _current.routeLength += Distance(_route[i - 1], _route[i]);
+    _routeIndex = 0;
+    _fingerWorld = a;
     return true;
 }
 
 void AutoPlayer::Draw(Scene& scene) {
-    InputDriver& driver = engine_.Service<InputDriver>();
+    InputDriver& driver = _engine.Service<InputDriver>();
     Camera* camera = Camera::Main(scene);
     auto* drawer = scene.FindFirstIncludingInactive<Path::PathDrawer>();
     if (!camera || !drawer) return;
@@ -226,28 +226,28 @@ void AutoPlayer::Draw(Scene& scene) {
         SetPhase(Phase::Drive);
         return;
     }
-    if (!pressed_) {
-        finger_ = Screen(*camera, fingerWorld_);
-        driver.Press(finger_);
-        pressed_ = true;
+    if (!_pressed) {
+        _finger = Screen(*camera, _fingerWorld);
+        driver.Press(_finger);
+        _pressed = true;
         return;
     }
-    if (routeIndex_ + 1 < route_.size()) {
-        Vec3 target = route_[routeIndex_ + 1];
-        fingerWorld_ = Mathf::MoveTowards(fingerWorld_, target, stepPerFrame_);
-        if (fingerWorld_ == target) ++routeIndex_;
-        finger_ = Screen(*camera, fingerWorld_);
-        driver.MoveTo(finger_);
+    if (_routeIndex + 1 < _route.size()) {
+        Vec3 target = _route[_routeIndex + 1];
+        _fingerWorld = Mathf::MoveTowards(_fingerWorld, target, _stepPerFrame);
+        if (_fingerWorld == target) ++_routeIndex;
+        _finger = Screen(*camera, _fingerWorld);
+        driver.MoveTo(_finger);
         return;
     }
     // At the end marker but no path: the attempt was thrown away. Lift, widen the margins, retry.
-    if (++waitFrames_ > 20) {
+    if (++_waitFrames > 20) {
         driver.Release();
-        pressed_ = false;
-        waitFrames_ = 0;
-        if (++attempts_ > 4 || !PlanRoute(scene)) {
-            current_.outcome = "lost: could not draw a route";
-            result_ = current_;
+        _pressed = false;
+        _waitFrames = 0;
+        if (++_attempts > 4 || !PlanRoute(scene)) {
+            _current.outcome = "lost: could not draw a route";
+            _result = _current;
             SetPhase(Phase::Ended);
         }
     }
@@ -290,41 +290,41 @@ std::optional<float> AutoPlayer::AimStep(Scene& scene) const {
 // Holds the finger and drags sideways so that the camera (and with it the seated allies, or the
 // allies directly at the boss) turn toward the nearest living enemy.
 void AutoPlayer::Aim(Scene& scene) {
-    InputDriver& driver = engine_.Service<InputDriver>();
+    InputDriver& driver = _engine.Service<InputDriver>();
     auto* car = scene.FindFirst<Car::CarPresenter>();
     Camera* camera = Camera::Main(scene);
     if (!car || !camera) return;
     if (intent == Intent::HoldFire) {  // the finger leaves the screen once the route is drawn
-        if (pressed_) driver.Release();
-        pressed_ = false;
+        if (_pressed) driver.Release();
+        _pressed = false;
         return;
     }
-    const float w = static_cast<float>(engine_.ScreenWidth()), h = static_cast<float>(engine_.ScreenHeight());
-    if (!pressed_) {
-        finger_ = {w * 0.5f, h * 0.45f};
-        driver.Press(finger_);
-        pressed_ = true;
+    const float w = static_cast<float>(_engine.ScreenWidth()), h = static_cast<float>(_engine.ScreenHeight());
+    if (!_pressed) {
+        _finger = {w * 0.5f, h * 0.45f};
+        driver.Press(_finger);
+        _pressed = true;
         return;
     }
     auto step = AimStep(scene);
     if (!step) return;
     float dx = *step;
-    Vec2 next{finger_.x + dx, finger_.y};
+    Vec2 next{_finger.x + dx, _finger.y};
     if (next.x < w * 0.08f || next.x > w * 0.92f) {
         // Out of room: lift and put the finger down again in the middle.
         driver.Release();
-        pressed_ = false;
+        _pressed = false;
         return;
     }
-    finger_ = next;
-    driver.MoveTo(finger_);
+    _finger = next;
+    driver.MoveTo(_finger);
 }
 
 std::string AutoPlayer::HowLost(Scene& scene) const {
     auto* car = scene.FindFirstIncludingInactive<Car::CarPresenter>();
     if (!car) return "the car is gone";
     Vec3 at = car->GetTransform().Position();
-    if (touchedWater_) return "the car drowned";
+    if (_touchedWater) return "the car drowned";
     for (Collider* c : Physics::OverlapSphere(scene, at, 0.5f, LayerBits::All(), QueryTriggers::Collide))
         if (c->Object().Name() == "BottomDeathTrigger") return "the car drowned";
     if (auto* boss = scene.FindFirst<Character::BossGiantPresenter>())
@@ -333,28 +333,28 @@ std::string AutoPlayer::HowLost(Scene& scene) const {
 }
 
 void AutoPlayer::Finish(Scene& scene, bool won) {
-    InputDriver& driver = engine_.Service<InputDriver>();
-    if (pressed_) driver.Release();
-    pressed_ = false;
-    current_.outcome = won ? "won" : "lost: " + HowLost(scene);
-    current_.frames = Time::FrameCount() - startFrame_;
-    current_.gameSeconds = Time::GameTime() - startTime_;
+    InputDriver& driver = _engine.Service<InputDriver>();
+    if (_pressed) driver.Release();
+    _pressed = false;
+    _current.outcome = won ? "won" : "lost: " + HowLost(scene);
+    _current.frames = Time::FrameCount() - _startFrame;
+    _current.gameSeconds = Time::GameTime() - _startTime;
     int alive = 0;  // the boss waits inactive: count health, not activity
     for (auto* e : OnLayer(scene, static_cast<int>(Layer::Enemy), true))
         if (!e->GetHealthSystem() || !e->GetHealthSystem()->Dead()) ++alive;
-    current_.enemiesKilled = std::max(0, enemiesAtStart_ - alive);
+    _current.enemiesKilled = std::max(0, _enemiesAtStart - alive);
     if (auto* car = scene.FindFirstIncludingInactive<Car::CarPresenter>())
-        current_.carHealth = std::max(0, car->Health());
-    current_.bossSeconds = bossSince_ < 0 ? 0 : Time::GameTime() - bossSince_;
-    result_ = current_;
+        _current.carHealth = std::max(0, car->Health());
+    _current.bossSeconds = _bossSince < 0 ? 0 : Time::GameTime() - _bossSince;
+    _result = _current;
     SetPhase(Phase::Ended);
     const char* method = won ? "LoadNextLevel" : "RestartScene";
     if (Button* b = ScreenFinger::FindButton(scene, method)) ScreenFinger::Tap(driver, *b);
 }
 
 std::optional<LevelResult> AutoPlayer::TakeResult() {
-    auto r = result_;
-    result_.reset();
+    auto r = _result;
+    _result.reset();
     return r;
 }
 

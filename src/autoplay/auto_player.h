@@ -45,7 +45,7 @@ public:
     std::optional<LevelResult> TakeResult();
     // A short line of what the player is doing ("drawing", "boss fight", ...), for screenshots.
     const char* PhaseName() const;
-    bool PhaseChanged() const { return phaseChanged_; }
+    bool PhaseChanged() const { return _phaseChanged; }
     // The route this player would draw in the scene, as screen points through its camera, about
     // one per frame of its own drawing; empty when it finds none. For drivers outside the game
     // (the browser test) that draw with real touches.
@@ -71,26 +71,26 @@ private:
     std::string HowLost(Platform::Scene& scene) const;
     Vec2 Screen(const Platform::Camera& camera, Vec3 world) const;
 
-    Platform::Engine& engine_;
-    Phase phase_ = Phase::WaitMenu;
-    bool phaseChanged_ = false;
-    const Platform::Scene* scene_ = nullptr;
-    int sceneLoads_ = -1;
-    std::vector<Vec3> route_;
-    size_t routeIndex_ = 0;
-    Vec3 fingerWorld_;
-    float stepPerFrame_ = 0.3f;
-    int attempts_ = 0;
-    bool pressed_ = false;
-    Vec2 finger_;
-    LevelResult current_;
-    long long startFrame_ = 0;
-    double startTime_ = 0;
-    int enemiesAtStart_ = 0;
-    int waitFrames_ = 0;
-    double bossSince_ = -1;
-    bool touchedWater_ = false;
-    std::optional<LevelResult> result_;
+    Platform::Engine& _engine;
+    Phase _phase = Phase::WaitMenu;
+    bool _phaseChanged = false;
+    const Platform::Scene* _scene = nullptr;
+    int _sceneLoads = -1;
+    std::vector<Vec3> _route;
+    size_t _routeIndex = 0;
+    Vec3 _fingerWorld;
+    float _stepPerFrame = 0.3f;
+    int _attempts = 0;
+    bool _pressed = false;
+    Vec2 _finger;
+    LevelResult _current;
+    long long _startFrame = 0;
+    double _startTime = 0;
+    int _enemiesAtStart = 0;
+    int _waitFrames = 0;
+    double _bossSince = -1;
+    bool _touchedWater = false;
+    std::optional<LevelResult> _result;
 };
 
 }  // namespace Quillway::Autoplay

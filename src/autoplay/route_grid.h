@@ -14,15 +14,14 @@ class RouteGrid {
 public:
     RouteGrid(Vec3 minCorner, Vec3 maxCorner, float cellSize);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    float CellSize() const { return cell_; }
-    bool InBounds(int x, int z) const { return x >= 0 && z >= 0 && x < width_ && z < height_; }
-    bool Walkable(int x, int z) const { return InBounds(x, z) && cells_[Index(x, z)] != 0; }
-    void SetWalkable(int x, int z, bool walkable) { cells_[Index(x, z)] = walkable ? 1 : 0; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    bool InBounds(int x, int z) const { return x >= 0 && z >= 0 && x < _width && z < _height; }
+    bool Walkable(int x, int z) const { return InBounds(x, z) && _cells[Index(x, z)] != 0; }
+    void SetWalkable(int x, int z, bool walkable) { _cells[Index(x, z)] = walkable ? 1 : 0; }
     // Walkable at a tenth of the cost of a step: a route goes out of its way through such cells.
-    void SetCheap(int x, int z) { cells_[Index(x, z)] = 2; }
-    bool Cheap(int x, int z) const { return InBounds(x, z) && cells_[Index(x, z)] == 2; }
+    void SetCheap(int x, int z) { _cells[Index(x, z)] = 2; }
+    bool Cheap(int x, int z) const { return InBounds(x, z) && _cells[Index(x, z)] == 2; }
     Vec3 CellCenter(int x, int z) const;
     bool CellOf(Vec3 p, int& x, int& z) const;
 
@@ -36,12 +35,12 @@ public:
     bool LineWalkable(Vec3 a, Vec3 b) const;
 
 private:
-    int Index(int x, int z) const { return z * width_ + x; }
+    int Index(int x, int z) const { return z * _width + x; }
     bool NearestWalkable(int& x, int& z) const;
-    Vec3 min_;
-    float cell_;
-    int width_, height_;
-    std::vector<uint8_t> cells_;
+    Vec3 _min;
+    float _cell;
+    int _width, _height;
+    std::vector<uint8_t> _cells;
 };
 
 }  // namespace Quillway::Autoplay

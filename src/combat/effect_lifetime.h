@@ -10,8 +10,6 @@ class EffectLifetime : public Platform::Behaviour {
 public:
     void Update() override;
 
-    float Age() const { return _age; }
-
     static void Describe(Platform::TypeBuilder<EffectLifetime>& t);
 
     float lifetime = 2.0f;  // authored

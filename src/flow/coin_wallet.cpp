@@ -5,20 +5,17 @@
 #include "platform/services/settings_store.h"
 
 using namespace Quillway::Platform;
-using Quillway::Model::Economy::Money;
+using Quillway::Model::Economy::Wallet;
 
-int CoinWallet::Balance() {
-    return Money::Stored(Engine::Current().Service<SettingsStore>(), kKey, static_cast<int>(Money::kMax));
+namespace {
+
+Wallet CoinsWallet() {
+    return Wallet(Engine::Current().Service<SettingsStore>(), CoinWallet::kKey, Wallet::Read::Checked);
 }
 
-void CoinWallet::UseMoney(int count) {
-    Engine::Current().Service<SettingsStore>().SetInt(kKey, Money::Sum(Balance(), count));
-}
+}  // namespace
 
-bool CoinWallet::CanPayPrice(int price) { return Balance() >= price; }
-
-bool CoinWallet::TryPay(int price) {
-    if (!CanPayPrice(price)) return false;
-    UseMoney(-price);
-    return true;
-}
+int CoinWallet::Balance() { return CoinsWallet().Balance(); }
+void CoinWallet::UseMoney(int count) { CoinsWallet().Use(count); }
+bool CoinWallet::CanPayPrice(int price) { return CoinsWallet().CanPay(price); }
+bool CoinWallet::TryPay(int price) { return CoinsWallet().TryPay(price); }

@@ -5,14 +5,21 @@
 #include "platform/services/settings_store.h"
 
 using namespace Quillway::Platform;
+using Quillway::Model::Economy::Wallet;
 
 QW_REGISTER_BEHAVIOUR(Economics, "Economics");
 
 void Economics::Awake() {
-    if (!instance_) instance_ = this;
+    if (!_instance) _instance = this;
 }
 
-int Economics::Money() const { return Engine::Current().Service<SettingsStore>().GetInt("Money"); }
-void Economics::SetMoney(int value) { Engine::Current().Service<SettingsStore>().SetInt("Money", value); }
-void Economics::UseMoney(int count) { SetMoney(Quillway::Model::Economy::Money::Sum(Money(), count)); }
-bool Economics::CanPayPrice(int price) const { return Money() >= price; }
+namespace {
+
+Wallet MoneyWallet() { return Wallet(Engine::Current().Service<SettingsStore>(), "Money", Wallet::Read::AsStored); }
+
+}  // namespace
+
+int Economics::Money() const { return MoneyWallet().Balance(); }
+void Economics::SetMoney(int value) { MoneyWallet().Set(value); }
+void Economics::UseMoney(int count) { MoneyWallet().Use(count); }
+bool Economics::CanPayPrice(int price) const { return MoneyWallet().CanPay(price); }

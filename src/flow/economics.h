@@ -6,7 +6,7 @@
 // The stored money balance, for interface widgets to bind to.
 class Economics : public Quillway::Platform::Behaviour {
 public:
-    static Economics* Instance() { return instance_.Get(); }
+    static Economics* Instance() { return _instance.Get(); }
     void Awake() override;
 
     int Money() const;
@@ -17,5 +17,5 @@ public:
     static void Describe(Quillway::Platform::TypeBuilder<Economics>&) {}
 
 private:
-    static inline Quillway::Platform::Ref<Economics> instance_;
+    static inline Quillway::Platform::Ref<Economics> _instance;
 };

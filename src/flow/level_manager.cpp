@@ -25,7 +25,7 @@ void LevelManager::Describe(TypeBuilder<LevelManager>& t) {
 }
 
 void LevelManager::Awake() {
-    if (!instance_) instance_ = this;
+    if (!_instance) _instance = this;
     Time::SetTimeScale(0);
     if (Audio* audio = Audio::Find()) audio->PlayMusic(GameSounds::kMenuMusic);
 }

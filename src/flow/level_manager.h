@@ -13,7 +13,7 @@ public:
     Quillway::Platform::Event<> OnLevelStart, OnLevelWin, OnLateWin, OnLevelLost, OnLateLost;
     LevelLoader* levelLoader = nullptr;
 
-    static LevelManager* Instance() { return instance_.Get(); }
+    static LevelManager* Instance() { return _instance.Get(); }
 
     void Awake() override;
     void LevelStart();
@@ -32,5 +32,5 @@ private:
 
     float _timeWaitLose = 0;
     float _timeWaitWin = 0;
-    static inline Quillway::Platform::Ref<LevelManager> instance_;
+    static inline Quillway::Platform::Ref<LevelManager> _instance;
 };

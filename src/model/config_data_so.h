@@ -8,7 +8,8 @@ namespace Quillway::Model {
 
 // A configuration asset: one record T, authored in the asset file under "_data" and shared
 // read-only by every reader for the life of the process. Each record type has exactly one
-// concrete asset class derived from this one (CarConfigDataSO for CarConfigData, ...).
+// concrete asset class derived from this one (CarConfigDataSO for CarConfigData, ...), named
+// in the one table of model/config_asset_registry.cpp.
 template <class T>
 class ConfigDataSO : public SingletonAsset<ConfigDataSO<T>> {
 public:
@@ -16,7 +17,13 @@ public:
 
     const T& Data() const { return _data; }
 
-    static void Describe(Platform::TypeBuilder<ConfigDataSO>& t) { t.Field("_data", &ConfigDataSO::_data); }
+    // Describes each concrete class (registered in model/config_asset_registry.cpp): its one field
+    // is the record, and its registered name is the one the lookup's messages give.
+    template <class Concrete>
+    static void Describe(Platform::TypeBuilder<Concrete>& t) {
+        t.Field("_data", static_cast<T Concrete::*>(&ConfigDataSO::_data));
+        ConfigDataSO::template NameConcreteClass<Concrete>();
+    }
 
 protected:
     T _data;

@@ -33,8 +33,8 @@ public:
 protected:
     SingletonAsset() = default;
 
-    // Names the concrete class derived from T for the lookup's messages. Called from that
-    // class's Describe, which runs when the class is registered.
+    // Names the concrete class derived from T for the lookup's messages. Called from the Describe
+    // that runs when that class is registered (ConfigDataSO's, for the configuration assets).
     template <class Concrete>
     static void NameConcreteClass() {
         static_assert(std::is_base_of_v<T, Concrete>);

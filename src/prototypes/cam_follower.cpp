@@ -27,7 +27,7 @@ void CamFollower::Describe(TypeBuilder<CamFollower>& t) {
     t.Method("SetStop", &CamFollower::SetStop);
 }
 
-void CamFollower::Awake() { instance_ = this; }
+void CamFollower::Awake() { _instance = this; }
 
 void CamFollower::Start() {
     // A scene without level flow (a sandbox) has no manager; the follower then works without wins.

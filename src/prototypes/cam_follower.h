@@ -20,7 +20,7 @@ class CamFollower : public Quillway::Platform::Behaviour {
 public:
     Quillway::Platform::Ref<Quillway::Platform::Transform> Target;
 
-    static CamFollower* Instance() { return instance_.Get(); }
+    static CamFollower* Instance() { return _instance.Get(); }
 
     // Write-only mode switch.
     void TypeCam(::TypeCam value) { _typeCam = value; }
@@ -61,5 +61,5 @@ private:
     // raised after the camera is gone never reaches it.
     Quillway::Platform::Ref<LevelManager> _levelManager;
 
-    static inline Quillway::Platform::Ref<CamFollower> instance_;
+    static inline Quillway::Platform::Ref<CamFollower> _instance;
 };

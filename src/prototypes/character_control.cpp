@@ -19,11 +19,11 @@ void CharacterControl::Describe(TypeBuilder<CharacterControl>& t) {
 }
 
 void CharacterControl::Awake() {
-    if (CharacterControl* existing = instance_.Get()) {
+    if (CharacterControl* existing = _instance.Get()) {
         Log::Error("Double script CharacterControl on " + existing->Object().Name() + " & " + Object().Name());
         return;
     }
-    instance_ = this;
+    _instance = this;
 }
 
 void CharacterControl::Start() {

@@ -21,7 +21,7 @@ public:
     static constexpr const char* HorizontalAxis = "Horizontal";
     static constexpr const char* VerticalAxis = "Vertical";
 
-    static CharacterControl* Instance() { return instance_.Get(); }
+    static CharacterControl* Instance() { return _instance.Get(); }
     // The last movement input: x horizontal, z vertical, y 0.
     Quillway::Vec3 LastInput() const { return _temp; }
 
@@ -41,5 +41,5 @@ private:
     Quillway::Platform::Animator* _anim = nullptr;
     Quillway::Vec3 _temp;
 
-    static inline Quillway::Platform::Ref<CharacterControl> instance_;
+    static inline Quillway::Platform::Ref<CharacterControl> _instance;
 };

@@ -19,7 +19,7 @@ Vec2 Normalized(Vec2 v) {
 
 void EventData::Describe(TypeBuilder<EventData>& t) { t.Field("Speed", &EventData::Speed); }
 
-void EventData::Awake() { mcThis_ = this; }
+void EventData::Awake() { _mcThis = this; }
 
 void EventData::OnDrag(const PointerEvent& e) {
     Data = e;

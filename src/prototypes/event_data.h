@@ -21,7 +21,7 @@ public:
     float Speed = 0.2f;
 
     // The reader created last (while it lives).
-    static EventData* McThis() { return mcThis_.Get(); }
+    static EventData* McThis() { return _mcThis.Get(); }
 
     void Awake() override;
     void Update() override;
@@ -33,5 +33,5 @@ public:
 private:
     Quillway::Vec2 _last{0, 0};
 
-    static inline Quillway::Platform::Ref<EventData> mcThis_;
+    static inline Quillway::Platform::Ref<EventData> _mcThis;
 };

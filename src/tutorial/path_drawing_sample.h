@@ -17,8 +17,6 @@ public:
     void Awake() override;
     void Update() override;
 
-    Timers& SampleTimers() { return _timers; }
-
     static void Describe(Platform::TypeBuilder<PathDrawingSample>&) {}
 
 private:

@@ -14,7 +14,7 @@ void CanvasControl::Describe(TypeBuilder<CanvasControl>& t) {
 }
 
 void CanvasControl::Awake() {
-    if (!instance_) instance_ = this;
+    if (!_instance) _instance = this;
 }
 
 void CanvasControl::Start() {

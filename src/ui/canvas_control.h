@@ -7,7 +7,7 @@
 // offers the start and next-level operations to the panels' buttons.
 class CanvasControl : public Quillway::Platform::Behaviour {
 public:
-    static CanvasControl* Instance() { return instance_.Get(); }
+    static CanvasControl* Instance() { return _instance.Get(); }
 
     void Awake() override;
     void Start() override;
@@ -25,5 +25,5 @@ private:
     void FalsePanels();
 
     Quillway::Platform::Ref<Quillway::Platform::SceneObject> _panelMenu, _panelInGame, _panelWin, _panelLost;
-    static inline Quillway::Platform::Ref<CanvasControl> instance_;
+    static inline Quillway::Platform::Ref<CanvasControl> _instance;
 };

@@ -26,8 +26,8 @@ void PauseControl::Describe(TypeBuilder<PauseControl>& t) {
 
 void PauseControl::Awake() {
     Time::SetPauseFactor(1);
-    _startPending = startOnLoad_;
-    startOnLoad_ = false;
+    _startPending = _startOnLoad;
+    _startOnLoad = false;
     Engine& e = Engine::Current();
     e.Service<Haptics>().SetEnabled(e.Service<SettingsStore>().GetInt("HapticsOff") == 0);
     AppLifecycle& app = e.Service<AppLifecycle>();
@@ -116,7 +116,7 @@ void PauseControl::TogglePause() {
 
 void PauseControl::RestartLevel() {
     Resume();
-    startOnLoad_ = true;
+    _startOnLoad = true;
     if (LevelManager* m = LevelManager::Instance()) m->RestartScene();
 }
 

@@ -38,7 +38,6 @@ public:
     void ToggleHaptics();
 
     bool IsPaused() const { return _paused; }
-    bool LevelRunning() const { return _running; }
 
     static void Describe(Quillway::Platform::TypeBuilder<PauseControl>& t);
 
@@ -54,5 +53,5 @@ private:
     bool _subscribed = false;
     bool _startPending = false;
     // A restart starts the reloaded level at once, without its menu.
-    static inline bool startOnLoad_ = false;
+    static inline bool _startOnLoad = false;
 };

@@ -15,6 +15,7 @@
 #include "character/enemy_runner_presenter.h"
 #include "combat/bullet.h"
 #include "flow/coin_wallet.h"
+#include "flow/economics.h"
 #include "flow/level_manager.h"
 #include "level/level_feedback.h"
 #include "model/car/car_config_data.h"
@@ -246,6 +247,24 @@ TEST_F(Coins, TheMoneyRules) {
         EXPECT_EQ(log.Count(std::string("\"") + key + "\" holds " + std::to_string(stored)), 1);
         EXPECT_EQ(log.Lines().size(), 1u);
     }
+}
+
+// The money holder pays and earns by the coins' wallet rule but reads its balance as stored: a
+// negative figure another writer left is neither repaired nor reported; a use still ends in range.
+TEST_F(Coins, TheMoneyHoldersBalanceIsReadAsStored) {
+    auto& bank = t.NewScene().CreateObject("Bank").AddComponent<Economics>();
+    store.SetInt("Money", -5);
+    LogCapture log;
+    EXPECT_EQ(bank.Money(), -5);
+    EXPECT_FALSE(bank.CanPayPrice(0));
+    EXPECT_EQ(store.GetInt("Money"), -5);
+    EXPECT_TRUE(log.Lines().empty());
+    bank.UseMoney(3);
+    EXPECT_EQ(bank.Money(), 0);
+    bank.SetMoney(2147483647);
+    bank.UseMoney(1);
+    EXPECT_EQ(bank.Money(), 2147483647);
+    EXPECT_TRUE(bank.CanPayPrice(2147483647));
 }
 
 // The health counter reports a death at every blow that leaves it at or below 0; the level counts

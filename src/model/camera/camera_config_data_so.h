@@ -4,12 +4,10 @@
 
 namespace Quillway::Model::Camera {
 
-// The camera's configuration asset (creation entry "Config/CameraData", default name "CameraData").
+// The camera's configuration asset (registered in model/config_asset_registry.cpp).
 class CameraConfigDataSO : public ConfigDataSO<CameraConfigData> {
 public:
     explicit CameraConfigDataSO(CameraConfigData data = {}) : ConfigDataSO<CameraConfigData>(std::move(data)) {}
-
-    static void Describe(Platform::TypeBuilder<CameraConfigDataSO>& t);
 };
 
 }  // namespace Quillway::Model::Camera

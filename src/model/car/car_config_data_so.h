@@ -4,12 +4,10 @@
 
 namespace Quillway::Model::Car {
 
-// The car's configuration asset (creation entry "Config/CarData", default name "CarData").
+// The car's configuration asset (registered in model/config_asset_registry.cpp).
 class CarConfigDataSO : public ConfigDataSO<CarConfigData> {
 public:
     explicit CarConfigDataSO(CarConfigData data = {}) : ConfigDataSO<CarConfigData>(std::move(data)) {}
-
-    static void Describe(Platform::TypeBuilder<CarConfigDataSO>& t);
 };
 
 }  // namespace Quillway::Model::Car

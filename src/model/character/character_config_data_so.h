@@ -4,14 +4,11 @@
 
 namespace Quillway::Model::Character {
 
-// The characters' configuration asset (creation entry "Config/CharacterData", default name
-// "CharacterData").
+// The characters' configuration asset (registered in model/config_asset_registry.cpp).
 class CharacterConfigDataSO : public ConfigDataSO<CharacterConfigData> {
 public:
     explicit CharacterConfigDataSO(CharacterConfigData data = {})
         : ConfigDataSO<CharacterConfigData>(std::move(data)) {}
-
-    static void Describe(Platform::TypeBuilder<CharacterConfigDataSO>& t);
 };
 
 }  // namespace Quillway::Model::Character

@@ -1,6 +1,5 @@
 #include "model/economy/economy_config_data.h"
 
-#include "model/economy/economy_config_data_so.h"
 #include "model/economy/money.h"
 
 namespace Quillway::Model::Economy {
@@ -30,12 +29,5 @@ void EconomyConfigData::Describe(Platform::TypeBuilder<EconomyConfigData>& t) {
 }
 
 QW_REGISTER_RECORD(EconomyConfigData, "Quillway.Model.Economy.EconomyConfigData");
-
-void EconomyConfigDataSO::Describe(Platform::TypeBuilder<EconomyConfigDataSO>& t) {
-    t.Base<ConfigDataSO<EconomyConfigData>>().Entry("Config/EconomyConfigData", "EconomyConfigData");
-    NameConcreteClass<EconomyConfigDataSO>();
-}
-
-QW_REGISTER_ASSET(EconomyConfigDataSO, "Quillway.Model.Economy.EconomyConfigDataSO");
 
 }  // namespace Quillway::Model::Economy

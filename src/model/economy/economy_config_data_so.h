@@ -4,13 +4,10 @@
 
 namespace Quillway::Model::Economy {
 
-// The economy's configuration asset (creation entry "Config/EconomyConfigData", default name
-// "EconomyConfigData").
+// The economy's configuration asset (registered in model/config_asset_registry.cpp).
 class EconomyConfigDataSO : public ConfigDataSO<EconomyConfigData> {
 public:
     explicit EconomyConfigDataSO(EconomyConfigData data = {}) : ConfigDataSO<EconomyConfigData>(std::move(data)) {}
-
-    static void Describe(Platform::TypeBuilder<EconomyConfigDataSO>& t);
 };
 
 }  // namespace Quillway::Model::Economy

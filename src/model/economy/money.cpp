@@ -15,4 +15,16 @@ int Money::Stored(Platform::SettingsStore& store, const std::string& key, int to
     return kept;
 }
 
+int Wallet::Balance() const {
+    return _read == Read::Checked ? Money::Stored(_store, _key, static_cast<int>(Money::kMax)) : _store.GetInt(_key);
+}
+
+void Wallet::Set(int value) const { _store.SetInt(_key, value); }
+
+bool Wallet::TryPay(int price) const {
+    if (!CanPay(price)) return false;
+    Use(-price);
+    return true;
+}
+
 }  // namespace Quillway::Model::Economy

@@ -4,12 +4,10 @@
 
 namespace Quillway::Model::Path {
 
-// The path drawing's configuration asset (creation entry "Config/PathData", default name "PathData").
+// The path drawing's configuration asset (registered in model/config_asset_registry.cpp).
 class PathConfigDataSO : public ConfigDataSO<PathConfigData> {
 public:
     explicit PathConfigDataSO(PathConfigData data = {}) : ConfigDataSO<PathConfigData>(std::move(data)) {}
-
-    static void Describe(Platform::TypeBuilder<PathConfigDataSO>& t);
 };
 
 }  // namespace Quillway::Model::Path

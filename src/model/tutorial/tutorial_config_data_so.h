@@ -4,13 +4,10 @@
 
 namespace Quillway::Model::Tutorial {
 
-// The tutorial's configuration asset (creation entry "Config/TutorialConfigData", default name
-// "TutorialConfigData").
+// The tutorial's configuration asset (registered in model/config_asset_registry.cpp).
 class TutorialConfigDataSO : public ConfigDataSO<TutorialConfigData> {
 public:
     explicit TutorialConfigDataSO(TutorialConfigData data = {}) : ConfigDataSO<TutorialConfigData>(std::move(data)) {}
-
-    static void Describe(Platform::TypeBuilder<TutorialConfigDataSO>& t);
 };
 
 }  // namespace Quillway::Model::Tutorial

@@ -93,12 +93,6 @@ std::shared_ptr<const SoundClip> Audio::Clip(const std::string& sound) const {
     return it == clips_.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> Audio::SoundNames() const {
-    std::vector<std::string> names;
-    for (auto& [name, clip] : clips_) names.push_back(name);
-    return names;
-}
-
 VoiceId Audio::Start(const std::string& sound, const VoiceParams& params) {
     auto clip = Clip(sound);
     if (!clip) {

@@ -44,10 +44,8 @@ public:
     // playing already keeps playing.
     void PlayMusic(const std::string& sound, float fadeSeconds = 0.5f);
     void StopMusic(float fadeSeconds = 0.5f);
-    const std::string& MusicName() const { return musicName_; }
     Mixer& GetMixer() { return mixer_; }
     std::shared_ptr<const SoundClip> Clip(const std::string& sound) const;
-    std::vector<std::string> SoundNames() const;
 
     // Settings, in percent; changes are stored at once.
     int EffectsVolume() const { return effects_; }
@@ -64,7 +62,6 @@ public:
     const std::string& WavError() const { return wav_.Error(); }
     // Opens SDL2's audio device; false (with the reason in one info line) when there is none.
     bool OpenDevice();
-    bool HasDevice() const { return device_ != 0; }
     long long FramesMixed() const { return framesMixed_; }
 
     // Every sound started, with the output frame it started at, kept once asked for (tests).

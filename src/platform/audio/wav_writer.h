@@ -27,7 +27,6 @@ public:
     bool IsOpen() const { return file_.IsOpen(); }
     // "PATH: reason" of the first failure since Open.
     const std::string& Error() const { return file_.Error(); }
-    uint64_t FramesWritten() const { return samples_ / static_cast<uint64_t>(channels_); }
 
     static int16_t ToPcm(float sample);
 

@@ -28,6 +28,5 @@ bool Behaviour::IsActiveAndEnabled() const {
 void Behaviour::StartTask(FrameTask task) { GetScene().StartTask(*this, std::move(task)); }
 void Behaviour::StopAllTasks() { GetScene().StopTasks(*this); }
 void Behaviour::Invoke(std::string_view method, float seconds) { GetScene().Invoke(*this, method, seconds); }
-void Behaviour::CancelInvoke() { GetScene().CancelInvokes(*this); }
 
 }  // namespace Quillway::Platform

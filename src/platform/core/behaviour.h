@@ -71,11 +71,7 @@ public:
     void StopAllTasks();
     // Calls the registered method `name` after `seconds` of game time.
     void Invoke(std::string_view method, float seconds);
-    void CancelInvoke();
 
-    int ExecutionOrder() const { return executionOrder_; }
-    unsigned Hooks() const { return hooks_; }
-    bool Awoken() const { return awoken_; }
     bool Started() const { return started_; }
 
 private:

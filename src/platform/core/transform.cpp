@@ -121,10 +121,4 @@ Transform* Transform::Find(std::string_view name) const {
     return nullptr;
 }
 
-Transform* Transform::Root() {
-    Transform* t = this;
-    while (t->parent_) t = t->parent_;
-    return t;
-}
-
 }  // namespace Quillway::Platform

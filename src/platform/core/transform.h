@@ -68,7 +68,6 @@ public:
     int ChildCount() const { return static_cast<int>(children_.size()); }
     Transform* Child(int i) const { return children_[i]; }
     Transform* Find(std::string_view name) const;  // direct child by name; "a/b" walks down
-    Transform* Root();
 
     // Differs from any value it had before whenever this transform or a parent moved since;
     // lets caches (physics) spot changes.

@@ -40,7 +40,6 @@ public:
     static std::string SetField(Behaviour& component, const std::string& field, const nlohmann::json& value);
 
     void Select(SceneObject* object);
-    SceneObject* Selected() const { return selected_.Get(); }
 
     bool Paused() const { return paused_; }
     void SetPaused(bool paused);

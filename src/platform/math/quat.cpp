@@ -16,13 +16,6 @@ Quat Quat::Euler(Vec3 d) {
     return qy * qx * qz;
 }
 
-Quat Quat::AngleAxis(float degrees, Vec3 axis) {
-    Vec3 n = axis.Normalized();
-    float h = degrees * Mathf::kDeg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
-}
-
 static Quat FromBasis(Vec3 r, Vec3 u, Vec3 f) {
     // Columns r, u, f of a rotation matrix.
     float m00 = r.x, m01 = u.x, m02 = f.x;
@@ -58,19 +51,6 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     r = r.Normalized();
     Vec3 u = Cross(f, r);
     return FromBasis(r, u, f);
-}
-
-Quat Quat::FromToRotation(Vec3 from, Vec3 to) {
-    Vec3 a = from.Normalized(), b = to.Normalized();
-    float d = Dot(a, b);
-    if (d > 0.999999f) return Identity();
-    if (d < -0.999999f) {
-        Vec3 axis = Cross(Vec3::Right(), a);
-        if (axis.SqrLength() < 1e-6f) axis = Cross(Vec3::Up(), a);
-        return AngleAxis(180.0f, axis);
-    }
-    Vec3 c = Cross(a, b);
-    return Quat{c.x, c.y, c.z, 1.0f + d}.Normalized();
 }
 
 Quat Quat::Slerp(Quat a, Quat b, float t) {

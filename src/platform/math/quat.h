@@ -15,10 +15,8 @@ struct Quat {
     static constexpr Quat Identity() { return {}; }
     static Quat Euler(Vec3 degrees);
     static Quat Euler(float x, float y, float z) { return Euler(Vec3{x, y, z}); }
-    static Quat AngleAxis(float degrees, Vec3 axis);
     // The rotation that looks along forward with the given up; identity for a zero direction.
     static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::Up());
-    static Quat FromToRotation(Vec3 from, Vec3 to);
     // Spherical interpolation, the fraction clamped to [0, 1].
     static Quat Slerp(Quat a, Quat b, float t);
     static float Angle(Quat a, Quat b);  // degrees between two rotations

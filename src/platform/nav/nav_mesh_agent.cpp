@@ -21,14 +21,6 @@ bool NavMeshAgent::SetDestination(Vec3 destination) {
     return Plan();
 }
 
-void NavMeshAgent::ResetPath() {
-    corners_.clear();
-    next_ = 0;
-    pending_ = false;
-    hasDestination_ = false;
-    velocity_ = {};
-}
-
 bool NavMeshAgent::Plan() {
     auto& nav = GetScene().Module<NavigationSystem>();
     planVersion_ = nav.Version();
@@ -57,7 +49,7 @@ void NavMeshAgent::Update() {
     velocity_ = {};
     if (!hasDestination_) return;
     if (GetScene().Module<NavigationSystem>().Version() != planVersion_ && !Plan()) return;
-    if (!HasPath() || stopped_) return;
+    if (!HasPath()) return;
 
     float dt = Time::DeltaTime();
     if (dt <= 0) return;

@@ -27,17 +27,13 @@ public:
     // Plans a route from the object's position; false when the destination cannot be reached
     // (the agent then has no path) or no mesh exists yet (the request waits for one).
     bool SetDestination(Vec3 destination);
-    void ResetPath();
     bool HasPath() const { return !corners_.empty(); }
     bool PathPending() const { return pending_; }
     // Along the remaining route; 0 without one.
     float RemainingDistance() const;
-    Vec3 Destination() const { return destination_; }
     // The corners still ahead, the next one first.
     std::vector<Vec3> PathCorners() const { return {corners_.begin() + static_cast<long>(next_), corners_.end()}; }
     Vec3 Velocity() const { return velocity_; }
-    bool IsStopped() const { return stopped_; }
-    void SetStopped(bool stopped) { stopped_ = stopped; }
 
 private:
     bool Plan();
@@ -46,7 +42,6 @@ private:
     std::vector<Vec3> corners_;
     size_t next_ = 0;
     bool pending_ = false;
-    bool stopped_ = false;
     bool hasDestination_ = false;
     Vec3 velocity_;
     unsigned planVersion_ = 0;

@@ -23,13 +23,6 @@ bool NavigationSystem::IsRegistered(const NavMeshSurface& surface) const {
     return std::any_of(registered_.begin(), registered_.end(), [&](const auto& r) { return r.Get() == &surface; });
 }
 
-std::vector<NavMeshSurface*> NavigationSystem::Surfaces() const {
-    std::vector<NavMeshSurface*> out;
-    for (auto& r : registered_)
-        if (r) out.push_back(r.Get());
-    return out;
-}
-
 bool NavigationSystem::HasData() const {
     for (auto& r : registered_)
         if (r && r->HasData()) return true;
@@ -47,13 +40,6 @@ std::optional<Vec3> NavigationSystem::SamplePosition(Vec3 point, Vec3 extents) c
     for (auto& r : registered_)
         if (r && r->HasData())
             if (auto p = r->Data()->SamplePosition(point, extents)) return p;
-    return std::nullopt;
-}
-
-std::optional<NavRaycastHit> NavigationSystem::Raycast(Vec3 start, Vec3 end, Vec3 extents) const {
-    for (auto& r : registered_)
-        if (r && r->HasData())
-            if (auto hit = r->Data()->Raycast(start, end, extents)) return hit;
     return std::nullopt;
 }
 

@@ -22,12 +22,10 @@ public:
     void Register(NavMeshSurface& surface);
     void Unregister(NavMeshSurface& surface);
     bool IsRegistered(const NavMeshSurface& surface) const;
-    std::vector<NavMeshSurface*> Surfaces() const;
     bool HasData() const;  // some registered surface has a mesh
 
     std::vector<Vec3> FindPath(Vec3 start, Vec3 end, Vec3 extents = NavMeshData::kDefaultExtents) const;
     std::optional<Vec3> SamplePosition(Vec3 point, Vec3 extents = NavMeshData::kDefaultExtents) const;
-    std::optional<NavRaycastHit> Raycast(Vec3 start, Vec3 end, Vec3 extents = NavMeshData::kDefaultExtents) const;
 
     // Changes whenever the set of meshes that answer queries changes; agents re-plan on it.
     unsigned Version() const { return version_; }

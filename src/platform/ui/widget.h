@@ -37,7 +37,6 @@ public:
     // Where this widget is on the screen now (computed from the parents on each call).
     Rect ScreenRect() const { return Compute().rect; }
     Layout Compute() const { return LayoutOf(Object()); }
-    bool ContainsScreenPoint(Vec2 px) const { return ScreenRect().Contains(px); }
     Layout LayoutIn(const Layout& parent) const;
 
     // The layout of any object: a root canvas covers the screen, an object with a widget is laid

@@ -81,6 +81,5 @@ ControllerRumble::~ControllerRumble() = default;
 bool ControllerRumble::Available() const { return state_->available; }
 int ControllerRumble::OpenControllers() const { return static_cast<int>(state_->controllers.size()); }
 void ControllerRumble::Refresh() { state_->Refresh(); }
-bool ControllerRumble::Play(const HapticPulse& pulse) { return state_->Play(pulse); }
 
 }  // namespace Quillway::Platform

@@ -20,8 +20,6 @@ public:
     int OpenControllers() const;
     // Opens newly connected controllers and closes unplugged ones.
     void Refresh();
-    // Rumbles every open controller that can; true when at least one did.
-    bool Play(const HapticPulse& pulse);
 
     struct State;
 

@@ -113,10 +113,6 @@ void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
-void Window::SetTitle(const std::string& title) {
-    if (window_) SDL_SetWindowTitle(window_, title.c_str());
-}
-
 int Window::DrawableWidth() const {
     int w = 0, h = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -154,18 +150,6 @@ Vec2 Window::WindowToScreen(float x, float y) const {
     if (r.Width() <= 0 || r.Height() <= 0) return {};
     return {(px - r.min.x) / r.Width() * static_cast<float>(engine_.ScreenWidth()),
             (py - r.min.y) / r.Height() * static_cast<float>(engine_.ScreenHeight())};
-}
-
-Vec2 Window::ScreenToWindow(Vec2 screen) const {
-    if (!window_) return screen;
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    float sx = ww > 0 ? static_cast<float>(DrawableWidth()) / static_cast<float>(ww) : 1;
-    float sy = wh > 0 ? static_cast<float>(DrawableHeight()) / static_cast<float>(wh) : 1;
-    Rect r = PictureRect();
-    float px = r.min.x + screen.x / static_cast<float>(engine_.ScreenWidth()) * r.Width();
-    float py = r.min.y + screen.y / static_cast<float>(engine_.ScreenHeight()) * r.Height();
-    return {px / sx, (static_cast<float>(DrawableHeight()) - py) / sy};
 }
 
 void Window::SetShown(bool shown) {

@@ -41,11 +41,9 @@ public:
     // Window pixels (top-left origin, as SDL reports them) to the game's screen pixels.
     Vec2 WindowToScreen(float x, float y) const;
     // The inverse: window coordinates (top-left origin) of a screen point.
-    Vec2 ScreenToWindow(Vec2 screen) const;
 
     bool Minimised() const { return minimised_; }
     bool CloseRequested() const { return closeRequested_; }
-    void SetTitle(const std::string& title);
 
     // Reads every pending event now (also called at the end of each frame).
     void PumpEvents();
