@@ -152,6 +152,18 @@ Vec2 Window::WindowToScreen(float x, float y) const {
             (py - r.min.y) / r.Height() * static_cast<float>(engine_.ScreenHeight())};
 }
 
+Vec2 Window::ScreenToWindow(Vec2 screen) const {
+    if (!window_) return screen;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = ww > 0 ? static_cast<float>(DrawableWidth()) / static_cast<float>(ww) : 1;
+    float sy = wh > 0 ? static_cast<float>(DrawableHeight()) / static_cast<float>(wh) : 1;
+    Rect r = PictureRect();
+    float px = r.min.x + screen.x / static_cast<float>(engine_.ScreenWidth()) * r.Width();
+    float py = r.min.y + screen.y / static_cast<float>(engine_.ScreenHeight()) * r.Height();
+    return {px / sx, (static_cast<float>(DrawableHeight()) - py) / sy};
+}
+
 void Window::SetShown(bool shown) {
     if (minimised_ == !shown) return;
     minimised_ = !shown;

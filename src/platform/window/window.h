@@ -41,6 +41,7 @@ public:
     // Window pixels (top-left origin, as SDL reports them) to the game's screen pixels.
     Vec2 WindowToScreen(float x, float y) const;
     // The inverse: window coordinates (top-left origin) of a screen point.
+    Vec2 ScreenToWindow(Vec2 screen) const;
 
     bool Minimised() const { return minimised_; }
     bool CloseRequested() const { return closeRequested_; }
