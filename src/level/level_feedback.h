@@ -67,8 +67,6 @@ public:
     bool HeldDuringDrive() const { return _heldDuringDrive; }
     bool SlowMotionActive() const { return _slowMotionLeft > 0; }
     int Kills() const { return _killCount; }
-    // What the level paid into the coin balance at its end; 0 before.
-    int CoinsEarned() const { return _coinsEarned; }
 
     static void Describe(Platform::TypeBuilder<LevelFeedback>& t);
 

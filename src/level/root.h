@@ -62,7 +62,6 @@ public:
 
     // Empty when the level started; otherwise the message that stopped it.
     const std::string& StopReason() const { return _stopReason; }
-    Timers* LevelTimers() const { return _timers.get(); }
 
     static void Describe(Platform::TypeBuilder<Root>& t);
 

@@ -48,11 +48,6 @@ void Animator::BindClips() {
     bindingsValid_ = true;
 }
 
-void Animator::Rebind() {
-    bindingsValid_ = false;
-    BindClips();
-}
-
 void Animator::Enter(int state) {
     state_ = state;
     stateTime_ = 0;

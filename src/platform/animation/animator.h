@@ -42,9 +42,6 @@ public:
     // Layer 0 is the only layer; other layers read as an empty state.
     AnimatorStateInfo GetCurrentStateInfo(int layerIndex) const;
 
-    // Finds the clips' objects below this one again (after children were added or renamed).
-    void Rebind();
-
     // The animation phase's step for this Animator; called by the AnimationSystem.
     void Evaluate(float dt);
 

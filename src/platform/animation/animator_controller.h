@@ -82,7 +82,6 @@ public:
 
     int ParameterCount() const { return static_cast<int>(parameterHashes_.size()); }
     int FindParameter(int nameHash) const;  // -1 when there is none
-    int ParameterHash(int index) const { return parameterHashes_[index]; }
     ParameterType TypeOf(int index) const { return parameterTypes_[index]; }
 
     int StateCount() const { return static_cast<int>(stateHashes_.size()); }

@@ -8,10 +8,6 @@ class BoxCollider : public Collider {
 public:
     Vec3 size{1, 1, 1};
 
-    void SetSize(Vec3 s) {
-        size = s;
-        Refresh();
-    }
     BuiltShape BuildShape(Vec3 scale, bool onDynamicBody) const override;
     uint64_t ShapeKey() const override;
 

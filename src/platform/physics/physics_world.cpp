@@ -118,12 +118,6 @@ bool PhysicsWorld::IsIgnored(const Collider& a, const Collider& b) const {
 void PhysicsWorld::SetQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers = hit; }
 bool PhysicsWorld::QueriesHitTriggers() const { return impl_->queriesHitTriggers; }
 
-void PhysicsWorld::SetGravity(Vec3 gravity) {
-    impl_->world.setGravity(ToBt(gravity));
-    for (auto& b : impl_->bodies)
-        if (b->inWorld) impl_->ApplyBodySettings(*b);
-}
-
 Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->world.getGravity()); }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, RayHit& out,

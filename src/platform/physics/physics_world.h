@@ -46,7 +46,6 @@ public:
     // The global trigger rule of queries (off at the start).
     void SetQueriesHitTriggers(bool hit);
     bool QueriesHitTriggers() const;
-    void SetGravity(Vec3 gravity);
     Vec3 Gravity() const;
 
     // Nearest hit of a ray (direction need not be unit length). maxDistance may be infinite.

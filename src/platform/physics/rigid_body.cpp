@@ -91,14 +91,6 @@ Vec3 RigidBody::AngularVelocity() const {
     return {};
 }
 
-void RigidBody::SetAngularVelocity(Vec3 velocity) {
-    if (!Finite(velocity)) return;
-    if (auto* rb = Built(slot_); rb && !isKinematic) {
-        rb->setAngularVelocity(ToBt(velocity));
-        rb->activate(true);
-    }
-}
-
 void RigidBody::AddForce(Vec3 force) {
     if (!Finite(force)) return;
     if (auto* rb = Built(slot_); rb && !isKinematic) {
@@ -107,21 +99,9 @@ void RigidBody::AddForce(Vec3 force) {
     }
 }
 
-void RigidBody::AddImpulse(Vec3 impulse) {
-    if (!Finite(impulse)) return;
-    if (auto* rb = Built(slot_); rb && !isKinematic) {
-        rb->applyCentralImpulse(ToBt(impulse));
-        rb->activate(true);
-    }
-}
-
 bool RigidBody::IsSleeping() const {
     auto* rb = Built(slot_);
     return rb && !isKinematic && !rb->isActive();
-}
-
-void RigidBody::WakeUp() {
-    if (auto* rb = Built(slot_)) rb->activate(true);
 }
 
 }  // namespace Quillway::Platform

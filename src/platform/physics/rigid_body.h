@@ -50,11 +50,8 @@ public:
     Vec3 AngularVelocity() const;  // radians per second
     // The pose and velocities of the body, for the state hash.
     void HashState(StateHasher& hasher) const override;
-    void SetAngularVelocity(Vec3 velocity);
-    void AddForce(Vec3 force);      // applied during the next step
-    void AddImpulse(Vec3 impulse);  // changes the velocity at once
+    void AddForce(Vec3 force);  // applied during the next step
     bool IsSleeping() const;
-    void WakeUp();
     // Re-reads the authored fields (mass, damping, freeze flags) at the next step or query.
     void Refresh();
 

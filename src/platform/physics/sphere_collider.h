@@ -8,10 +8,6 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
 
-    void SetRadius(float r) {
-        radius = r;
-        Refresh();
-    }
     BuiltShape BuildShape(Vec3 scale, bool onDynamicBody) const override;
     uint64_t ShapeKey() const override;
 

@@ -77,8 +77,6 @@ public:
     // Raised last while a frame is drawn, with the picture's framebuffer bound at the screen
     // size: tools that draw with GL of their own (the inspector) draw over everything here.
     Event<> DrawOverPicture;
-    // The overlay list of the frame being drawn (or last drawn), for inspection.
-    const OverlayPainter& Overlay() const { return overlay_; }
 
     int FramesRendered() const { return framesRendered_; }
     // Whether phase 9 draws into the window (on by default). A loop that runs several frames per

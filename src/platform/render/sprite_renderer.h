@@ -15,9 +15,6 @@ public:
     Vec2 size{1, 1};
     bool billboard = true;
 
-    void SetSprite(const Texture* t) { sprite = t; }
-    void SetColor(Color4 c) { color = c; }
-
     static void Describe(TypeBuilder<SpriteRenderer>& t) {
         t.Base<Renderable>();
         t.Field("sprite", &SpriteRenderer::sprite).Field("color", &SpriteRenderer::color);
