@@ -14,6 +14,11 @@ namespace {
 // Longest cast Bullet is asked for; longer (or infinite) casts end where the world's bounds end.
 constexpr float kMaxCast = 1e5f;
 
+// The collider a cast hit: the part of a compound or the triangle of a mesh, when Bullet says.
+ColliderSlot* HitSlot(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) {
+    return PhysicsWorld::Impl::Resolve(o, info ? info->m_shapePart : -1, info ? info->m_triangleIndex : -1);
+}
+
 }  // namespace
 
 bool PhysicsWorld::Impl::HitTriggers(QueryTriggers q) const {
@@ -68,9 +73,7 @@ struct PhysicsWorld::Impl::ClosestRay : btCollisionWorld::RayResultCallback {
     ClosestRay(LayerBits m, bool t, btVector3 f, btVector3 e) : mask(m), triggers(t), from(f), to(e) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyMayPass(proxy, mask, triggers); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderSlot* c = Resolve(r.m_collisionObject, part, index);
+        ColliderSlot* c = HitSlot(r.m_collisionObject, r.m_localShapeInfo);
         if (!c || !Accept(*c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
@@ -89,9 +92,7 @@ struct PhysicsWorld::Impl::ClosestConvex : btCollisionWorld::ConvexResultCallbac
     ClosestConvex(LayerBits m, bool t) : mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyMayPass(proxy, mask, triggers); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderSlot* c = Resolve(r.m_hitCollisionObject, part, index);
+        ColliderSlot* c = HitSlot(r.m_hitCollisionObject, r.m_localShapeInfo);
         if (!c || !Accept(*c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         best = c;
@@ -110,9 +111,7 @@ struct PhysicsWorld::Impl::AllConvex : btCollisionWorld::ConvexResultCallback {
     AllConvex(LayerBits m, bool t) : mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyMayPass(proxy, mask, triggers); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderSlot* c = Resolve(r.m_hitCollisionObject, part, index);
+        ColliderSlot* c = HitSlot(r.m_hitCollisionObject, r.m_localShapeInfo);
         if (!c || !Accept(*c, mask, triggers)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
