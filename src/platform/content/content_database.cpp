@@ -1,7 +1,7 @@
 #include "platform/content/content_database.h"
 
-#include <unistd.h>
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "platform/content/folder_file.h"
