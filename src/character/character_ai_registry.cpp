@@ -17,10 +17,7 @@ const std::string kAITypePrefix = "Quillway.Character.PluggableAI.";
 template <class Controller, class State>
 bool RegisterMachine(const char* controller, const char* state) {
     Platform::RegisterBehaviourType<Controller>((kAITypePrefix + controller).c_str());
-    const std::string type = kAITypePrefix + state;
-    Platform::RegisterAssetType<State>(type.c_str());
-    Platform::TypeRegistry::Get().AddEntry({std::string("PluggableAI/State/") + state, state, type});
-    return true;
+    return Platform::RegisterAssetType<State>(kAITypePrefix + state, std::string("PluggableAI/State/") + state, state);
 }
 
 #define QW_MACHINE(Controller, State) \
@@ -35,10 +32,7 @@ QW_MACHINE(BossGiantStateController, BossGiantState);
 
 template <class T>
 bool RegisterEnemyAI(const char* name, const char* menu) {
-    const std::string type = kAITypePrefix + name;
-    Platform::RegisterAssetType<T>(type.c_str());
-    Platform::TypeRegistry::Get().AddEntry({std::string("PluggableAI/Enemy/") + menu, name, type});
-    return true;
+    return Platform::RegisterAssetType<T>(kAITypePrefix + name, std::string("PluggableAI/Enemy/") + menu, name);
 }
 
 #define QW_ENEMY_AI(Type, Menu) \

@@ -15,15 +15,9 @@ namespace Quillway::Model {
 
 namespace {
 
-template <class Asset>
-bool RegisterConfigAsset(const char* type, const char* menu, const char* defaultName) {
-    Platform::RegisterAssetType<Asset>(type);
-    Platform::TypeRegistry::Get().AddEntry({menu, defaultName, type});
-    return true;
-}
-
-#define QW_CONFIG_ASSET(Type, Name, Menu, DefaultName) \
-    [[maybe_unused]] const bool QW_CONCAT(registered, __COUNTER__) = RegisterConfigAsset<Type>(Name, Menu, DefaultName)
+#define QW_CONFIG_ASSET(Type, Name, Menu, DefaultName)               \
+    [[maybe_unused]] const bool QW_CONCAT(registered, __COUNTER__) = \
+        Platform::RegisterAssetType<Type>(Name, Menu, DefaultName)
 
 QW_CONFIG_ASSET(Camera::CameraConfigDataSO, "Quillway.Model.Camera.CameraConfigDataSO", "Config/CameraData",
                 "CameraData");

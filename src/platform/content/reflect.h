@@ -145,6 +145,15 @@ bool RegisterAssetType(const char* name) {
     return true;
 }
 
+// An asset type and its entry in the asset tool's creation catalogue, for a table of types
+// registered in one place rather than each in its own Describe.
+template <class T>
+bool RegisterAssetType(const std::string& name, std::string menu, std::string defaultName) {
+    RegisterAssetType<T>(name.c_str());
+    TypeRegistry::Get().AddEntry({std::move(menu), std::move(defaultName), name});
+    return true;
+}
+
 template <class T>
 bool RegisterRecordType(const char* name) {
     TypeInfo info;
