@@ -47,8 +47,10 @@ bool ContentDatabase::IsSafeRelativePath(std::string_view path) {
 }
 
 bool ContentDatabase::HasFile(std::string_view relativeFile) const {
-    std::error_code ec;
-    return IsSafeRelativePath(relativeFile) && fs::is_regular_file(root_ / relativeFile, ec);
+    fs::path resolved;
+    std::string why;
+    return IsSafeRelativePath(relativeFile) &&
+           FolderFile::Check(root_, fs::path(relativeFile), resolved, why) == FolderFile::Status::Ok;
 }
 
 bool ContentDatabase::IsValidSceneName(std::string_view name) {

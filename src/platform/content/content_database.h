@@ -65,7 +65,7 @@ public:
     std::optional<nlohmann::json> ReadJson(const std::string& relativeFile, std::vector<LoadError>& errors) const;
     // Checks a relative content path: no "..", no absolute paths, no backslashes.
     static bool IsSafeRelativePath(std::string_view path);
-    // Whether a safe relative path names a regular file of the content folder.
+    // Whether a safe relative path names a file the database would read (FolderFile's rule).
     bool HasFile(std::string_view relativeFile) const;
 
 private:
