@@ -36,6 +36,7 @@
 #include "support/platform_limits.h"
 #include "support/test_engine.h"
 #include "ui/garage.h"
+#include "ui/tutorial.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -307,12 +308,13 @@ TEST_F(Coins, APurchaseKilledAtAnyWriteLosesNothing) {
 TEST_F(Coins, ALevelEndKilledAtAnyWritePaysOnceOrNotAtAll) {
     QW_SKIP_WITHOUT_FORK();
     store.SetInt("CoinCount", 7);
+    store.SetInt(::Tutorial::kHoldLearnedKey, 1);  // held to shoot in an earlier level
     TwoKillsIntoLevel1();
     const std::map<std::string, int> before = store.Values();
     ASSERT_EQ(before.at("_tutor1"), 1);
     std::map<std::string, int> after = before;
     after["CoinCount"] = 7 + 2 * economy.coinsPerKill;
-    after.erase("_tutor1");  // the finger was never held during the drive
+    after.erase(::Tutorial::kHoldLearnedKey);  // the finger was never held during the drive
     KilledAtEveryWrite(
         [] { LevelManager::Instance()->LevelLost(); }, 1,
         [&](const std::map<std::string, int>& stored, bool landed) { EXPECT_EQ(stored, landed ? after : before); });
