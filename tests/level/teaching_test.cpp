@@ -11,6 +11,7 @@
 #include "character/enemy_checker.h"
 #include "character/enemy_runner_presenter.h"
 #include "flow/level_manager.h"
+#include "level/aim_view.h"
 #include "level/level_feedback.h"
 #include "path/route_finger.h"
 #include "platform/core/scene.h"
@@ -177,6 +178,41 @@ TEST_F(Teaching, TheDragHintPointsToABossOffTheGunsLine) {
     Boss().Kill();
     t.Frame();
     EXPECT_EQ(Hints().DragHintSide(), 0) << "the boss fallen";
+}
+
+// The seated allies' aim is drawn on the ground while they can shoot, and marks what it meets.
+TEST_F(Teaching, TheAimIsShownWhileTheAlliesCanShoot) {
+    Load();
+    AimView& view = *t.scene().FindFirst<AimView>();
+    Draw();
+    t.Frames(5);
+    EXPECT_FALSE(view.Shown()) << "no ally seated";
+    auto* ally = t.scene().FindFirst<Character::AllyPresenter>();
+    Car().Trunk()->AddPassengerToFreePlace(ally);
+    t.Frames(5);
+    ASSERT_TRUE(ally->IsPickUpped());
+    EXPECT_TRUE(view.Shown());
+    EXPECT_FALSE(view.OnTarget()) << "nothing in the sight yet";
+    EXPECT_EQ(view.LineColor(), view._clearColor);
+
+    // Its sight meets a runner: the line turns, and the runner is the marked target.
+    auto* runner = t.scene().FindFirst<Character::EnemyRunnerPresenter>();
+    RayHit hit;
+    hit.object = &runner->Object();
+    hit.point = runner->GetTransform().Position();
+    ally->Object().GetComponent<Character::EnemyChecker>()->RaycastHit.Raise(hit);
+    t.Frame();
+    EXPECT_TRUE(view.OnTarget());
+    EXPECT_EQ(view.LineColor(), view._onTargetColor);
+    EXPECT_EQ(view.Target(), &runner->Object());
+    t.Frames(30);  // the sight no longer meets it
+    EXPECT_FALSE(view.OnTarget());
+    EXPECT_TRUE(view.Shown());
+    EXPECT_EQ(view.LineColor(), view._clearColor);
+
+    Car().Kill();
+    t.Frame();
+    EXPECT_FALSE(view.Shown()) << "the car destroyed";
 }
 
 // The lost panel says what ended the attempt and what to try.
