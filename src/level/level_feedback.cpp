@@ -173,6 +173,7 @@ void LevelFeedback::OnCarLastPointReached() {
 }
 
 void LevelFeedback::OnBossDied() {
+    HideHints();  // nothing is left to shoot
     ++_killCount;
     if (_hud) _hud->SetStageBar(3, true);
     if (_wow) _wow->ShoveWow("obj");

@@ -10,6 +10,7 @@
 #include "character/boss_giant_presenter.h"
 #include "character/enemy_checker.h"
 #include "character/enemy_runner_presenter.h"
+#include "character/enemy_shooter_presenter.h"
 #include "flow/level_manager.h"
 #include "level/aim_view.h"
 #include "level/level_feedback.h"
@@ -35,9 +36,14 @@ struct Teaching : ::testing::Test {
     SettingsStore& store = t.engine().Service<SettingsStore>();
     std::unique_ptr<Testing::RouteFinger> finger;
 
-    void Load() {
+    void Load(bool withEnemies = true) {
         ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
         t.Frame();
+        if (!withEnemies) {
+            // Only the sight hits a case makes put an enemy in the line of fire.
+            for (auto* r : t.scene().FindAll<Character::EnemyRunnerPresenter>()) r->Object().SetActive(false);
+            for (auto* s : t.scene().FindAll<Character::EnemyShooterPresenter>()) s->Object().SetActive(false);
+        }
         LevelManager::Instance()->LevelStart();
         t.Frame();
         finger = std::make_unique<Testing::RouteFinger>(t);
@@ -61,7 +67,7 @@ struct Teaching : ::testing::Test {
     // An ally's sight meets a runner every physics step for `s` seconds, as if one stood ahead.
     void SeeEnemyFor(float s) {
         auto* ally = t.scene().FindFirst<Character::AllyPresenter>();
-        auto* runner = t.scene().FindFirst<Character::EnemyRunnerPresenter>();
+        auto* runner = t.scene().FindAll<Character::EnemyRunnerPresenter>(true).front();
         ASSERT_TRUE(ally && runner);
         RayHit hit;
         hit.object = &runner->Object();
@@ -90,7 +96,7 @@ TEST_F(Teaching, TheHoldHintShowsAtItsMoments) {
     const Case cases[] = {
         {"no finger at the drive's start",
          false,
-         {{DrawAndLift, 0, true}, {Wait, 4, true}, {Press, 0.3f, true}, {Lift, 0, true}, {Press, 0.6f, false}}},
+         {{DrawAndLift, 0, true}, {Wait, 2, true}, {Press, 0.3f, true}, {Lift, 0, true}, {Press, 0.6f, false}}},
         {"the finger from drawing lifted at once", false, {{DrawAndHold, 0.1f, false}, {Lift, 0, true}}},
         {"a hold then a release; an enemy in the line of fire",
          false,
@@ -111,12 +117,12 @@ TEST_F(Teaching, TheHoldHintShowsAtItsMoments) {
          {{DrawAndLift, 0, false}, {BossOut, 1.4f, false}, {Wait, 0.2f, true}, {Press, 0.6f, false}}},
         {"the boss fight with a hold at its start",
          true,
-         {{DrawAndLift, 0, false}, {BossOut, 0, false}, {Press, 0.2f, false}, {Lift, 0, false}, {Wait, 2, false}}},
+         {{DrawAndLift, 0, false}, {BossOut, 0, false}, {Press, 0.2f, false}, {Lift, 0, false}, {Wait, 0.8f, false}}},
     };
     for (const Case& c : cases) {
         store.DeleteAll();
         if (c.learnt) store.SetInt(::Tutorial::kHoldLearnedKey, 1);
-        Load();
+        Load(false);
         int n = 0;
         for (const Step& s : c.steps) {
             switch (s.act) {
@@ -133,7 +139,7 @@ TEST_F(Teaching, TheHoldHintShowsAtItsMoments) {
                 case Lose:
                     Car().Kill();
                     t.Frame();
-                    Load();
+                    Load(false);
                     break;
             }
             if (s.act != EnemyInLine) Seconds(s.seconds);
