@@ -66,6 +66,12 @@ struct Coins : ::testing::Test {
     Played Autoplay() {
         Played run;
         EXPECT_TRUE(t.engine().LoadSceneNow("Level1"));
+        // A finger the last run left down (it held to the win) is lifted first, on the new menu.
+        InputDriver& input = t.engine().Service<InputDriver>();
+        if (input.PointerHeld()) {
+            input.Release();
+            t.Frame();
+        }
         Autoplay::AutoPlayer player(t.engine());
         std::optional<Autoplay::LevelResult> result;
         std::set<const SceneObject*> flying;
