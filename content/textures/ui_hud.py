@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the HUD's pictures (standard library only, deterministic): the faces of the radial
-bars from losing to happy, a ring for radial fills, a disc, the dial knob, a coin and a tick."""
+bars from losing to happy, a ring for radial fills, a disc, the dial knob, a coin, a tick, a
+finger pressing down (the hold hint) and an arrow pointing right (the drag hint)."""
 import math
 from pathlib import Path
 
@@ -86,6 +87,30 @@ def tick(x, y):
     return to_bytes((1, 1, 1), cover(d))
 
 
+def seg_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def finger(x, y):
+    # A finger coming down from the top onto a point, with two rings where it presses.
+    px, py = x + 0.5, y + 0.5
+    body = cover(seg_distance(px, py, 32, -10, 32, 38) - 9)
+    nail = cover(max(abs(px - 32) - 4.5, abs(py - 37) - 3.5))
+    r = math.hypot((px - 32) / 1.6, py - 50)
+    rings = max(cover(abs(r - 7) - 1.3), 0.6 * cover(abs(r - 12) - 1.2)) * (1 if py > 47 else 0)
+    return to_bytes((1, 1, 1), max(body * (1 - 0.55 * nail), rings))
+
+
+def arrow(x, y):
+    # Pointing right: a shaft and a head, with round ends.
+    px, py = x + 0.5, y + 0.5
+    d = min(seg_distance(px, py, 8, 32, 50, 32), seg_distance(px, py, 54, 32, 36, 16),
+            seg_distance(px, py, 54, 32, 36, 48)) - 5
+    return to_bytes((1, 1, 1), cover(d))
+
+
 if __name__ == "__main__":
     for name, mouth, brows in (("lost", -1.0, 1.0), ("worried", -0.4, 1.0), ("neutral", 0.0, 0.0),
                                ("smile", 0.7, 0.0), ("happy", 1.0, 0.0)):
@@ -95,3 +120,5 @@ if __name__ == "__main__":
     write_png(HERE / "ui_knob.png", N, N, knob)
     write_png(HERE / "ui_coin.png", N, N, coin)
     write_png(HERE / "ui_tick.png", N, N, tick)
+    write_png(HERE / "ui_finger.png", N, N, finger)
+    write_png(HERE / "ui_arrow.png", N, N, arrow)

@@ -85,6 +85,7 @@ void CarPresenter::TakeDamage(int damage) {
 }
 
 void CarPresenter::Kill() {
+    if (!Dead()) _cause = DeathCause::Struck;
     if (_heathSystem) _heathSystem->Kill();
 }
 
@@ -99,6 +100,7 @@ void CarPresenter::OnContactBegin(const Platform::Collision& collision) {
 void CarPresenter::OnTriggerEnter(Platform::Collider& other) {
     if (other.Object().Name() != "BottomDeathTrigger") return;
     Platform::Audio::PlayAt(Model::GameSounds::kCarSinking, GetTransform().Position());
+    _sinking = true;
     StopAllTasks();
     StartTask(TimerToDeath());
 }
@@ -138,6 +140,11 @@ void CarPresenter::OnPathLastPointReached() { LastPointReached.Raise(); }
 void CarPresenter::OnAlignedToFinishPoint() { AlignedToFinishPoint.Raise(); }
 
 void CarPresenter::OnCarDeath() {
+    // Once in the water the car is lost to it, whatever gives the last blow.
+    if (_sinking)
+        _cause = DeathCause::Drowned;
+    else if (_cause == DeathCause::None)
+        _cause = DeathCause::WornDown;
     Platform::Audio::StopVoice(_engineVoice, 0.4f);
     _engineVoice = 0;
     SetEnabled(false);

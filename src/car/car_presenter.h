@@ -60,6 +60,10 @@ public:
 
     bool Dead() const;
     int Health() const;
+    // How the car died, for the lost panel: a blow that kills outright (the boss's club), the
+    // water, or its health worn down by hits. None while it lives.
+    enum class DeathCause { None, Struck, Drowned, WornDown };
+    DeathCause Cause() const { return _cause; }
     // Health, for the state hash and the inspector.
     void HashState(Platform::StateHasher& hasher) const override { hasher.Int(Health()); }
     std::string StateSummary() const override { return "health " + std::to_string(Health()); }
@@ -98,6 +102,8 @@ private:
     Vec3 _lastPosition{};
     float _speed = 0;  // smoothed, units per second
     bool _moved = false;
+    bool _sinking = false;
+    DeathCause _cause = DeathCause::None;
 };
 
 }  // namespace Quillway::Car

@@ -1,21 +1,25 @@
 #include "level/level_feedback.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "car/car_presenter.h"
 #include "character/ally_presenter.h"
 #include "character/boss_giant_presenter.h"
 #include "character/character_presenter.h"
+#include "character/enemy_checker.h"
 #include "flow/coin_wallet.h"
 #include "flow/level_manager.h"
 #include "input/improved_touchpad.h"
 #include "level/root.h"
 #include "model/economy/economy_config_data.h"
+#include "model/layer.h"
 #include "model/require_config.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/ray_hit.h"
 #include "platform/services/settings_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -35,6 +39,7 @@ void LevelFeedback::Describe(TypeBuilder<LevelFeedback>& t) {
     t.Field("_bossHealthRegion", &LevelFeedback::_bossHealthRegion)
         .Field("_bossHealthFill", &LevelFeedback::_bossHealthFill);
     t.Field("_winCoins", &LevelFeedback::_winCoins).Field("_lostCoins", &LevelFeedback::_lostCoins);
+    t.Field("_lostCause", &LevelFeedback::_lostCause);
     t.Field("_countUpSeconds", &LevelFeedback::_countUpSeconds);
     t.Field("_messageSeconds", &LevelFeedback::_messageSeconds)
         .Field("_slowMotionFactor", &LevelFeedback::_slowMotionFactor)
@@ -49,6 +54,26 @@ const char* LevelFeedback::MessageFor(Reason reason) {
         case Reason::LiftedEarly: return "Keep your finger down to the end marker";
     }
     return "";
+}
+
+const char* LevelFeedback::MessageFor(LossCause cause) {
+    switch (cause) {
+        case LossCause::Club: return "The boss's club got you\nShoot the boss before it reaches you";
+        case LossCause::NoShots: return "No shots fired\nHold to shoot";
+        case LossCause::Water: return "The car sank\nKeep the road out of the water";
+        case LossCause::WornDown: return "Health ran out\nShoot the enemies first";
+    }
+    return "";
+}
+
+// The water is the road's fault whatever else happened; a player who never held did not shoot,
+// and that is what to learn before anything about the boss.
+LevelFeedback::LossCause LevelFeedback::CauseOfLoss() const {
+    const auto cause = _car ? _car->Cause() : Car::CarPresenter::DeathCause::None;
+    if (cause == Car::CarPresenter::DeathCause::Drowned) return LossCause::Water;
+    if (!_heldDuringDrive) return LossCause::NoShots;
+    if (cause == Car::CarPresenter::DeathCause::Struck) return LossCause::Club;
+    return LossCause::WornDown;
 }
 
 void LevelFeedback::Awake() {
@@ -81,6 +106,14 @@ void LevelFeedback::Awake() {
         if (c == _boss.Get() || dynamic_cast<Character::AllyPresenter*>(c)) return;
         c->Died.Subscribe(this, 0, [this] { OnEnemyKilled(); });
     });
+    // The allies' sights (enabled once seated) tell when an enemy is in the line of fire.
+    scene.ForEach<Character::AllyPresenter>(true, [this](Character::AllyPresenter* a) {
+        _allies.emplace_back(a);
+        if (auto* sight = a->Object().GetComponent<Character::EnemyChecker>()) {
+            sight->RaycastHit.Subscribe(this, &LevelFeedback::OnAllySight);
+            _sights.emplace_back(sight);
+        }
+    });
     if (_strokeMessage) _strokeMessage->Object().SetActive(false);
     if (_bossHealthRegion) _bossHealthRegion->SetActive(false);
 }
@@ -100,6 +133,12 @@ void LevelFeedback::OnDestroy() {
     }
     if (_car) _car->LastPointReached.Unsubscribe(this, &LevelFeedback::OnCarLastPointReached);
     if (_boss) _boss->Died.Unsubscribe(this, &LevelFeedback::OnBossDied);
+    for (auto& sight : _sights)
+        if (sight) sight->RaycastHit.Unsubscribe(this, &LevelFeedback::OnAllySight);
+}
+
+void LevelFeedback::OnAllySight(const RayHit& hit) {
+    if (hit.object && hit.object->Layer() == static_cast<int>(Model::Layer::Enemy)) _enemyInLineAt = Time::GameTime();
 }
 
 void LevelFeedback::OnPathCreated(const std::vector<Vec3>& path) {
@@ -134,6 +173,7 @@ void LevelFeedback::OnCarLastPointReached() {
 }
 
 void LevelFeedback::OnBossDied() {
+    HideHints();  // nothing is left to shoot
     ++_killCount;
     if (_hud) _hud->SetStageBar(3, true);
     if (_wow) _wow->ShoveWow("obj");
@@ -154,14 +194,26 @@ void LevelFeedback::OnEnemyKilled() {
 }
 
 void LevelFeedback::OnLevelLost() {
-    // A player who never held the finger while driving has not learnt that the allies shoot only
-    // then: the first hint comes back on the next attempt.
+    // A player who never held the finger has not learnt that the allies shoot only then: the hold
+    // hint comes back at the next attempt's drive start.
     SettingsStore::Batch end(Engine::Current().Service<SettingsStore>());  // one write with the payout
-    if (!_heldDuringDrive) Engine::Current().Service<SettingsStore>().DeleteKey("_tutor1");
+    if (!_heldDuringDrive) Engine::Current().Service<SettingsStore>().DeleteKey(::Tutorial::kHoldLearnedKey);
+    if (_lostCause) _lostCause->SetText(MessageFor(CauseOfLoss()));
+    HideHints();
     PayCoins(false);
 }
 
-void LevelFeedback::OnLevelWin() { PayCoins(true); }
+void LevelFeedback::OnLevelWin() {
+    HideHints();
+    PayCoins(true);
+}
+
+void LevelFeedback::HideHints() {
+    _ended = true;
+    if (!_tutorial) return;
+    _tutorial->ShowHoldHint(false);
+    _tutorial->ShowDragHint(0);
+}
 
 // Once per level: a loss after a win (or a second win) pays nothing more. The payout is one write
 // of the balance, so a crash either lands it whole or leaves the play unpaid, never half or twice.
@@ -228,10 +280,12 @@ void LevelFeedback::Update() {
         _slowMotionLeft -= real;
         if (_slowMotionLeft <= 0) Time::SetSlowMotionFactor(1);
     }
-    if (_driving && _touchpad && _touchpad->PointerHolding()) {
+    const bool holding = _touchpad && _touchpad->PointerHolding();
+    if ((_driving || _bossOut) && holding) {
         _heldSeconds += Time::DeltaTime();
         if (_heldSeconds >= kHeldSeconds) _heldDuringDrive = true;
     }
+    UpdateHints(holding);
     if (_driving && _hud && !_routeLength.empty()) _hud->SetLinePBar(std::max(_routeLength.back(), 1e-3f), RouteLeft());
     if (_carHealthFill)
         _carHealthFill->SetFillAmount(std::clamp(static_cast<float>(_car->Health()) / _carMaxHealth, 0.0f, 1.0f));
@@ -243,6 +297,63 @@ void LevelFeedback::Update() {
             _bossHealthFill->SetFillAmount(
                 std::clamp(static_cast<float>(h->Health()) / std::max(1, h->MaxHealth()), 0.0f, 1.0f));
     }
+}
+
+}  // namespace Quillway
+
+namespace Quillway {
+
+void LevelFeedback::UpdateHints(bool holding) {
+    if (!_tutorial || _ended || !(_driving || _bossOut)) return;
+    const float dt = Time::DeltaTime();
+    _holdStreak = holding ? _holdStreak + dt : 0;
+    _sinceHeld = holding ? 0 : _sinceHeld + dt;
+    if (_bossOut) {
+        _fightSeconds += dt;
+        _heldInFight = _heldInFight || holding;
+    }
+    if (_holdStreak >= kHeldSeconds) {
+        _tutorial->SetHoldLearned();
+        _tutorial->ShowHoldHint(false);
+    } else if (!holding && !_tutorial->HoldHintShown()) {
+        // The drive's start: once per attempt, until learnt. The finger still down from drawing
+        // counts as no finger once it lifts before it has held for long.
+        bool show = _driving && !_startPrompted && !_tutorial->HoldLearned();
+        _startPrompted = _startPrompted || _driving;
+        show = show || (_sinceHeld >= kEnemyInLineSeconds && Time::GameTime() - _enemyInLineAt < 0.25);
+        if (_bossOut && !_heldInFight && !_fightPrompted && _fightSeconds >= kFightHoldSeconds) {
+            _fightPrompted = true;
+            show = true;
+        }
+        if (show) _tutorial->ShowHoldHint(true);
+    }
+
+    // The guns turn with the finger only in the fight; hysteresis keeps the arrow from flickering.
+    const bool bossAlive = _bossOut && _boss && _boss->Object().ActiveSelf() && _boss->GetHealthSystem() &&
+                           !_boss->GetHealthSystem()->Dead();
+    const float off = bossAlive ? BossOffAim() : 0;
+    const int side = _tutorial->DragHintSide();
+    if (std::abs(off) > kDragHintDegrees)
+        _tutorial->ShowDragHint(off > 0 ? 1 : -1);
+    else if (side != 0 && std::abs(off) < kDragHintDegrees * 0.6f)
+        _tutorial->ShowDragHint(0);
+}
+
+float LevelFeedback::BossOffAim() const {
+    const Vec3 boss = _boss->GetTransform().Position();
+    float sum = 0;
+    int seated = 0;
+    for (const auto& ally : _allies) {
+        if (!ally || !ally->IsPickUpped() || !ally->Object().ActiveInHierarchy()) continue;
+        const Transform& t = ally->GetTransform();
+        const Vec3 aim = t.Forward(), to = boss - t.Position();
+        if (to.x * to.x + to.z * to.z < 1e-6f) continue;
+        // Positive when the boss is clockwise from the aim, seen from above: to the right.
+        const float angle = std::atan2(aim.z * to.x - aim.x * to.z, aim.x * to.x + aim.z * to.z);
+        sum += angle;
+        ++seated;
+    }
+    return seated ? sum / static_cast<float>(seated) * 57.2957795f : 0;
 }
 
 }  // namespace Quillway

@@ -16,14 +16,17 @@ class Wow;
 namespace Quillway::Platform {
 class Image;
 class Text;
+struct RayHit;
 }  // namespace Quillway::Platform
 
 namespace Quillway::Car {
 class CarPresenter;
 }
 namespace Quillway::Character {
+class AllyPresenter;
 class BossGiantPresenter;
-}
+class EnemyChecker;
+}  // namespace Quillway::Character
 namespace Quillway::Input {
 class ImprovedTouchpad;
 }
@@ -41,8 +44,13 @@ class Root;
 // Coins for the kills are paid into the balance when the level ends, won or lost, with a bonus
 // for a win (amounts in the economy's configuration); the win or lost panel counts them up.
 //
-// The first hint is shown again after a loss in which the finger was never held during the drive:
-// its stored flag is removed so that the next attempt shows it.
+// The hold hint is shown when the drive starts with no finger down, until the player has held to
+// shoot (the stored flag then keeps it away at the next drive starts); it comes back whenever an
+// enemy is in the allies' line of fire with no finger down for a second, and at the boss fight
+// when nothing is held within its first 1.5 s; it hides once the finger has been down for half a
+// second. A loss in which the finger was never held removes the flag, so the next attempt shows it
+// at the drive's start. During the boss fight the drag hint points to the side the guns must turn
+// while the boss stands well off their line. The lost panel says what ended the attempt.
 class LevelFeedback : public Platform::Behaviour {
 public:
     static constexpr int kExecutionOrder = 2;
@@ -52,6 +60,7 @@ public:
     Platform::Ref<Platform::SceneObject> _bossHealthRegion;
     Platform::Ref<Platform::Image> _bossHealthFill;
     Platform::Ref<Platform::Text> _winCoins, _lostCoins;  // on the win and lost panels, counted up
+    Platform::Ref<Platform::Text> _lostCause;             // on the lost panel; may be absent
     float _messageSeconds = 2.2f;                         // real seconds the stroke message stays
     float _slowMotionFactor = 0.3f;                       // of game time, while the boss falls
     float _slowMotionSeconds = 1.2f;                      // real seconds
@@ -64,6 +73,10 @@ public:
 
     // For tests: the message shown for each reason.
     static const char* MessageFor(Path::PathDrawer::RejectReason reason);
+    enum class LossCause { Club, NoShots, Water, WornDown };
+    static const char* MessageFor(LossCause cause);
+    LossCause CauseOfLoss() const;
+    static constexpr float kDragHintDegrees = 15;  // the boss this far off the guns' line
     bool HeldDuringDrive() const { return _heldDuringDrive; }
     bool SlowMotionActive() const { return _slowMotionLeft > 0; }
     int Kills() const { return _killCount; }
@@ -81,6 +94,12 @@ private:
     void OnBossDied();
     void OnEnemyKilled();
     float RouteLeft() const;
+    void UpdateHints(bool holding);
+    void HideHints();
+    void OnAllySight(const Platform::RayHit& hit);
+    // Signed degrees from the seated allies' aim to the boss (positive: to the right); 0 with no
+    // ally seated.
+    float BossOffAim() const;
 
     Platform::Ref<InGameUI> _hud;
     Platform::Ref<::Tutorial> _tutorial;
@@ -97,6 +116,17 @@ private:
     static constexpr float kHeldSeconds = 0.5f;
     float _heldSeconds = 0;
     bool _heldDuringDrive = false;
+    // The hold and drag hints' moments.
+    static constexpr float kEnemyInLineSeconds = 1.0f, kFightHoldSeconds = 1.5f;
+    float _holdStreak = 0;    // seconds the finger has been down without a break
+    float _sinceHeld = 0;     // seconds since the finger was last down, from the drive's start
+    float _fightSeconds = 0;  // since the boss came out
+    bool _heldInFight = false;
+    bool _startPrompted = false, _fightPrompted = false;
+    double _enemyInLineAt = -1e9;  // game time an ally's sight last met an enemy
+    bool _ended = false;
+    std::vector<Platform::Ref<Character::AllyPresenter>> _allies;
+    std::vector<Platform::Ref<Character::EnemyChecker>> _sights;
     int _carMaxHealth = 1;
     std::vector<Vec3> _route;
     std::vector<float> _routeLength;  // from the start to each point

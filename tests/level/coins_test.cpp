@@ -36,6 +36,7 @@
 #include "support/platform_limits.h"
 #include "support/test_engine.h"
 #include "ui/garage.h"
+#include "ui/tutorial.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -65,6 +66,12 @@ struct Coins : ::testing::Test {
     Played Autoplay() {
         Played run;
         EXPECT_TRUE(t.engine().LoadSceneNow("Level1"));
+        // A finger the last run left down (it held to the win) is lifted first, on the new menu.
+        InputDriver& input = t.engine().Service<InputDriver>();
+        if (input.PointerHeld()) {
+            input.Release();
+            t.Frame();
+        }
         Autoplay::AutoPlayer player(t.engine());
         std::optional<Autoplay::LevelResult> result;
         std::set<const SceneObject*> flying;
@@ -307,12 +314,13 @@ TEST_F(Coins, APurchaseKilledAtAnyWriteLosesNothing) {
 TEST_F(Coins, ALevelEndKilledAtAnyWritePaysOnceOrNotAtAll) {
     QW_SKIP_WITHOUT_FORK();
     store.SetInt("CoinCount", 7);
+    store.SetInt(::Tutorial::kHoldLearnedKey, 1);  // held to shoot in an earlier level
     TwoKillsIntoLevel1();
     const std::map<std::string, int> before = store.Values();
     ASSERT_EQ(before.at("_tutor1"), 1);
     std::map<std::string, int> after = before;
     after["CoinCount"] = 7 + 2 * economy.coinsPerKill;
-    after.erase("_tutor1");  // the finger was never held during the drive
+    after.erase(::Tutorial::kHoldLearnedKey);  // the finger was never held during the drive
     KilledAtEveryWrite(
         [] { LevelManager::Instance()->LevelLost(); }, 1,
         [&](const std::map<std::string, int>& stored, bool landed) { EXPECT_EQ(stored, landed ? after : before); });

@@ -92,7 +92,7 @@ TEST_F(Level1, ARejectedStrokeSaysWhyForEachReason) {
     EXPECT_STRNE(LevelFeedback::MessageFor(Reason::Blocked), LevelFeedback::MessageFor(Reason::LiftedEarly));
 }
 
-TEST_F(Level1, TheDriveHintShowsOnceAndAgainAfterALossWithoutHolding) {
+TEST_F(Level1, TheDriveHintShowsOnceAndNotAgainAfterALoss) {
     Load();
     Drive();
     EXPECT_TRUE(FirstHintShown());
@@ -101,16 +101,16 @@ TEST_F(Level1, TheDriveHintShowsOnceAndAgainAfterALossWithoutHolding) {
     Load();  // the next attempt: already seen
     Drive();
     EXPECT_FALSE(FirstHintShown());
-    // Lost without ever holding the finger during the drive.
+    // Lost without ever holding the finger: it is the hold hint that comes back, not this one.
     EXPECT_FALSE(t.scene().FindFirst<LevelFeedback>()->HeldDuringDrive());
     t.scene().FindFirst<Car::CarPresenter>()->Kill();
     t.Frame();
-    EXPECT_EQ(store.GetInt("_tutor1"), 0);
+    EXPECT_EQ(store.GetInt("_tutor1"), 1);
     Load();
     Drive();
-    EXPECT_TRUE(FirstHintShown());
+    EXPECT_FALSE(FirstHintShown());
 
-    store.DeleteAll();  // a wiped store shows it again too
+    store.DeleteAll();  // a wiped store shows it again
     Load();
     Drive();
     EXPECT_TRUE(FirstHintShown());
@@ -144,7 +144,7 @@ TEST_F(Level1, TheDriveHintIsDrawnOnScreen) {
     EXPECT_LT(panel().first, light / 4);
 }
 
-TEST_F(Level1, ALossWhileHoldingKeepsTheHintSeen) {
+TEST_F(Level1, ALossWhileHoldingKeepsTheHoldLearnt) {
     Load();
     Testing::RouteFinger finger(t);
     finger.Press(Testing::kLevel1Start);
@@ -153,7 +153,7 @@ TEST_F(Level1, ALossWhileHoldingKeepsTheHintSeen) {
     EXPECT_TRUE(t.scene().FindFirst<LevelFeedback>()->HeldDuringDrive());
     t.scene().FindFirst<Car::CarPresenter>()->Kill();
     t.Frame();
-    EXPECT_EQ(store.GetInt("_tutor1"), 1);
+    EXPECT_EQ(store.GetInt(::Tutorial::kHoldLearnedKey), 1);
 }
 
 TEST_F(Level1, TheBossFallsInSlowMotionWithoutTouchingTheFlowsTimeScale) {

@@ -28,10 +28,12 @@ double Energy(const WavData& wav, long long from, long long to) {
     return to > from ? sum / static_cast<double>(2 * (to - from)) : 0;
 }
 
-// Level1 played by the autoplayer with the music and the engine left out, so what is heard is
-// the events; a stretch of the drive is paused.
-TEST(LevelAudio, EveryEventOfLevel1IsHeardNothingClipsAndAPauseIsSilent) {
-    const auto file = std::filesystem::temp_directory_path() / ("quillway-level1-" + std::to_string(getpid()) + ".wav");
+// A level played by the autoplayer with the music and the engine left out, so what is heard is
+// the events; a stretch of the drive is paused. Level10 has every event, one by one; the first
+// level is too gentle for that (its car is never hit).
+TEST(LevelAudio, EveryEventOfALevelIsHeardNothingClipsAndAPauseIsSilent) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("quillway-level10-" + std::to_string(getpid()) + ".wav");
     Testing::TestEngine t;
     Audio& audio = t.engine().Service<Audio>();
     audio.SetMusicVolume(0);
@@ -39,7 +41,7 @@ TEST(LevelAudio, EveryEventOfLevel1IsHeardNothingClipsAndAPauseIsSilent) {
     audio.KeepStartLog(true);
     std::string why;
     ASSERT_TRUE(audio.WriteWav(file, why)) << why;
-    ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level10"));
     Autoplay::AutoPlayer player(t.engine());
     std::optional<Autoplay::LevelResult> result;
     constexpr float kFrameTime = 1.0f / 60.0f;
