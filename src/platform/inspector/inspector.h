@@ -1,11 +1,15 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/asset.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/type_registry.h"
 #include "platform/engine/engine.h"
+#include "platform/math/vec2.h"
 
 union SDL_Event;
 struct ImGuiContext;
@@ -25,8 +29,10 @@ class Behaviour;
 // nothing is drawn and no ImGui context exists before the first opening. Open, it takes the
 // mouse and keys that its panel wants from the game. Pause is the game's own pause (the time's
 // pause factor at 0, which the pause panel sets; the level flow's time scale is left alone);
-// resuming restores the factor it had; a step runs one frame unpaused. Window builds only (QW_INSPECTOR); main thread
-// only.
+// resuming restores the factor it had; a step runs one 1/60 s frame unpaused, however long the
+// window's frame took. The restart (and a content reload) goes straight into play, unpaused.
+// Mouse buttons come from the window's events as they arrive, so a press and release within one
+// frame still click. Window builds only (QW_INSPECTOR); main thread only.
 class Inspector : public EngineService {
 public:
     explicit Inspector(Engine& engine);
@@ -40,11 +46,19 @@ public:
     static std::string SetField(Behaviour& component, const std::string& field, const nlohmann::json& value);
 
     void Select(SceneObject* object);
+    // Selects what the picture shows at a screen point (pixels, origin at the bottom left) through
+    // the main camera, as Physics::Pick finds it; a click on the picture outside the panel does
+    // this. Returns the selection (nullptr: nothing there, and nothing is selected).
+    SceneObject* PickAt(Vec2 screenPixels);
+    SceneObject* Selected() const { return selected_.Get(); }
 
     bool Paused() const { return paused_; }
     void SetPaused(bool paused);
     void StepOneFrame();
     void RestartLevel();
+
+    void EndFrame(Engine& engine) override;
+    void OnSceneLoaded(Engine& engine, Scene& scene) override;
 
 private:
     void OnSdlEvent(const SDL_Event& e);
@@ -56,6 +70,8 @@ private:
     void DrawProfile();
     bool EnsureContext();
     void FeedInput();
+    // A field that refers to an object, asset or template: shown by name, chosen from a list.
+    void DrawReference(Behaviour& component, const FieldInfo& field, const std::string& title);
 
     Engine& engine_;
     bool open_ = false;
@@ -65,6 +81,16 @@ private:
     bool paused_ = false;
     float factorBeforePause_ = 1;
     long long stepFrame_ = -1;  // the frame a step was asked in; the next one runs, then freezes
+    // The mouse as the window's events left it; a press stays down for one drawn frame even when
+    // its release came in the same frame.
+    float mouseX_ = -1, mouseY_ = -1;
+    bool mouseIn_ = false;
+    bool mouseHeld_[3] = {};
+    bool mousePressed_[3] = {};
+    Vec2 leftPressAt_;  // screen pixels of the left button's press, to tell a click from a drag
+    bool leftPressOnPicture_ = false;
+    std::vector<const Asset*> assetChoices_;  // the assets a reference list offers, read once
+    bool assetChoicesRead_ = false;
     bool profileWasOn_ = false;
     double lastDraw_ = -1;  // seconds on the steady clock
 };
