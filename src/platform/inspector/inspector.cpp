@@ -129,7 +129,8 @@ void Inspector::EndFrame(Engine&) {
 
 void Inspector::RestartLevel() { engine_.RequestRestartIntoPlay(); }
 
-void Inspector::OnSceneLoaded(Engine& engine, Scene&) {
+void Inspector::OnSceneLoaded(Engine& engine, Scene& scene) {
+    RememberAuthored(scene);
     assetChoicesRead_ = false;
     assetChoices_.clear();
     // A reload or a restart plays on; the new level's own pause panel decides from there.
@@ -306,12 +307,7 @@ void Inspector::Draw() {
         Scene* scene = engine_.ActiveScene();
         if (scene) {
             if (ImGui::CollapsingHeader("Characters")) DrawCharacters(*scene);
-            if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) {
-                ImGui::BeginChild("tree", {0, 200}, true);
-                for (auto& object : scene->Objects())
-                    if (!object->IsDestroyed() && !object->GetTransform().Parent()) DrawTree(*object);
-                ImGui::EndChild();
-            }
+            if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) DrawScenePanel(*scene);
             if (SceneObject* selected = selected_.Get()) DrawSelected(*selected);
         }
     }
@@ -344,22 +340,6 @@ void Inspector::DrawProfile() {
             ImGui::Text("%-20s %6.3f ms", FrameProfile::PhaseName(static_cast<FramePhase>(p)), phases[p]);
         ImGui::EndTooltip();
     }
-}
-
-void Inspector::DrawTree(SceneObject& object) {
-    ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
-    const auto& children = object.GetTransform().Children();
-    if (children.empty()) flags |= ImGuiTreeNodeFlags_Leaf;
-    if (selected_ == &object) flags |= ImGuiTreeNodeFlags_Selected;
-    if (!object.ActiveInHierarchy())
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    bool open = ImGui::TreeNodeEx(&object, flags, "%s", object.Name().c_str());
-    if (!object.ActiveInHierarchy()) ImGui::PopStyleColor();
-    if (ImGui::IsItemClicked()) Select(&object);
-    if (!open) return;
-    for (Transform* child : children)
-        if (!child->Owner().IsDestroyed()) DrawTree(child->Owner());
-    ImGui::TreePop();
 }
 
 void Inspector::DrawCharacters(Scene& scene) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +54,13 @@ public:
     SceneObject* PickAt(Vec2 screenPixels);
     SceneObject* Selected() const { return selected_.Get(); }
 
+    // Whether an object was made while the scene ran (bullets, decals, pooled copies) rather than
+    // built from the scene's file; the tree leaves those out unless asked.
+    bool MadeAtRunTime(const SceneObject& object) const;
+    // The tree's search: objects whose name holds `text` (any case), in the scene's order; those
+    // made at run time only when asked.
+    std::vector<SceneObject*> Search(std::string_view text, bool withRunTime) const;
+
     bool Paused() const { return paused_; }
     void SetPaused(bool paused);
     void StepOneFrame();
@@ -64,6 +73,8 @@ private:
     void OnSdlEvent(const SDL_Event& e);
     bool Captures(const SDL_Event& e) const;
     void Draw();
+    void RememberAuthored(Scene& scene);
+    void DrawScenePanel(Scene& scene);
     void DrawTree(SceneObject& object);
     void DrawSelected(SceneObject& object);
     void DrawCharacters(Scene& scene);
@@ -89,6 +100,12 @@ private:
     bool mousePressed_[3] = {};
     Vec2 leftPressAt_;  // screen pixels of the left button's press, to tell a click from a drag
     bool leftPressOnPicture_ = false;
+    // The objects the scene's file built, taken when it loaded (a Ref each: a later object at the
+    // same address is not one of them).
+    std::unordered_map<const SceneObject*, Ref<SceneObject>> authored_;
+    bool authoredKnown_ = false;
+    char search_[64] = {};
+    bool showRunTime_ = false;
     std::vector<const Asset*> assetChoices_;  // the assets a reference list offers, read once
     bool assetChoicesRead_ = false;
     bool profileWasOn_ = false;
