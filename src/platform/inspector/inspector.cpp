@@ -66,7 +66,10 @@ void Inspector::SetOpen(bool open) {
     Renderer* renderer = engine_.FindService<Renderer>();
     Window* window = engine_.FindService<Window>();
     if (open) {
-        if (renderer) renderer->DrawOverPicture.Subscribe(this, kSubscription, [this] { Draw(); });
+        if (renderer) {
+            renderer->DrawOverPicture.Subscribe(this, kSubscription, [this] { Draw(); });
+            renderer->DrawDebugLines.Subscribe(this, kSubscription, [this](DebugLines& lines) { DrawGizmos(lines); });
+        }
         if (window) window->SetCapture([this](const SDL_Event& e) { return Captures(e); });
         profileWasOn_ = FrameProfile::Enabled();
         if (!profileWasOn_) FrameProfile::Enable(true);
@@ -82,7 +85,10 @@ void Inspector::SetOpen(bool open) {
             mouseIn_ = true;
         }
     } else {
-        if (renderer) renderer->DrawOverPicture.Unsubscribe(this, kSubscription);
+        if (renderer) {
+            renderer->DrawOverPicture.Unsubscribe(this, kSubscription);
+            renderer->DrawDebugLines.Unsubscribe(this, kSubscription);
+        }
         if (window) window->SetCapture(nullptr);
         if (!profileWasOn_) FrameProfile::Enable(false);
         SDL_StopTextInput();
@@ -307,6 +313,7 @@ void Inspector::Draw() {
         Scene* scene = engine_.ActiveScene();
         if (scene) {
             if (ImGui::CollapsingHeader("Characters")) DrawCharacters(*scene);
+            if (ImGui::CollapsingHeader("Gizmos")) DrawGizmoPanel();
             if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) DrawScenePanel(*scene);
             if (SceneObject* selected = selected_.Get()) DrawSelected(*selected);
         }

@@ -19,6 +19,7 @@ struct ImGuiContext;
 namespace Quillway::Platform {
 
 class Behaviour;
+class DebugLines;
 
 // The designer's inspector in the desktop window (Dear ImGui), opened and closed with F1: the
 // scene tree, the selected object's transform and components with their authored fields
@@ -54,6 +55,10 @@ public:
     SceneObject* PickAt(Vec2 screenPixels);
     SceneObject* Selected() const { return selected_.Get(); }
 
+    // The gizmos (Gizmos::All, by name) drawn over the picture while the panel is open.
+    void SetGizmo(const std::string& name, bool on);
+    bool GizmoOn(const std::string& name) const;
+
     // Whether an object was made while the scene ran (bullets, decals, pooled copies) rather than
     // built from the scene's file; the tree leaves those out unless asked.
     bool MadeAtRunTime(const SceneObject& object) const;
@@ -78,6 +83,8 @@ private:
     void DrawTree(SceneObject& object);
     void DrawSelected(SceneObject& object);
     void DrawCharacters(Scene& scene);
+    void DrawGizmoPanel();
+    void DrawGizmos(DebugLines& lines);
     void DrawProfile();
     bool EnsureContext();
     void FeedInput();
@@ -104,6 +111,7 @@ private:
     // same address is not one of them).
     std::unordered_map<const SceneObject*, Ref<SceneObject>> authored_;
     bool authoredKnown_ = false;
+    std::vector<std::string> gizmosOn_;
     char search_[64] = {};
     bool showRunTime_ = false;
     std::vector<const Asset*> assetChoices_;  // the assets a reference list offers, read once
