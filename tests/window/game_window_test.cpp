@@ -37,6 +37,7 @@
 
 using namespace Quillway::Platform;
 using Quillway::Vec2;
+using Quillway::Vec3;
 
 namespace {
 
@@ -387,6 +388,17 @@ TEST_F(GameWindowOnDisplay, TheInspectorDrawsWhenOpenAndEditsTheObject) {
     for (size_t i = 0; i < open.rgba.size(); ++i) differing += open.rgba[i] != closed.rgba[i];
     EXPECT_GT(differing, open.rgba.size() / 20) << "the open inspector is not on the picture";
     EXPECT_EQ(closedAgain.rgba, closed.rgba) << "the closed inspector still draws";
+
+    // A click on the picture selects the character under it, the ground beside it, or nothing.
+    Camera& eye = *Camera::Main(*engine.ActiveScene());
+    const Vec3 onRunner = eye.WorldToScreenPoint(runner->GetTransform().Position() + Vec3{0, 1, 0});
+    EXPECT_EQ(inspector.PickAt({onRunner.x, onRunner.y}), &runner->Object());
+    EXPECT_EQ(inspector.Selected(), &runner->Object());
+    const Vec3 sky = eye.WorldToScreenPoint(eye.GetTransform().Position() + eye.GetTransform().Forward() * 5 +
+                                            eye.GetTransform().Up() * 100);
+    EXPECT_EQ(inspector.PickAt({sky.x, sky.y}), nullptr);
+    EXPECT_EQ(inspector.Selected(), nullptr);
+    inspector.Select(&runner->Object());
 
     auto* capsule = runner->Object().GetComponent<CapsuleCollider>();
     ASSERT_NE(capsule, nullptr);

@@ -22,9 +22,11 @@ class Behaviour;
 class DebugLines;
 
 // The designer's inspector in the desktop window (Dear ImGui), opened and closed with F1: the
-// scene tree, the selected object's transform and components with their authored fields
-// (edited values are applied at once), each character's AI state and last transition (what
-// IHashedState::StateSummary says), the frame profile's phases as a small graph, and buttons for
+// scene tree with a search (objects made at run time shown on request; a click on the picture
+// selects too), the selected object's transform and components with their authored fields
+// (edited values are applied at once; references by name, chosen from a list), each
+// character's AI state and last transition (what IHashedState::StateSummary says), the gizmos
+// the game registered (Gizmos), the frame profile's phases as a small graph, and buttons for
 // pause, step one frame and restart level.
 //
 // Drawn over the game's picture at the end of the renderer's phase, so screenshots show it too.
