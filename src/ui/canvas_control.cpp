@@ -2,7 +2,6 @@
 
 #include "flow/level_manager.h"
 #include "platform/core/log.h"
-#include "platform/engine/engine.h"
 
 using namespace Quillway::Platform;
 
@@ -26,9 +25,6 @@ void CanvasControl::Start() {
         m->OnLateWin.Subscribe(this, &CanvasControl::OnLevelWin);
         m->OnLateLost.Subscribe(this, &CanvasControl::OnLevelLost);
     }
-    // A content reload or the editor's restart goes on playing; once every Start has run, as a
-    // press of the menu's button would.
-    if (Engine::Current().SceneStartsInPlay()) Invoke("LevelStart", 0);
 }
 
 void CanvasControl::LevelStart() {

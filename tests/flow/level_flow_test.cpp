@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <limits>
 
 #include "flow/economics.h"
@@ -190,37 +189,6 @@ TEST_F(Flow, PanelsFollowTheLevelAndWinIsReportedBeforeAdvancing) {
     EXPECT_EQ(Panels(), "Menu");
     LevelManager::Instance()->LevelStart();
     EXPECT_NE(AnalyticsLines().back().find("\"level\":\"4\""), std::string::npos);
-}
-
-// The player's restart shows the menu again; a content reload and the editor's restart go on
-// playing: the level starts by itself on their first frame.
-TEST_F(Flow, APlayersRestartShowsTheMenuAReloadOrTheEditorsRestartPlaysOn) {
-    Store().SetInt("NumLevel", 2);
-    Store().SetInt("NumScene", 2);
-    ASSERT_TRUE(t->engine().LoadSceneNow("L2"));
-    t->Frame();
-    EXPECT_EQ(Panels(), "Menu");
-    CanvasControl::Instance()->LevelStart();
-    struct Case {
-        const char* what;
-        std::function<void()> restart;
-        const char* panels;
-        float timeScale;
-    } cases[] = {
-        {"the editor's restart", [&] { t->engine().RequestRestartIntoPlay(); }, "InGame", 1},
-        {"the player's restart", [&] { LevelManager::Instance()->RestartScene(); }, "Menu", 0},
-        {"a content reload", [&] { t->engine().RequestContentReload({"scenes/L2.json"}); }, "InGame", 1},
-        {"the player's restart after a reload", [&] { LevelManager::Instance()->RestartScene(); }, "Menu", 0},
-    };
-    for (const Case& c : cases) {
-        const int loaded = t->engine().ScenesLoaded();
-        c.restart();
-        t->Frames(2);
-        EXPECT_EQ(t->engine().ScenesLoaded(), loaded + 1) << c.what;
-        EXPECT_EQ(t->scene().Name(), "L2") << c.what;
-        EXPECT_EQ(Panels(), c.panels) << c.what;
-        EXPECT_EQ(Time::TimeScale(), c.timeScale) << c.what;
-    }
 }
 
 TEST_F(Flow, LateWinThenLateLossLeavesOnlyTheLostPanel) {

@@ -135,12 +135,13 @@ void Inspector::EndFrame(Engine&) {
 
 void Inspector::RestartLevel() { engine_.RequestRestartIntoPlay(); }
 
-void Inspector::OnSceneLoaded(Engine& engine, Scene& scene) {
+void Inspector::OnSceneLoaded(Engine&, Scene& scene) {
     RememberAuthored(scene);
     assetChoicesRead_ = false;
     assetChoices_.clear();
-    // A reload or a restart plays on; the new level's own pause panel decides from there.
-    if (engine.SceneStartsInPlay()) SetPaused(false);
+    // A new scene is not paused by the panel (its own pause panel starts unpaused too), and a
+    // reload or the panel's restart goes straight into play (Engine::SceneStartsInPlay).
+    SetPaused(false);
 }
 
 std::string Inspector::SetField(Behaviour& component, const std::string& field, const nlohmann::json& value) {
