@@ -139,6 +139,7 @@ void Inspector::OnSceneLoaded(Engine&, Scene& scene) {
     RememberAuthored(scene);
     assetChoicesRead_ = false;
     assetChoices_.clear();
+    templateChoices_.clear();
     // A new scene is not paused by the panel (its own pause panel starts unpaused too), and a
     // reload or the panel's restart goes straight into play (Engine::SceneStartsInPlay).
     SetPaused(false);

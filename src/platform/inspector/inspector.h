@@ -20,6 +20,7 @@ namespace Quillway::Platform {
 
 class Behaviour;
 class DebugLines;
+class Template;
 
 // The designer's inspector in the desktop window (Dear ImGui), opened and closed with F1: the
 // scene tree with a search (objects made at run time shown on request; a click on the picture
@@ -116,7 +117,8 @@ private:
     std::vector<std::string> gizmosOn_;
     char search_[64] = {};
     bool showRunTime_ = false;
-    std::vector<const Asset*> assetChoices_;  // the assets a reference list offers, read once
+    std::vector<const Asset*> assetChoices_;        // the assets and templates a reference list
+    std::vector<const Template*> templateChoices_;  // offers, read once a scene
     bool assetChoicesRead_ = false;
     bool profileWasOn_ = false;
     double lastDraw_ = -1;  // seconds on the steady clock

@@ -1,5 +1,6 @@
 #include "platform/inspector/inspector.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,24 @@ std::string NameOf(const FieldTarget& t) {
     if (t.asset) return t.asset->AssetName();
     if (t.templ) return t.templ->Path();
     return "(none)";
+}
+
+// Every template of the content folder, for the lists.
+std::vector<const Template*> ReadTemplates(ContentDatabase& db) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(db.Root() / "templates", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json" && it->is_regular_file(ec)) {
+            fs::path rel = fs::relative(it->path(), db.Root(), ec);
+            paths.push_back(rel.replace_extension().generic_string());
+        }
+    std::sort(paths.begin(), paths.end());
+    std::vector<const Template*> out;
+    std::vector<LoadError> errors;
+    for (const std::string& path : paths)
+        if (const Template* t = db.LoadTemplate(path, errors)) out.push_back(t);
+    return out;
 }
 
 // Every JSON asset of the content folder but the scenes and templates, for the lists.
@@ -55,7 +74,7 @@ void Inspector::DrawReference(Behaviour& component, const FieldInfo& field, cons
     void* self = info->fromBase(&component);
     const std::vector<FieldTarget> now = r.targets(self);
     const char* name = field.name.c_str();
-    if (r.list || !r.assign || r.kind == FieldReference::Kind::Template) {
+    if (r.list || !r.assign) {
         std::string text;
         for (const FieldTarget& t : now) text += (text.empty() ? "" : ", ") + NameOf(t);
         if (r.list) text = "[" + text + "]";
@@ -75,10 +94,14 @@ void Inspector::DrawReference(Behaviour& component, const FieldInfo& field, cons
     } else {
         if (!assetChoicesRead_) {
             assetChoices_ = ReadAssets(engine_.Content());
+            templateChoices_ = ReadTemplates(engine_.Content());
             assetChoicesRead_ = true;
         }
-        for (const Asset* a : assetChoices_)
-            if (r.assetFits(*a)) choices.push_back({nullptr, a, nullptr});
+        if (r.kind == FieldReference::Kind::Template)
+            for (const Template* t : templateChoices_) choices.push_back({nullptr, nullptr, t});
+        else
+            for (const Asset* a : assetChoices_)
+                if (r.assetFits(*a)) choices.push_back({nullptr, a, nullptr});
     }
     for (size_t i = 0; i < choices.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
