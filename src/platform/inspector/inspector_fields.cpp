@@ -55,7 +55,7 @@ std::vector<const Asset*> ReadAssets(ContentDatabase& db) {
     for (fs::recursive_directory_iterator it(db.Root(), ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_directory(ec)) continue;
         std::string rel = fs::relative(it->path(), db.Root(), ec).generic_string();
-        if (rel.starts_with("scenes") || rel.starts_with("templates")) {
+        if (rel == "scenes" || rel == "templates") {
             it.disable_recursion_pending();
             continue;
         }
