@@ -41,10 +41,12 @@ Usage: quillway [flags]
   --content-dir DIR     content folder (default: the one beside the program)
   --record FILE         write the whole session (window or headless) as an input script
                         that --input-script replays on a fresh temporary store; it ends
-                        with the state hash the session ended with
+                        with the state hash the session ended with (the format:
+                        docs/platform/ui.md, "Recorded sessions")
   --state-hash          print "state hash <hex>" at exit, to compare two runs
   --watch               reload the content folder when a file changes: the current scene
-                        restarts with the new content, keeping the store
+                        restarts with the new content (sound recipes too) straight into
+                        play, keeping the store
   --validate            load every scene, template and asset; print every problem;
                         exit code 1 when there is one
   --verbose             also print information lines (scenes, analytics, haptics,

@@ -84,6 +84,12 @@ std::vector<Vec2> AutoPlayer::ScreenRoute(Scene& scene) {
     return points;
 }
 
+std::vector<Vec3> AutoPlayer::WorldRoute(Scene& scene, float& room) {
+    if (!PlanRoute(scene)) return {};
+    room = _clearance;
+    return _route;
+}
+
 Vec2 AutoPlayer::Screen(const Camera& camera, Vec3 world) const {
     Vec3 s = camera.WorldToScreenPoint(world);
     return {s.x, s.y};
@@ -195,6 +201,7 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
     while (true) {
         grid.Inflate(clearance);
         _route = grid.FindRoute(from, to);
+        _clearance = clearance;
         if (!_route.empty() || clearance <= 0.85f) break;
         clearance = std::max(0.8f, clearance - 0.25f);
         grid = open;

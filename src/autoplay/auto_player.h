@@ -50,6 +50,9 @@ public:
     // one per frame of its own drawing; empty when it finds none. For drivers outside the game
     // (the browser test) that draw with real touches.
     std::vector<Vec2> ScreenRoute(Platform::Scene& scene);
+    // The route it plans in the scene (world points on the ground, empty when it finds none) and
+    // the room it keeps on either side of it, in metres: the editor's gizmo of the route.
+    std::vector<Vec3> WorldRoute(Platform::Scene& scene, float& room);
     // How far this frame the aiming finger moves sideways, in screen points, toward the enemy
     // the allies should shoot; nullopt when there is none.
     std::optional<float> AimStep(Platform::Scene& scene) const;
@@ -81,6 +84,7 @@ private:
     Vec3 _fingerWorld;
     float _stepPerFrame = 0.3f;
     int _attempts = 0;
+    float _clearance = 0;  // the room the last planned route keeps
     bool _pressed = false;
     Vec2 _finger;
     LevelResult _current;

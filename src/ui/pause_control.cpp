@@ -26,9 +26,10 @@ void PauseControl::Describe(TypeBuilder<PauseControl>& t) {
 
 void PauseControl::Awake() {
     Time::SetPauseFactor(1);
-    _startPending = _startOnLoad;
-    _startOnLoad = false;
     Engine& e = Engine::Current();
+    // A content reload (--watch) and the editor's restart go on playing too.
+    _startPending = _startOnLoad || e.SceneStartsInPlay();
+    _startOnLoad = false;
     e.Service<Haptics>().SetEnabled(e.Service<SettingsStore>().GetInt("HapticsOff") == 0);
     AppLifecycle& app = e.Service<AppLifecycle>();
     app.ShownChanged.Subscribe(this, &PauseControl::OnShown);

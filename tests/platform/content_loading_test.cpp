@@ -99,6 +99,48 @@ TEST(ContentLoading, SceneWithReferencesTemplatesOverridesAndAssetCycles) {
     EXPECT_TRUE(ch->target->Position() == Vec3(5, 0, 2));
 }
 
+// Reference fields write as null; their reference says what they point at (tools show it by name)
+// and takes only what fits the field.
+TEST(ContentLoading, ReferenceFieldsNameTheirTargetAndTakeOnlyWhatFits) {
+    Testing::TempContent content;
+    WriteGood(content);
+    Testing::TestEngine t(content.Root());
+    ASSERT_TRUE(t.engine().LoadSceneNow("good"));
+    Scene& s = t.scene();
+    auto* h = s.FindObject("A")->GetComponent<Holder>();
+    const TypeInfo& info = *TypeRegistry::Get().Find(typeid(Holder));
+    auto target = [&](const char* field) {
+        const FieldReference& r = *info.Field(field)->reference;
+        std::vector<FieldTarget> now = r.targets(h);
+        EXPECT_EQ(now.size(), 1u) << field;
+        return now.empty() ? FieldTarget{} : now.front();
+    };
+    EXPECT_EQ(info.Field("count")->reference, nullptr);
+    EXPECT_EQ(target("target").object, s.FindObject("B"));
+    EXPECT_EQ(target("other").object, s.FindObject("C"));
+    ASSERT_NE(target("spawn").templ, nullptr);
+    EXPECT_EQ(target("spawn").templ->Path(), "templates/thing");
+    ASSERT_NE(target("tuning").asset, nullptr);
+    EXPECT_EQ(target("tuning").asset->AssetPath(), "Config/Fast");
+
+    const FieldReference& other = *info.Field("other")->reference;
+    EXPECT_FALSE(other.objectFits(*s.FindObject("B"))) << "B has no Holder";
+    EXPECT_FALSE(other.assign(h, {s.FindObject("B"), nullptr, nullptr}));
+    EXPECT_EQ(h->other->Object().Name(), "C") << "a refused choice changed the field";
+    EXPECT_TRUE(other.assign(h, {s.FindObject("A"), nullptr, nullptr}));
+    EXPECT_EQ(h->other.Get(), h);
+    EXPECT_TRUE(other.assign(h, {}));
+    EXPECT_EQ(h->other.Get(), nullptr);
+
+    std::vector<LoadError> errors;
+    const Asset* slow = t.engine().Content().LoadAsset("Config/Slow", errors);
+    ASSERT_NE(slow, nullptr);
+    const FieldReference& tuning = *info.Field("tuning")->reference;
+    EXPECT_TRUE(tuning.assetFits(*slow));
+    EXPECT_TRUE(tuning.assign(h, {nullptr, slow, nullptr}));
+    EXPECT_EQ(h->tuning, slow);
+}
+
 TEST(ContentLoading, BrokenFilesGiveOneClearErrorNamingFileAndPath) {
     struct Case {
         const char* what;

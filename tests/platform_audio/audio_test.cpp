@@ -8,6 +8,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/wav_writer.h"
 #include "platform/core/time.h"
+#include "support/temp_content.h"
 #include "support/test_engine.h"
 
 using namespace Quillway;
@@ -110,6 +111,39 @@ TEST(Audio, AnUnknownSoundIsNoVoiceAndWithoutAudioNothingPlays) {
     t.engine().Service<Audio>();
     EXPECT_EQ(Audio::Play("NoSuchSound"), 0u);
     EXPECT_NE(Audio::Play("ButtonTap"), 0u);
+}
+
+// Under --watch a saved recipe is heard at once: a reload renders the changed sounds again, takes
+// in new ones and drops removed ones; a refused reload keeps what plays.
+TEST(Audio, AContentReloadRendersTheChangedRecipesAgain) {
+    Testing::TempContent content;
+    content.Write("scenes/Empty.json", R"({"objects": []})");
+    auto recipe = [](double length) {
+        return R"({"class": "Platform.SoundRecipe", "fields": {"length": )" + std::to_string(length) +
+               R"(, "layers": [{"wave": "sine", "frequency": 220, "decay": 0.05}]}})";
+    };
+    content.Write("sounds/Beep.json", recipe(0.1));
+    content.Write("sounds/Gone.json", recipe(0.1));
+    Testing::TestEngine t(content.Root());
+    Audio& audio = t.engine().Service<Audio>();
+    ASSERT_TRUE(t.engine().LoadSceneNow("Empty"));
+    ASSERT_NE(audio.Clip("Beep"), nullptr);
+    const size_t before = audio.Clip("Beep")->samples.size();
+
+    content.Write("sounds/Beep.json", recipe(0.3));
+    content.Write("sounds/New.json", recipe(0.1));
+    std::filesystem::remove(content.Root() / "sounds/Gone.json");
+    ASSERT_TRUE(t.engine().ReloadContentNow({"sounds/Beep.json", "sounds/Gone.json", "sounds/New.json"}));
+    ASSERT_NE(audio.Clip("Beep"), nullptr);
+    EXPECT_GT(audio.Clip("Beep")->samples.size(), before * 2);
+    EXPECT_NE(audio.Clip("New"), nullptr);
+    EXPECT_EQ(audio.Clip("Gone"), nullptr);
+
+    const size_t reloaded = audio.Clip("Beep")->samples.size();
+    content.Write("sounds/Beep.json", R"({"class": "Platform.SoundRecipe", "fields": {"length": "long"}})");
+    EXPECT_FALSE(t.engine().ReloadContentNow({"sounds/Beep.json"}));
+    ASSERT_NE(audio.Clip("Beep"), nullptr);
+    EXPECT_EQ(audio.Clip("Beep")->samples.size(), reloaded);
 }
 
 TEST(WavWriter, WritesWhatReadsBack) {

@@ -8,6 +8,7 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/scene/camera.h"
 
 using namespace Quillway;
 using namespace Quillway::Platform;
@@ -207,4 +208,46 @@ TEST(MeshColliders, PrimitivesAndAuthoredTrianglesAreHitAndCarryBodies) {
     f.Body(box);
     f.Frames(120);
     EXPECT_NEAR(box.GetTransform().Position().y, 0.5f, 0.06f);
+}
+
+// A click on the picture picks the nearest thing on the ray through it, as the game's casts see
+// the world: a character's body rather than the collider's child, never a trigger or layer 2.
+TEST(Pick, TheRayThroughAScreenPointFindsTheNearestObjectOrNothing) {
+    PhysicsFixture f;
+    f.Ground();
+    auto& runner = f.scene().CreateObject("Runner");
+    runner.GetTransform().SetPosition({-3, 0, 0});
+    f.Body(runner, true);
+    auto& body = f.scene().CreateObject("Body", &runner.GetTransform());
+    body.GetTransform().SetLocalPosition({0, 1, 0});
+    body.AddComponent<CapsuleCollider>().radius = 0.4f;
+    f.Box("Crate", {3, 0.5f, 0}, {1, 1, 1});
+    f.Box("Wall", {3, 1, 4}, {6, 2, 1});  // behind the crate as the camera sees it
+    // Both on the ray from the camera to the crate.
+    f.ColliderOf(f.Box("Zone", {2.25f, 1.875f, -3}, {1, 1, 1})).isTrigger = true;
+    f.Box("Unpickable", {1.5f, 3.25f, -6}, {1, 1, 1}, Physics::kIgnoreRaycastLayer);
+    auto& eye = f.scene().CreateObject("Eye");
+    eye.GetTransform().SetPosition({0, 6, -12});
+    eye.GetTransform().SetRotation(Quat::LookRotation(Vec3{0, -6, 12}.Normalized()));
+    Camera& camera = eye.AddComponent<Camera>();
+    f.Frames(1);
+
+    struct Case {
+        const char* what;
+        Vec3 aim;  // a world point whose screen point is clicked
+        const char* picked;
+    } cases[] = {
+        {"a character", {-3, 1, 0}, "Runner"},
+        {"the ground", {0, 0, -4}, "ground"},
+        {"an object before a wall, through a trigger and a layer-2 box", {3, 0.5f, 0}, "Crate"},
+        {"the wall beside the crate", {0.5f, 1.5f, 3.5f}, "Wall"},
+        {"nothing (the sky)", {0, 40, 100}, nullptr},
+    };
+    for (const Case& c : cases) {
+        Vec3 s = camera.WorldToScreenPoint(c.aim);
+        ASSERT_GT(s.z, 0) << c.what;
+        Ray ray = camera.ScreenPointToRay({s.x, s.y});
+        SceneObject* picked = Physics::Pick(f.scene(), ray.origin, ray.direction);
+        EXPECT_EQ(picked ? picked->Name() : "(nothing)", c.picked ? c.picked : "(nothing)") << c.what;
+    }
 }

@@ -206,6 +206,34 @@ TEST_F(HeadlessRender, OverlayWidgetsDrawOverTheScene) {
     renderer.DrawOverlay.Unsubscribe(this, 1);
 }
 
+// Debug lines (the editor's gizmos) are drawn over the scene where the camera sees their points,
+// cut where they pass behind the camera; wholly behind it they draw nothing.
+TEST_F(HeadlessRender, DebugLinesShowOverTheSceneWhereTheCameraSeesThem) {
+    const CapturedFrame plain = renderer.Capture();
+    const Transform& eye = basic.camera->GetTransform();
+    const Vec3 behind = eye.Position() - eye.Forward() * 2;
+    const Color4 magenta{1, 0, 1, 1};
+    renderer.DrawDebugLines.Subscribe(this, 1, [&](DebugLines& lines) {
+        lines.Line({-3, 0.5f, 0}, {3, 0.5f, 0}, magenta);            // across the box
+        lines.Line({-4, 0, 2}, behind + Vec3{0, 0.3f, 0}, magenta);  // from the ground to behind the eye
+        lines.Line(behind, behind - eye.Right(), magenta);           // wholly behind
+    });
+    CapturedFrame f = renderer.Capture();
+    renderer.DrawDebugLines.Unsubscribe(this, 1);
+    EXPECT_EQ(At(f, {0, 0.5f, 0}), magenta) << "over the box";
+    EXPECT_EQ(At(f, {2, 0.5f, 0}), magenta);
+    const Vec3 ground{-4, 0, 2};
+    const Vec3 nearEnd = ground + (behind + Vec3{0, 0.3f, 0} - ground) * 0.3f;  // still before the eye
+    EXPECT_EQ(At(f, nearEnd), magenta) << "the visible part of a line that passes behind the camera";
+    size_t changed = 0;
+    for (size_t i = 0; i < f.rgba.size(); i += 4)
+        changed += f.rgba[i] != plain.rgba[i] || f.rgba[i + 2] != plain.rgba[i + 2];
+    EXPECT_GT(changed, 100u);
+    EXPECT_LT(changed, f.rgba.size() / 4 / 10) << "thin lines, not the whole picture";
+    const CapturedFrame after = renderer.Capture();
+    EXPECT_EQ(after.rgba, plain.rgba) << "the lines last one frame";
+}
+
 TEST_F(HeadlessRender, HeadlessFramesRenderOnlyWhenAScreenshotIsWanted) {
     t.Frames(3);
     EXPECT_EQ(renderer.FramesRendered(), 0);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "autoplay/screen_finger.h"
 #include "flow/level_manager.h"
 #include "platform/core/scene.h"
@@ -128,4 +131,29 @@ TEST_F(Paused, NothingPausesBeforeTheStartAndThePanelsButtonsWork) {
     t.Frames(2);
     EXPECT_STREQ(t.scene().FindFirst<CanvasControl>()->ShownPanel(), "menu");
     EXPECT_FLOAT_EQ(Time::PauseFactor(), 1);
+}
+
+// A content reload (--watch) and the editor's restart go straight into play, as the pause
+// panel's restart does; the lost panel's retry and the pause panel's way back show the menu.
+TEST_F(Paused, AReloadOrTheEditorsRestartPlaysOnAndThePlayersWayBackShowsTheMenu) {
+    Start();
+    struct Case {
+        const char* what;
+        std::function<void()> restart;
+        const char* panel;
+    } cases[] = {
+        {"the editor's restart", [&] { t.engine().RequestRestartIntoPlay(); }, "in-game"},
+        {"the lost panel's retry", [&] { LevelManager::Instance()->RestartScene(); }, "menu"},
+        {"a content reload", [&] { t.engine().RequestContentReload({"scenes/Level1.json"}); }, "in-game"},
+        {"the pause panel's way back", [&] { Pause().BackToMenu(); }, "menu"},
+    };
+    for (const Case& c : cases) {
+        const int loaded = t.engine().ScenesLoaded();
+        c.restart();
+        t.Frames(3);
+        EXPECT_EQ(t.engine().ScenesLoaded(), loaded + 1) << c.what;
+        EXPECT_STREQ(t.scene().FindFirst<CanvasControl>()->ShownPanel(), c.panel) << c.what;
+        EXPECT_FLOAT_EQ(Time::TimeScale(), c.panel == std::string("menu") ? 0 : 1) << c.what;
+        EXPECT_FLOAT_EQ(Time::PauseFactor(), 1) << c.what;
+    }
 }

@@ -37,6 +37,7 @@
 
 using namespace Quillway::Platform;
 using Quillway::Vec2;
+using Quillway::Vec3;
 
 namespace {
 
@@ -360,7 +361,7 @@ TEST_F(GameWindowOnDisplay, ARecordedSessionReplaysHeadlessToTheSameState) {
 #if QW_INSPECTOR
 // The inspector over Level1's menu: opened it draws over the picture, closed the picture is as
 // before; a field written through it changes the object; pause and a step move the game by one
-// frame's time only.
+// 1/60 s frame only; a quick click reaches it; its restart plays on.
 TEST_F(GameWindowOnDisplay, TheInspectorDrawsWhenOpenAndEditsTheObject) {
     Quillway::Testing::TestEngine t({}, Windowed());
     Engine& engine = t.engine();
@@ -388,6 +389,17 @@ TEST_F(GameWindowOnDisplay, TheInspectorDrawsWhenOpenAndEditsTheObject) {
     EXPECT_GT(differing, open.rgba.size() / 20) << "the open inspector is not on the picture";
     EXPECT_EQ(closedAgain.rgba, closed.rgba) << "the closed inspector still draws";
 
+    // A click on the picture selects the character under it, the ground beside it, or nothing.
+    Camera& eye = *Camera::Main(*engine.ActiveScene());
+    const Vec3 onRunner = eye.WorldToScreenPoint(runner->GetTransform().Position() + Vec3{0, 1, 0});
+    EXPECT_EQ(inspector.PickAt({onRunner.x, onRunner.y}), &runner->Object());
+    EXPECT_EQ(inspector.Selected(), &runner->Object());
+    const Vec3 sky = eye.WorldToScreenPoint(eye.GetTransform().Position() + eye.GetTransform().Forward() * 5 +
+                                            eye.GetTransform().Up() * 100);
+    EXPECT_EQ(inspector.PickAt({sky.x, sky.y}), nullptr);
+    EXPECT_EQ(inspector.Selected(), nullptr);
+    inspector.Select(&runner->Object());
+
     auto* capsule = runner->Object().GetComponent<CapsuleCollider>();
     ASSERT_NE(capsule, nullptr);
     EXPECT_EQ(Inspector::SetField(*capsule, "radius", 0.75), "");
@@ -401,12 +413,31 @@ TEST_F(GameWindowOnDisplay, TheInspectorDrawsWhenOpenAndEditsTheObject) {
     const double frozen = Time::GameTime();
     t.Frames(3);
     EXPECT_EQ(Time::GameTime(), frozen);
+    // A step is one 1/60 s frame, however long the window's frames take.
     inspector.StepOneFrame();
-    inspector.SetOpen(true);  // the freeze after a step is the open panel's work
-    t.Frames(3);
+    t.Frames(3, 0.032f);
     EXPECT_NEAR(Time::GameTime() - frozen, 1.0 / 60, 1e-6);
     inspector.SetPaused(false);
     EXPECT_EQ(Time::PauseFactor(), 1.0f);
+
+    // A click whose press and release both come between two frames still presses the panel's
+    // first button (Pause).
+    inspector.SetOpen(true);
+    t.Frames(2);
+    Window& w = *engine.FindService<Window>();
+    const Vec2 pause = ScreenToWindow(w, engine, {28, static_cast<float>(engine.ScreenHeight()) - 36});
+    Push(Mouse(w, SDL_MOUSEBUTTONDOWN, pause));
+    Push(Mouse(w, SDL_MOUSEBUTTONUP, pause));
+    t.Frames(3);
+    EXPECT_TRUE(inspector.Paused()) << "the quick click was lost";
+
+    // The panel's restart goes straight into the level, unpaused.
+    inspector.RestartLevel();
+    t.Frames(3);
+    EXPECT_FALSE(inspector.Paused());
+    EXPECT_EQ(Time::PauseFactor(), 1.0f);
+    EXPECT_EQ(std::string(Panel(engine)), "in-game");
+    inspector.SetOpen(false);
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include <SDL.h>
 #ifndef __EMSCRIPTEN__
@@ -210,6 +211,26 @@ void Audio::EndFrame(Engine& engine) {
             for (size_t i = 0; i < block_.size(); ++i) pcm_[lead + i] = WavWriter::ToPcm(block_[i]);
             SDL_QueueAudio(device_, pcm_.data(), static_cast<Uint32>(pcm_.size() * sizeof(int16_t)));
         }
+    }
+}
+
+void Audio::OnContentReloaded(Engine& engine, const std::vector<std::string>& files) {
+    namespace fs = std::filesystem;
+    for (const std::string& rel : files) {
+        const fs::path path(rel);
+        if (!rel.starts_with("sounds/") || path.extension() != ".json") continue;
+        const std::string name = path.stem().string();
+        std::error_code ec;
+        if (!fs::is_regular_file(engine.Config().contentRoot / rel, ec)) {
+            clips_.erase(name);
+            continue;
+        }
+        std::vector<LoadError> errors;
+        auto* sound = dynamic_cast<SoundAsset*>(engine.Content().LoadAsset(rel, errors));
+        if (sound && errors.empty())
+            clips_[name] = sound->Clip();
+        else
+            clips_.erase(name);  // not a sound any more
     }
 }
 

@@ -74,6 +74,9 @@ public:
 
     void EndFrame(Engine& engine) override;
     void OnSceneUnloading(Engine& engine, Scene& scene) override;
+    // Recipes saved, added or removed under --watch are rendered again (or dropped); voices
+    // playing the old sound play it to their end.
+    void OnContentReloaded(Engine& engine, const std::vector<std::string>& files) override;
 
 private:
     void ApplyVolumes();

@@ -56,7 +56,7 @@ public:
                               CheckDomain(slot, *domain, ctx, path);
                       },
                       [member](const void* self) { return FieldCodec<M>::Write(static_cast<const T*>(self)->*member); },
-                      domain, typeid(M)});
+                      domain, typeid(M), ReferenceOf(member)});
         return *this;
     }
 
@@ -85,7 +85,7 @@ public:
                     read(static_cast<B*>(static_cast<T*>(self)), j, ctx, path);
                 },
                 [write](const void* self) { return write(static_cast<const B*>(static_cast<const T*>(self))); },
-                f.domain, f.valueType});
+                f.domain, f.valueType, ForBase<B>(f.reference)});
         }
         for (auto& [name, m] : baseInfo.methods) info_.methods[name] = m;
         return *this;
@@ -104,6 +104,141 @@ public:
     }
 
 private:
+    template <class B>
+    static std::shared_ptr<const FieldReference> ForBase(const std::shared_ptr<const FieldReference>& r) {
+        if (!r) return nullptr;
+        auto out = std::make_shared<FieldReference>(*r);
+        out->targets = [f = r->targets](const void* self) {
+            return f(static_cast<const B*>(static_cast<const T*>(self)));
+        };
+        if (r->assign)
+            out->assign = [f = r->assign](void* self, const FieldTarget& to) {
+                return f(static_cast<B*>(static_cast<T*>(self)), to);
+            };
+        return out;
+    }
+
+    // Refs to objects and components, pointers to assets and templates.
+    template <class R>
+    static constexpr bool Refers() {
+        if constexpr (IsRef<R>::value) {
+            return true;
+        } else if constexpr (std::is_pointer_v<R>) {
+            using P = std::remove_cv_t<std::remove_pointer_t<R>>;
+            if constexpr (std::is_same_v<P, Template>)
+                return true;
+            else
+                return std::is_base_of_v<Asset, P>;
+        } else {
+            return false;
+        }
+    }
+
+    template <class M>
+    static std::shared_ptr<const FieldReference> ReferenceOf(M T::*member) {
+        if constexpr (IsVector<M>::value) {
+            using E = typename IsVector<M>::Element;
+            if constexpr (Refers<E>()) {
+                auto r = ReferenceKind<E>();
+                r->list = true;
+                r->targets = [member](const void* self) {
+                    std::vector<FieldTarget> out;
+                    for (const E& e : static_cast<const T*>(self)->*member) out.push_back(TargetOf<E>(e));
+                    return out;
+                };
+                return r;
+            } else {
+                return nullptr;
+            }
+        } else if constexpr (Refers<M>()) {
+            auto r = ReferenceKind<M>();
+            r->targets = [member](const void* self) {
+                return std::vector<FieldTarget>{TargetOf<M>(static_cast<const T*>(self)->*member)};
+            };
+            r->assign = [member](void* self, const FieldTarget& to) {
+                return AssignTo<M>(static_cast<T*>(self)->*member, to);
+            };
+            return r;
+        } else {
+            return nullptr;
+        }
+    }
+
+    template <class R>
+    static std::shared_ptr<FieldReference> ReferenceKind() {
+        auto r = std::make_shared<FieldReference>();
+        if constexpr (IsRef<R>::value) {
+            using Target = typename IsRef<R>::Target;
+            r->kind = FieldReference::Kind::Object;
+            r->objectFits = [](const SceneObject& o) {
+                if constexpr (std::is_same_v<Target, SceneObject> || std::is_same_v<Target, Transform>)
+                    return true;
+                else
+                    return const_cast<SceneObject&>(o).template GetComponent<Target>() != nullptr;
+            };
+        } else if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<R>>, Template>) {
+            r->kind = FieldReference::Kind::Template;
+        } else {
+            using A = std::remove_cv_t<std::remove_pointer_t<R>>;
+            r->kind = FieldReference::Kind::Asset;
+            r->assetFits = [](const Asset& a) { return dynamic_cast<const A*>(&a) != nullptr; };
+        }
+        return r;
+    }
+
+    template <class R>
+    static FieldTarget TargetOf(const R& v) {
+        FieldTarget t;
+        if constexpr (IsRef<R>::value) {
+            using Target = typename IsRef<R>::Target;
+            if (Target* p = v.Get()) {
+                if constexpr (std::is_same_v<Target, SceneObject>)
+                    t.object = p;
+                else if constexpr (std::is_same_v<Target, Transform>)
+                    t.object = &p->Owner();
+                else if constexpr (std::is_base_of_v<Behaviour, Target>)
+                    t.object = &p->Object();
+                else if (auto* b = dynamic_cast<Behaviour*>(p))  // an interface a component has
+                    t.object = &b->Object();
+            }
+        } else if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<R>>, Template>) {
+            t.templ = v;
+        } else {
+            t.asset = v;
+        }
+        return t;
+    }
+
+    template <class R>
+    static bool AssignTo(R& slot, const FieldTarget& to) {
+        if constexpr (IsRef<R>::value) {
+            using Target = typename IsRef<R>::Target;
+            if (!to.object) {
+                slot = nullptr;
+            } else if constexpr (std::is_same_v<Target, SceneObject>) {
+                slot = to.object;
+            } else if constexpr (std::is_same_v<Target, Transform>) {
+                slot = &to.object->GetTransform();
+            } else {
+                Target* c = to.object->template GetComponent<Target>();
+                if (!c) return false;
+                slot = c;
+            }
+        } else if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<R>>, Template>) {
+            slot = to.templ;
+        } else {
+            using A = std::remove_pointer_t<R>;
+            if (!to.asset) {
+                slot = nullptr;
+                return true;
+            }
+            auto* typed = dynamic_cast<const std::remove_cv_t<A>*>(to.asset);
+            if (!typed) return false;
+            slot = const_cast<A*>(typed);
+        }
+        return true;
+    }
+
     TypeInfo& info_;
 };
 

@@ -24,9 +24,14 @@ public:
     static void SetSlowMotionFactor(float factor) { slowMotionFactor_ = factor < 0 ? 0 : factor; }
     static float EffectiveTimeScale() { return timeScale_ * pauseFactor_ * slowMotionFactor_; }
     static void SetFixedDeltaTime(float step) { fixedDeltaTime_ = step; }
+    // The next frame runs as if `realDelta` real seconds had passed, whatever the window's frame
+    // took: a tool's single step of a paused game is one 60 Hz frame. One frame only.
+    static void RunNextFrameAs(float realDelta) { stepDelta_ = realDelta < 0 ? 0 : realDelta; }
 
     // Called by the frame loop at the start of each frame.
     static void BeginFrame(float realDelta) {
+        if (stepDelta_ >= 0) realDelta = stepDelta_;
+        stepDelta_ = -1;
         unscaledDeltaTime_ = realDelta;
         deltaTime_ = realDelta * EffectiveTimeScale();
         gameTime_ += deltaTime_;
@@ -37,6 +42,7 @@ public:
         timeScale_ = 1;
         pauseFactor_ = slowMotionFactor_ = 1;
         fixedDeltaTime_ = 0.02f;
+        stepDelta_ = -1;
         gameTime_ = 0;
         frameCount_ = 0;
     }
@@ -50,6 +56,7 @@ private:
     static inline float timeScale_ = 1;
     static inline float pauseFactor_ = 1;
     static inline float slowMotionFactor_ = 1;
+    static inline float stepDelta_ = -1;  // RunNextFrameAs's frame time, -1 when none is asked
     static inline double gameTime_ = 0;
     static inline long long frameCount_ = 0;
 };

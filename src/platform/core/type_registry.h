@@ -18,6 +18,7 @@ namespace Quillway::Platform {
 class Asset;
 class Behaviour;
 class SceneObject;
+class Template;
 
 enum class TypeKind { Behaviour, Asset, Record };
 
@@ -34,6 +35,28 @@ struct FieldDomain {
     static std::string Number(double v);  // "1431655766", "0.05", "3.4e+38"
 };
 
+// What a field that refers to something (a scene object or one of its components, an asset, a
+// template) refers to now: tools show it by name, since its written value is null.
+struct FieldTarget {
+    SceneObject* object = nullptr;
+    const Asset* asset = nullptr;
+    const Template* templ = nullptr;
+    bool operator==(const FieldTarget&) const = default;
+};
+struct FieldReference {
+    enum class Kind { Object, Asset, Template };
+    Kind kind = Kind::Object;
+    bool list = false;                                                  // a list of references: shown, not assigned
+    std::function<std::vector<FieldTarget>(const void* self)> targets;  // one entry per reference
+    // Whether a candidate may be referred to (the component the field names is on the object;
+    // the asset is of the field's class).
+    std::function<bool(const SceneObject&)> objectFits;
+    std::function<bool(const Asset&)> assetFits;
+    // Points a single reference at the candidate (an empty target clears it); false when it does
+    // not fit.
+    std::function<bool(void* self, const FieldTarget&)> assign;
+};
+
 // One authored field of a registered type: how to read it from JSON and write its default.
 struct FieldInfo {
     std::string name;
@@ -41,7 +64,8 @@ struct FieldInfo {
     std::function<nlohmann::json(const void* self)> write;
     // Shared with the read function, which checks it; set by the builder after the field is added.
     std::shared_ptr<FieldDomain> domain = std::make_shared<FieldDomain>();
-    std::type_index valueType = typeid(void);  // the member's type, to walk nested records
+    std::type_index valueType = typeid(void);         // the member's type, to walk nested records
+    std::shared_ptr<const FieldReference> reference;  // set for fields that refer to something
 };
 
 // An entry of the asset tool's creation catalogue (an editor menu entry in other engines).

@@ -56,7 +56,13 @@ bool Engine::RequestSceneLoad(const std::string& name) {
     }
     pendingLoad_ = {name};
     pendingLoaded_ = nullptr;
+    pendingIntoPlay_ = false;
     return true;
+}
+
+void Engine::RequestRestartIntoPlay() {
+    if (!scene_ || !RequestSceneLoad(scene_->Name())) return;
+    pendingIntoPlay_ = true;
 }
 
 bool Engine::RequestSceneLoad(std::vector<std::string> candidates, std::function<void(size_t index)> loaded) {
@@ -65,6 +71,7 @@ bool Engine::RequestSceneLoad(std::vector<std::string> candidates, std::function
     if (candidates.empty()) return false;
     pendingLoad_ = std::move(candidates);
     pendingLoaded_ = std::move(loaded);
+    pendingIntoPlay_ = false;
     return true;
 }
 
@@ -80,6 +87,8 @@ bool Engine::LoadSceneNow(const std::string& name, std::vector<LoadError>* error
     }
     lastLoadError_.clear();
     Log::Info("Scene loaded: " + name);
+    startsInPlay_ = pendingIntoPlay_;
+    pendingIntoPlay_ = false;
     SwitchScene(std::move(scene));
     return true;
 }
@@ -134,9 +143,11 @@ bool Engine::ReloadContentNow(const std::vector<std::string>& changedFiles) {
     // The old scene goes before the content it was read from.
     SwitchScene(nullptr);
     content_ = std::move(fresh);
+    EachService([&](EngineService& s) { s.OnContentReloaded(*this, changedFiles); });
     if (showingReloadError_) shownError_.clear();
     showingReloadError_ = false;
     Log::Info("Scene restarted: " + name);
+    startsInPlay_ = true;
     SwitchScene(std::move(next));
     return true;
 }
@@ -179,6 +190,7 @@ void Engine::RunFrame(float realDelta) {
             refusals += (refusals.empty() ? "" : "\n") + lastLoadError_;
             if (i + 1 < names.size()) Log::Warning("moving on to scene '" + names[i + 1] + "'");
         }
+        pendingIntoPlay_ = false;
         if (!lastLoadError_.empty()) lastLoadError_ = refusals;
         // A skipped or refused level is shown over whatever plays, until a later load goes clean.
         if (!refusals.empty())

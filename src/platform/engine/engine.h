@@ -24,6 +24,9 @@ public:
     virtual void EndFrame(Engine&) {}        // after phase 10
     virtual void OnSceneLoaded(Engine&, Scene&) {}
     virtual void OnSceneUnloading(Engine&, Scene&) {}
+    // A content reload took these files (relative to the content folder; removed ones too): the
+    // engine's content is the new one already, the restarted scene not yet loaded.
+    virtual void OnContentReloaded(Engine&, const std::vector<std::string>&) {}
     // A content reload of these files is about to be refused: true takes it back, to be asked
     // for again (a file still being saved), and nothing is shown.
     virtual bool RetryRefusedReload(const std::vector<std::string>&) { return false; }
@@ -70,6 +73,12 @@ public:
     bool LoadSceneNow(const std::string& name, std::vector<LoadError>* errors = nullptr);
     // Adopts a scene built in code (tests); it starts at once.
     Scene& AdoptScene(std::unique_ptr<Scene> scene);
+    // Restarts the active scene at the start of the next frame straight into play: a tool's restart
+    // (the inspector's), where the player's own restart is a plain RequestSceneLoad.
+    void RequestRestartIntoPlay();
+    // Whether the active scene was entered by a content reload or RequestRestartIntoPlay: the
+    // level flow then skips its title menu and starts the level at once.
+    bool SceneStartsInPlay() const { return startsInPlay_; }
     // Set when the last requested scene was refused; the message names file and field.
     const std::string& LastLoadError() const { return lastLoadError_; }
     int ScenesLoaded() const { return scenesLoaded_; }
@@ -119,6 +128,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::vector<std::string> pendingLoad_;
     std::function<void(size_t)> pendingLoaded_;
+    bool pendingIntoPlay_ = false;
+    bool startsInPlay_ = false;
     std::string lastLoadError_;
     std::vector<std::string> pendingReload_;
     bool reloadRequested_ = false;

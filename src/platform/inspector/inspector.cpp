@@ -20,7 +20,9 @@
 #include "platform/core/state_hash.h"
 #include "platform/core/time.h"
 #include "platform/core/type_registry.h"
+#include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/camera.h"
 #include "platform/window/window.h"
 
 namespace Quillway::Platform {
@@ -30,6 +32,8 @@ namespace {
 constexpr int kSubscription = 1;
 constexpr float kPanelWidth = 540;
 constexpr int kProfileFrames = 120;
+constexpr float kStepSeconds = 1.0f / 60;
+constexpr float kClickSlop = 6;  // screen pixels a click may move and still pick
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -62,14 +66,29 @@ void Inspector::SetOpen(bool open) {
     Renderer* renderer = engine_.FindService<Renderer>();
     Window* window = engine_.FindService<Window>();
     if (open) {
-        if (renderer) renderer->DrawOverPicture.Subscribe(this, kSubscription, [this] { Draw(); });
+        if (renderer) {
+            renderer->DrawOverPicture.Subscribe(this, kSubscription, [this] { Draw(); });
+            renderer->DrawDebugLines.Subscribe(this, kSubscription, [this](DebugLines& lines) { DrawGizmos(lines); });
+        }
         if (window) window->SetCapture([this](const SDL_Event& e) { return Captures(e); });
         profileWasOn_ = FrameProfile::Enabled();
         if (!profileWasOn_) FrameProfile::Enable(true);
         SDL_StartTextInput();
         lastDraw_ = -1;
+        // Where the mouse is before it first moves.
+        if (window && window->SdlWindow() && (SDL_GetWindowFlags(window->SdlWindow()) & SDL_WINDOW_MOUSE_FOCUS)) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            Vec2 s = window->WindowToScreen(static_cast<float>(x), static_cast<float>(y));
+            mouseX_ = s.x;
+            mouseY_ = static_cast<float>(engine_.ScreenHeight()) - s.y;
+            mouseIn_ = true;
+        }
     } else {
-        if (renderer) renderer->DrawOverPicture.Unsubscribe(this, kSubscription);
+        if (renderer) {
+            renderer->DrawOverPicture.Unsubscribe(this, kSubscription);
+            renderer->DrawDebugLines.Unsubscribe(this, kSubscription);
+        }
         if (window) window->SetCapture(nullptr);
         if (!profileWasOn_) FrameProfile::Enable(false);
         SDL_StopTextInput();
@@ -77,6 +96,15 @@ void Inspector::SetOpen(bool open) {
 }
 
 void Inspector::Select(SceneObject* object) { selected_ = object; }
+
+SceneObject* Inspector::PickAt(Vec2 screenPixels) {
+    Scene* scene = engine_.ActiveScene();
+    Camera* camera = scene ? Camera::Main(*scene) : nullptr;
+    if (!camera) return nullptr;
+    Ray ray = camera->ScreenPointToRay(screenPixels);
+    Select(Physics::Pick(*scene, ray.origin, ray.direction));
+    return selected_.Get();
+}
 
 void Inspector::SetPaused(bool paused) {
     if (paused == paused_) return;
@@ -93,11 +121,28 @@ void Inspector::SetPaused(bool paused) {
 void Inspector::StepOneFrame() {
     if (!paused_) SetPaused(true);
     Time::SetPauseFactor(1);
+    Time::RunNextFrameAs(kStepSeconds);
     stepFrame_ = Time::FrameCount();
 }
 
-void Inspector::RestartLevel() {
-    if (Scene* scene = engine_.ActiveScene()) engine_.RequestSceneLoad(scene->Name());
+void Inspector::EndFrame(Engine&) {
+    // A step's frame has run: freeze again.
+    if (stepFrame_ >= 0 && Time::FrameCount() > stepFrame_) {
+        Time::SetPauseFactor(0);
+        stepFrame_ = -1;
+    }
+}
+
+void Inspector::RestartLevel() { engine_.RequestRestartIntoPlay(); }
+
+void Inspector::OnSceneLoaded(Engine&, Scene& scene) {
+    RememberAuthored(scene);
+    assetChoicesRead_ = false;
+    assetChoices_.clear();
+    templateChoices_.clear();
+    // A new scene is not paused by the panel (its own pause panel starts unpaused too), and a
+    // reload or the panel's restart goes straight into play (Engine::SceneStartsInPlay).
+    SetPaused(false);
 }
 
 std::string Inspector::SetField(Behaviour& component, const std::string& field, const nlohmann::json& value) {
@@ -150,7 +195,42 @@ void Inspector::OnSdlEvent(const SDL_Event& e) {
     if (!open_ || !context_) return;
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
+    Window* window = engine_.FindService<Window>();
+    auto at = [&](int x, int y) {
+        if (!window) return;
+        // The picture's pixels with the origin at the top left, as the interface counts them.
+        Vec2 s = window->WindowToScreen(static_cast<float>(x), static_cast<float>(y));
+        mouseX_ = s.x;
+        mouseY_ = static_cast<float>(engine_.ScreenHeight()) - s.y;
+        mouseIn_ = true;
+    };
     switch (e.type) {
+        case SDL_MOUSEMOTION: at(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                               : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                               : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                      : -1;
+            at(e.button.x, e.button.y);
+            if (button < 0) break;
+            mouseHeld_[button] = e.type == SDL_MOUSEBUTTONDOWN;
+            if (mouseHeld_[button]) mousePressed_[button] = true;
+            // A click on the picture (not on the panel, not a drag) picks what it shows.
+            const Vec2 screen{mouseX_, static_cast<float>(engine_.ScreenHeight()) - mouseY_};
+            if (button == 0 && e.type == SDL_MOUSEBUTTONDOWN) {
+                leftPressAt_ = screen;
+                leftPressOnPicture_ = !io.WantCaptureMouse;
+            } else if (button == 0 && leftPressOnPicture_ && !io.WantCaptureMouse &&
+                       (screen - leftPressAt_).Length() <= kClickSlop) {
+                leftPressOnPicture_ = false;
+                PickAt(screen);
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseIn_ = false;
+            break;
         case SDL_MOUSEWHEEL: io.MouseWheel += static_cast<float>(e.wheel.y); break;
         case SDL_TEXTINPUT: io.AddInputCharactersUTF8(e.text.text); break;
         case SDL_KEYDOWN:
@@ -209,29 +289,14 @@ void Inspector::FeedInput() {
     const double now = Now();
     io.DeltaTime = lastDraw_ < 0 ? 1.0f / 60 : std::max(1e-4f, static_cast<float>(now - lastDraw_));
     lastDraw_ = now;
-    int x = 0, y = 0;
-    Uint32 buttons = SDL_GetMouseState(&x, &y);
-    Window* window = engine_.FindService<Window>();
-    const bool focused =
-        window && window->SdlWindow() && (SDL_GetWindowFlags(window->SdlWindow()) & SDL_WINDOW_MOUSE_FOCUS);
-    if (focused) {
-        // The picture's pixels with the origin at the top left, as the interface counts them.
-        Vec2 s = window->WindowToScreen(static_cast<float>(x), static_cast<float>(y));
-        io.MousePos = {s.x, io.DisplaySize.y - s.y};
-    } else {
-        io.MousePos = {-FLT_MAX, -FLT_MAX};
+    io.MousePos = mouseIn_ ? ImVec2{mouseX_, mouseY_} : ImVec2{-FLT_MAX, -FLT_MAX};
+    for (int i = 0; i < 3; ++i) {
+        io.MouseDown[i] = mouseHeld_[i] || mousePressed_[i];
+        mousePressed_[i] = false;
     }
-    io.MouseDown[0] = focused && (buttons & SDL_BUTTON(SDL_BUTTON_LEFT));
-    io.MouseDown[1] = focused && (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT));
-    io.MouseDown[2] = focused && (buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE));
 }
 
 void Inspector::Draw() {
-    // A step's frame has run: freeze again.
-    if (stepFrame_ >= 0 && Time::FrameCount() > stepFrame_) {
-        Time::SetPauseFactor(0);
-        stepFrame_ = -1;
-    }
     if (!EnsureContext()) return;
     FeedInput();
     ImGui_ImplOpenGL3_NewFrame();
@@ -250,12 +315,8 @@ void Inspector::Draw() {
         Scene* scene = engine_.ActiveScene();
         if (scene) {
             if (ImGui::CollapsingHeader("Characters")) DrawCharacters(*scene);
-            if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) {
-                ImGui::BeginChild("tree", {0, 200}, true);
-                for (auto& object : scene->Objects())
-                    if (!object->IsDestroyed() && !object->GetTransform().Parent()) DrawTree(*object);
-                ImGui::EndChild();
-            }
+            if (ImGui::CollapsingHeader("Gizmos")) DrawGizmoPanel();
+            if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) DrawScenePanel(*scene);
             if (SceneObject* selected = selected_.Get()) DrawSelected(*selected);
         }
     }
@@ -288,22 +349,6 @@ void Inspector::DrawProfile() {
             ImGui::Text("%-20s %6.3f ms", FrameProfile::PhaseName(static_cast<FramePhase>(p)), phases[p]);
         ImGui::EndTooltip();
     }
-}
-
-void Inspector::DrawTree(SceneObject& object) {
-    ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
-    const auto& children = object.GetTransform().Children();
-    if (children.empty()) flags |= ImGuiTreeNodeFlags_Leaf;
-    if (selected_ == &object) flags |= ImGuiTreeNodeFlags_Selected;
-    if (!object.ActiveInHierarchy())
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    bool open = ImGui::TreeNodeEx(&object, flags, "%s", object.Name().c_str());
-    if (!object.ActiveInHierarchy()) ImGui::PopStyleColor();
-    if (ImGui::IsItemClicked()) Select(&object);
-    if (!open) return;
-    for (Transform* child : children)
-        if (!child->Owner().IsDestroyed()) DrawTree(child->Owner());
-    ImGui::TreePop();
 }
 
 void Inspector::DrawCharacters(Scene& scene) {
@@ -349,6 +394,10 @@ void Inspector::DrawSelected(SceneObject& object) {
             if (info) {
                 const void* self = info->fromBase(&b);
                 for (const FieldInfo& f : info->fields) {
+                    if (f.reference) {
+                        DrawReference(b, f, title);
+                        continue;
+                    }
                     nlohmann::json value = f.write(self);
                     nlohmann::json edited;
                     const char* name = f.name.c_str();

@@ -3,12 +3,19 @@
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 
 namespace Quillway::Platform {
 
 bool Physics::Raycast(Scene& scene, Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, RayHit& out,
                       QueryTriggers triggers) {
     return scene.Module<PhysicsWorld>().Raycast(origin, direction, maxDistance, mask, out, triggers);
+}
+
+SceneObject* Physics::Pick(Scene& scene, Vec3 origin, Vec3 direction, float maxDistance) {
+    RayHit hit;
+    if (!Raycast(scene, origin, direction, maxDistance, LayerBits::All(), hit, QueryTriggers::Ignore)) return nullptr;
+    return hit.body ? &hit.body->Object() : hit.object;
 }
 
 bool Physics::BoxCast(Scene& scene, Vec3 center, Vec3 halfExtents, Vec3 direction, Quat orientation, float maxDistance,

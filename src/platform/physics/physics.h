@@ -11,6 +11,7 @@ namespace Quillway::Platform {
 
 class Collider;
 class Scene;
+class SceneObject;
 
 // The game's physics queries and settings, on the scene's PhysicsWorld (see physics_world.h for
 // the rules). All casts skip layer 2 whatever the mask, and by default do not hit triggers.
@@ -27,6 +28,12 @@ public:
                                              LayerBits mask, QueryTriggers triggers = QueryTriggers::Global);
     static std::vector<Collider*> OverlapSphere(Scene& scene, Vec3 center, float radius, LayerBits mask,
                                                 QueryTriggers triggers = QueryTriggers::Global);
+
+    // The scene object a ray (a click on the picture) points at: the nearest collider on the ray,
+    // cast as the game casts (every layer but layer 2, triggers left out), mapped to the object of
+    // its rigid body when it is part of one (a character's), else to its own object. Nullptr when
+    // the ray meets nothing. For tools: the inspector's pick and edit scripts.
+    static SceneObject* Pick(Scene& scene, Vec3 origin, Vec3 direction, float maxDistance = kInfinity);
 
     static void SetLayerCollision(Scene& scene, int a, int b, bool collide);
     static bool LayersCollide(Scene& scene, int a, int b);

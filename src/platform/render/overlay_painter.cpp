@@ -32,6 +32,17 @@ void OverlayPainter::Triangle(const Vertex& a, const Vertex& b, const Vertex& c,
     batches_.back().count += 3;
 }
 
+void OverlayPainter::Line(Vec2 a, Vec2 b, float width, Color4 color) {
+    Vec2 d = b - a;
+    const float length = d.Length();
+    if (length <= 0 || width <= 0 || color.a <= 0) return;
+    Vec2 side = Vec2{-d.y, d.x} * (width * 0.5f / length);
+    Vertex p{a + side, {0, 0}, color}, q{a - side, {0, 0}, color}, r{b - side, {0, 0}, color},
+        s{b + side, {0, 0}, color};
+    Triangle(p, q, r, nullptr);
+    Triangle(p, r, s, nullptr);
+}
+
 void OverlayPainter::FillRect(const Rect& r, Color4 color, const Texture* texture, float rotation, Vec2 pivot) {
     FillRectUv(r, {0, 0}, {1, 1}, color, texture, rotation, pivot);
 }

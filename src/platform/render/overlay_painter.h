@@ -44,6 +44,8 @@ public:
     // +x) over `sweepDegrees` (negative: clockwise).
     void FillRadial(const Rect& rect, float startDegrees, float sweepDegrees, Color4 color,
                     const Texture* texture = nullptr, float rotation = 0, Vec2 pivot = {});
+    // A straight line `width` pixels wide from a to b, in one colour.
+    void Line(Vec2 a, Vec2 b, float width, Color4 color);
     // Text lines (split at '\n') in a rectangle; alignment 0 left / bottom, 0.5 centre, 1 right / top.
     void DrawText(std::string_view text, const Rect& rect, float pixelSize, Color4 color, bool bold = false,
                   float hAlign = 0.5f, float vAlign = 0.5f, float rotation = 0, Vec2 pivot = {});

@@ -215,6 +215,11 @@ void Renderer::DrawScene(Scene* scene) {
     EndPass(FramePhase::Render);
 
     overlay_.Clear();
+    if (camera) {
+        debugLines_.Clear();
+        DrawDebugLines.Raise(debugLines_);
+        debugLines_.Paint(overlay_, view.viewProj, w, h);
+    }
     if (scene) overlay_.DrawCanvases(*scene);
     DrawOverlay.Raise(overlay_);
     if (!engine_.ShownError().empty())

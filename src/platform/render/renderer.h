@@ -9,6 +9,7 @@
 #include "platform/core/event.h"
 #include "platform/engine/engine.h"
 #include "platform/math/color4.h"
+#include "platform/render/debug_lines.h"
 #include "platform/render/overlay_painter.h"
 
 namespace Quillway::Platform {
@@ -72,6 +73,9 @@ public:
     int FailedScreenshots() const { return failedShots_; }
     static bool WritePng(const std::filesystem::path& path, const CapturedFrame& frame);
 
+    // Raised while a frame with a camera is drawn, before the widgets: tools add world-space lines
+    // (gizmos), painted over the scene and under the interface.
+    Event<DebugLines&> DrawDebugLines;
     // Raised while a frame is drawn, after the widgets: code adds overlay shapes here.
     Event<OverlayPainter&> DrawOverlay;
     // Raised last while a frame is drawn, with the picture's framebuffer bound at the screen
@@ -122,6 +126,7 @@ private:
     std::vector<std::filesystem::path> pendingShots_;
     int failedShots_ = 0;
     OverlayPainter overlay_;
+    DebugLines debugLines_;
     int framesRendered_ = 0;
     int samples_ = 1;
     bool edgeFilter_ = true;
