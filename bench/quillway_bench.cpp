@@ -27,6 +27,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "ui/canvas_control.h"
+#include "win_frame.h"
 
 namespace fs = std::filesystem;
 using namespace Quillway;
@@ -458,6 +459,7 @@ int main(int argc, char** argv) {
         ->Iterations(10);
     Bench::RegisterDrawnFrameBenchmarks(levels);
     Bench::RegisterLogicFloorBenchmarks(levels);
+    Bench::RegisterWinFrameBenchmarks(levels);
     Bench::RegisterMenuIdleBenchmark();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
