@@ -45,6 +45,7 @@ void AtomicFileWriter::Write(const std::string& contents) {
     if (AtomicFile::Replace(file_, contents, &error)) return;
     auto lock = Lock();
     errors_.push_back(std::move(error));
+    failed_.store(true, std::memory_order_release);
 }
 
 void AtomicFileWriter::Submit(std::string contents) {
@@ -64,7 +65,9 @@ void AtomicFileWriter::Wait() {
 }
 
 std::vector<std::string> AtomicFileWriter::TakeErrors() {
+    if (!failed_.load(std::memory_order_acquire)) return {};  // the usual case, asked every frame
     auto lock = Lock();
+    failed_.store(false, std::memory_order_relaxed);
     return std::exchange(errors_, {});
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -46,6 +47,7 @@ private:
     bool busy_ = false;
     bool stop_ = false;
     std::vector<std::string> errors_;
+    std::atomic<bool> failed_{false};      // errors_ holds one
     std::unique_ptr<std::thread> thread_;  // started by the first write
 };
 
