@@ -1,5 +1,6 @@
 #include "level_session.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +27,12 @@ fs::path ContentDir() {
 std::vector<std::string> ShippedLevels() {
     ContentDatabase db(ContentDir());
     return LevelLoader::ShippedCycle(db);
+}
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
 LevelSession::LevelSession(int levelNumber) {
@@ -64,9 +71,11 @@ bool LevelSession::Frame() {
     if (recording_) recording_->Pause(false);
     PauseAllocationTrace(false);
     auto t1 = Clock::now();
+    const double cpu = ThreadCpuSeconds();
     const long long before = Allocations();
     engine_->RunFrame(kFrameTime);
     frameAllocations_ = Allocations() - before;
+    engineCpuSeconds_ += ThreadCpuSeconds() - cpu;
     auto t2 = Clock::now();
     playerSeconds_ += std::chrono::duration<double>(t1 - t0).count();
     engineSeconds_ += std::chrono::duration<double>(t2 - t1).count();

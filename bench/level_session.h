@@ -16,6 +16,8 @@ class PhysicsRecording;
 std::filesystem::path ContentDir();
 // The level cycle of the shipped level loader (content/flow/LevelLoader), in order.
 std::vector<std::string> ShippedLevels();
+// CPU time of the calling thread: what its work cost, without the waits a wall clock counts.
+double ThreadCpuSeconds();
 
 // One level played by the autoplayer from a fresh store, as the game runs it headless: the store
 // says "level N", the boot scene opens the menu, the player presses Play and plays the level.
@@ -39,6 +41,8 @@ public:
     // Wall seconds spent in the player and in the engine's frames since construction.
     double PlayerSeconds() const { return playerSeconds_; }
     double EngineSeconds() const { return engineSeconds_; }
+    // The thread CPU seconds of the engine's frames.
+    double EngineCpuSeconds() const { return engineCpuSeconds_; }
 
 private:
     std::filesystem::path dataDir_;
@@ -47,7 +51,7 @@ private:
     std::optional<Autoplay::LevelResult> result_;
     PhysicsRecording* recording_ = nullptr;
     long long frameAllocations_ = 0;
-    double playerSeconds_ = 0, engineSeconds_ = 0;
+    double playerSeconds_ = 0, engineSeconds_ = 0, engineCpuSeconds_ = 0;
 };
 
 }  // namespace Quillway::Bench

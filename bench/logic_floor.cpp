@@ -121,6 +121,7 @@ struct Run {
     bool ok = false;
     long long frames = 0;
     double engineSeconds = 0;
+    double engineCpuSeconds = 0;
     long long steadyFrames = 0, steadyAllocating = 0, steadyAllocationsMax = 0, steadyAllocations = 0;
     long long allocationsMax = 0;
     int characters = 0;
@@ -162,6 +163,7 @@ Run Play(int number, const std::string& scene, int copies, std::unique_ptr<Physi
         const SceneObject* last = objects ? level->Objects().back().get() : nullptr;
         const int colliders = physics->ColliderCount();
         const double before = session.EngineSeconds();
+        const double cpuBefore = session.EngineCpuSeconds();
         if (trace) StartAllocationTrace();
         more = session.Frame();
         if (engine.ActiveScene() != level) {
@@ -170,6 +172,7 @@ Run Play(int number, const std::string& scene, int copies, std::unique_ptr<Physi
         }
         ++run.frames;
         run.engineSeconds += session.EngineSeconds() - before;
+        run.engineCpuSeconds += session.EngineCpuSeconds() - cpuBefore;
         const long long allocs = session.FrameAllocations();
         run.allocationsMax = std::max(run.allocationsMax, allocs);
         run.collidersPeak = std::max(run.collidersPeak, physics->ColliderCount());
@@ -225,9 +228,16 @@ void LogicFloor(benchmark::State& state, int number, std::string scene, int copi
     });
     const Run& timed = plays[1];
     PhysicsFloor floor(*recording);
-    std::vector<double> replays;
-    for (auto _ : state) replays.push_back(floor.Replay());
-    for (int i = 0; i < 4; ++i) replays.push_back(floor.Replay());
+    std::vector<double> replays, replaysCpu;
+    double cpu = 0;
+    for (auto _ : state) {
+        replays.push_back(floor.Replay(&cpu));
+        replaysCpu.push_back(cpu);
+    }
+    for (int i = 0; i < 4; ++i) {
+        replays.push_back(floor.Replay(&cpu));
+        replaysCpu.push_back(cpu);
+    }
     const double logicUs = 1e6 * timed.engineSeconds / static_cast<double>(timed.frames);
     const double floorUs = 1e6 * Median(replays) / static_cast<double>(recorded.frames);
     state.counters["frames"] = static_cast<double>(timed.frames);
@@ -241,6 +251,12 @@ void LogicFloor(benchmark::State& state, int number, std::string scene, int copi
     state.counters["logic_frame_med_us"] = timed.frameMedian;
     state.counters["floor_frame_mean_us"] = floorUs;
     state.counters["ratio"] = floorUs > 0 ? logicUs / floorUs : 0;
+    // By the main thread's CPU time: without the waits of a shared machine (and of the disk).
+    const double logicCpuUs = 1e6 * timed.engineCpuSeconds / static_cast<double>(timed.frames);
+    const double floorCpuUs = 1e6 * Median(replaysCpu) / static_cast<double>(recorded.frames);
+    state.counters["cpu_logic_frame_mean_us"] = logicCpuUs;
+    state.counters["cpu_floor_frame_mean_us"] = floorCpuUs;
+    state.counters["cpu_ratio"] = floorCpuUs > 0 ? logicCpuUs / floorCpuUs : 0;
     // The frame's physics phases alone (the hooks, the step with its syncing and reports) against
     // the same floor: what the engine adds to Bullet, without the game's own code.
     const double physicsUs = timed.phaseMean[3] + timed.phaseMean[4] + timed.phaseMean[5];

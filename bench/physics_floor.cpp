@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "level_session.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
@@ -487,11 +488,14 @@ struct PhysicsFloor::Impl::World {
 PhysicsFloor::PhysicsFloor(const PhysicsRecording& recording) : impl_(std::make_unique<Impl>(recording)) {}
 PhysicsFloor::~PhysicsFloor() = default;
 
-double PhysicsFloor::Replay() {
+double PhysicsFloor::Replay(double* cpuSeconds) {
     Impl::World world(impl_->data);
+    const double cpu = ThreadCpuSeconds();
     const auto start = Clock::now();
     world.Play();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    if (cpuSeconds) *cpuSeconds = ThreadCpuSeconds() - cpu;
+    return wall;
 }
 
 }  // namespace Quillway::Bench

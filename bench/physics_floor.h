@@ -46,7 +46,8 @@ class PhysicsFloor {
 public:
     explicit PhysicsFloor(const PhysicsRecording& recording);
     ~PhysicsFloor();
-    double Replay();
+    // `cpuSeconds`, when given, learns the thread CPU time of the same play.
+    double Replay(double* cpuSeconds = nullptr);
 
 private:
     struct Impl;

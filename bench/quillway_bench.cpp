@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "boot_process.h"
 #include "bullet_mirror.h"
 #include "drawn_frame.h"
 #include "level_session.h"
@@ -27,6 +28,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "ui/canvas_control.h"
+#include "win_frame.h"
 
 namespace fs = std::filesystem;
 using namespace Quillway;
@@ -411,6 +413,7 @@ void ContentReload(benchmark::State& state, std::string scene) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--bare-context") return Bench::BareContextMain();
     Log::SetConsole(false);
     const auto levels = Bench::ShippedLevels();
     for (size_t i = 0; i < levels.size(); ++i) {
@@ -458,6 +461,8 @@ int main(int argc, char** argv) {
         ->Iterations(10);
     Bench::RegisterDrawnFrameBenchmarks(levels);
     Bench::RegisterLogicFloorBenchmarks(levels);
+    Bench::RegisterWinFrameBenchmarks(levels);
+    Bench::RegisterBootProcessBenchmark();
     Bench::RegisterMenuIdleBenchmark();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -135,6 +135,7 @@ struct Coins : ::testing::Test {
                     Log::SetConsole(false);
                     AtomicFile::StopAtWriteForTest(write, point);
                     action();
+                    store.Flush();  // _exit skips the flush the store makes as it ends
                     ::_exit(0);
                 }
                 int status = 0;

@@ -202,6 +202,35 @@ TEST(SceneLookups, FollowAddedDestroyedAndInactiveBehaviours) {
 }
 
 namespace {
+// Types no other test looks up, so that each is new to the scene's lookups.
+template <int N>
+class Unlooked : public Behaviour {};
+}  // namespace
+
+// A walk over one type's behaviours that looks up types the scene has not been asked for yet (its
+// lookup lists grow) goes on over the same list to its end.
+TEST(SceneLookups, AWalkMayLookUpTypesNotLookedUpBefore) {
+    Testing::TestEngine t;
+    Scene& s = t.NewScene();
+    auto& a = s.CreateObject("a");
+    a.AddComponent<Tracer>("a");
+    a.AddComponent<Unlooked<3>>();
+    s.CreateObject("b").AddComponent<Tracer>("b");
+    std::vector<std::string> walked;
+    int found = 0;
+    s.ForEach<Tracer>(false, [&](Tracer* tracer) {
+        walked.push_back(tracer->tag);
+        found += s.FindFirst<Unlooked<0>>() != nullptr;
+        found += s.FindFirst<Unlooked<1>>() != nullptr;
+        found += s.FindFirst<Unlooked<2>>() != nullptr;
+        found += s.FindFirst<Unlooked<3>>() != nullptr;
+        found += s.FindFirst<Unlooked<4>>() != nullptr;
+    });
+    EXPECT_EQ(walked, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(found, 2);
+}
+
+namespace {
 // Logs its name when called; during a raise it may change the subscriptions it is told to.
 struct Handler {
     const char* name;

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/core/log.h"
+#include "platform/services/app_lifecycle.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/settings_store.h"
 #include "support/platform_limits.h"
@@ -236,21 +237,80 @@ TEST(SettingsStore, StaleTemporaryOfADeadWriterIsRemoved) {
 }
 
 TEST(SettingsStore, FailedWriteKeepsValuesInMemoryAndTheOldFile) {
+    for (SettingsStore::Writes writes : {SettingsStore::Writes::Through, SettingsStore::Writes::PerMoment}) {
+        SCOPED_TRACE(writes == SettingsStore::Writes::Through ? "writing through" : "one write per moment");
+        TempFolder dir;
+        const auto file = dir / "settings.json";
+        SettingsStore store(file, writes);
+        store.SetInt("NumLevel", 2);
+        EXPECT_TRUE(store.Flush());
+        // A folder where the temporary file should go makes every write fail, even for the superuser.
+        std::filesystem::create_directory(AtomicFile::TemporaryFor(file));
+        LogCapture log;
+        store.SetInt("NumLevel", 3);
+        store.EndMoment();
+        store.Flush();  // per moment the failure is reported once the writer has met it
+        EXPECT_EQ(store.GetInt("NumLevel"), 3);
+        EXPECT_EQ(log.Count("progress not saved"), 1) << "one error per failed write";
+        EXPECT_FALSE(store.Save());
+        std::filesystem::remove(AtomicFile::TemporaryFor(file));
+        EXPECT_EQ(SettingsStore(file).GetInt("NumLevel"), 2);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(SettingsStore(file).GetInt("NumLevel"), 3);
+    }
+}
+
+// The engine's store: the changes of a frame reach the disk together once the frame ends, and
+// everything changed is on disk when the window is hidden and when the store ends.
+TEST(SettingsStore, TheEnginesStoreWritesAtTheFrameEndWhenHiddenAndAtExit) {
+    TempFolder dir;
+    EngineConfig config;
+    config.dataDir = dir.path();
+    const auto file = dir / "settings.json";
+    auto onDisk = [&] { return nlohmann::json::parse(TempFolder::Read(file)); };
+    {
+        Testing::TestEngine t({}, config);
+        auto& store = t.engine().Service<SettingsStore>();
+        store.SetInt("CoinCount", 40);
+        store.SetInt("_tutor1", 1);
+        EXPECT_FALSE(std::filesystem::exists(file)) << "nothing written before the moment ends";
+        t.Frame();
+        store.Flush();
+        EXPECT_EQ(onDisk(), nlohmann::json({{"CoinCount", 40}, {"_tutor1", 1}}));
+
+        store.SetInt("CoinCount", 45);
+        t.engine().Service<AppLifecycle>().NotifyShown(false);
+        EXPECT_EQ(onDisk()["CoinCount"], 45);
+
+        store.SetInt("CoinCount", 50);
+    }
+    EXPECT_EQ(onDisk()["CoinCount"], 50);
+}
+
+// Moments handed over faster than the disk takes them: the file only ever moves forward, and the
+// last moment is the one that stays.
+TEST(SettingsStore, ANewerMomentIsNeverLostToAnOlderOne) {
     TempFolder dir;
     const auto file = dir / "settings.json";
-    SettingsStore store(file);
-    store.SetInt("NumLevel", 2);
-    // A folder where the temporary file should go makes every write fail, even for the superuser.
-    std::filesystem::create_directory(AtomicFile::TemporaryFor(file));
     LogCapture log;
-    store.SetInt("NumLevel", 3);
-    EXPECT_EQ(store.GetInt("NumLevel"), 3);
-    EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
-    EXPECT_FALSE(store.Save());
-    std::filesystem::remove(AtomicFile::TemporaryFor(file));
-    EXPECT_EQ(SettingsStore(file).GetInt("NumLevel"), 2);
+    SettingsStore store(file, SettingsStore::Writes::PerMoment);
+    int seen = 0;
+    for (int n = 1; n <= 300; ++n) {
+        store.SetInt("Counter", n);
+        store.EndMoment();
+        if (!std::filesystem::exists(file)) continue;
+        const int value = nlohmann::json::parse(TempFolder::Read(file))["Counter"].get<int>();
+        ASSERT_GE(value, seen) << "moment " << n;
+        ASSERT_LE(value, n);
+        seen = value;
+    }
+    store.SetInt("Counter", 301);
     EXPECT_TRUE(store.Save());
-    EXPECT_EQ(SettingsStore(file).GetInt("NumLevel"), 3);
+    store.SetInt("Counter", 302);
+    store.EndMoment();
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(SettingsStore(file).GetInt("Counter"), 302);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(SettingsStore, DataFolderThatCannotBeMadeIsReported) {
@@ -264,88 +324,93 @@ TEST(SettingsStore, DataFolderThatCannotBeMadeIsReported) {
 }
 
 // A writer killed at random moments, again and again: after every kill the store on disk must
-// parse and hold, for the key being advanced, either the last value the writer finished or the
-// one it had started; every other key must be intact.
+// parse and hold, for the key being advanced, a value from the last one the writer made durable to
+// the one it had started, never less than the disk held before; every other key must be intact.
+// Writing through, a value is durable once SetInt returns; per moment, once Flush returns (every
+// eighth moment here; the others are handed to the writer thread and may be lost, never mixed).
 TEST(SettingsStore, WriterKilledMidWriteLeavesOldOrNewStore) {
     QW_SKIP_WITHOUT_FORK();
-    TempFolder dir;
-    const auto file = dir / "settings.json";
-    constexpr int kFillers = 40;
-    // QW_SETTINGS_KILLS raises the count for a long run (1,000 in docs/reliability.md).
-    const char* killsEnv = std::getenv("QW_SETTINGS_KILLS");
-    const int kKills = killsEnv && std::atoi(killsEnv) > 0 ? std::atoi(killsEnv) : 250;
-    {
-        SettingsStore seed(file);
-        for (int i = 0; i < kFillers; ++i) seed.SetInt("Filler" + std::to_string(i), i * 7919);
-    }
-    // Kill delays scale with this machine's cost of one write, so kills land inside writes.
-    auto t0 = std::chrono::steady_clock::now();
-    {
-        SettingsStore probe(file);
-        for (int i = 0; i < 20; ++i) probe.SetInt("Probe", i + 1);
-        probe.DeleteKey("Probe");
-    }
-    auto perWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / 21;
-    const int maxDelayUs = static_cast<int>(std::max<long long>(200, perWrite.count() * 6));
+    for (SettingsStore::Writes writes : {SettingsStore::Writes::Through, SettingsStore::Writes::PerMoment}) {
+        SCOPED_TRACE(writes == SettingsStore::Writes::Through ? "writing through" : "one write per moment");
+        TempFolder dir;
+        const auto file = dir / "settings.json";
+        constexpr int kFillers = 40;
+        // QW_SETTINGS_KILLS raises the count for a long run (1,000 in docs/reliability.md).
+        const char* killsEnv = std::getenv("QW_SETTINGS_KILLS");
+        const int kKills = killsEnv && std::atoi(killsEnv) > 0 ? std::atoi(killsEnv) : 250;
+        {
+            SettingsStore seed(file);
+            for (int i = 0; i < kFillers; ++i) seed.SetInt("Filler" + std::to_string(i), i * 7919);
+        }
+        // Kill delays scale with this machine's cost of one write, so kills land inside writes.
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            SettingsStore probe(file);
+            for (int i = 0; i < 20; ++i) probe.SetInt("Probe", i + 1);
+            probe.DeleteKey("Probe");
+        }
+        auto perWrite =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / 21;
+        const int maxDelayUs = static_cast<int>(std::max<long long>(200, perWrite.count() * 6));
 
-    struct Record {
-        char phase;  // 'B' before SetInt, 'D' once it returned
-        int value;
-    };
-    std::mt19937 rng(20240601);
-    std::uniform_int_distribution<int> delay(0, maxDelayUs);
-    int lastDone = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            Log::SetConsole(false);
-            SettingsStore store(file);
-            for (int n = store.GetInt("Counter") + 1; n < INT_MAX; ++n) {
-                Record begin{'B', n};
-                if (write(fds[1], &begin, sizeof begin) != sizeof begin) _exit(2);
-                store.SetInt("Counter", n);
-                Record done{'D', n};
-                if (write(fds[1], &done, sizeof done) != sizeof done) _exit(2);
+        struct Record {
+            char phase;  // 'B' before SetInt, 'D' once the value is durable
+            int value;
+        };
+        std::mt19937 rng(20240601);
+        std::uniform_int_distribution<int> delay(0, maxDelayUs);
+        int lastDone = 0;
+        for (int kill = 0; kill < kKills; ++kill) {
+            int fds[2];
+            ASSERT_EQ(pipe(fds), 0);
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(fds[0]);
+                Log::SetConsole(false);
+                SettingsStore store(file, writes);
+                for (int n = store.GetInt("Counter") + 1; n < INT_MAX; ++n) {
+                    Record begin{'B', n};
+                    if (write(fds[1], &begin, sizeof begin) != sizeof begin) _exit(2);
+                    store.SetInt("Counter", n);
+                    store.EndMoment();
+                    if (writes == SettingsStore::Writes::PerMoment && n % 8 != 0) continue;
+                    if (!store.Flush()) _exit(3);
+                    Record done{'D', n};
+                    if (write(fds[1], &done, sizeof done) != sizeof done) _exit(2);
+                }
+                _exit(0);
             }
-            _exit(0);
-        }
-        close(fds[1]);
-        if (int us = delay(rng); us > 0) usleep(static_cast<useconds_t>(us));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself";
+            close(fds[1]);
+            if (int us = delay(rng); us > 0) usleep(static_cast<useconds_t>(us));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself";
 
-        int begun = lastDone;
-        Record r{};
-        while (read(fds[0], &r, sizeof r) == sizeof r) {
-            if (r.phase == 'B') begun = r.value;
-            if (r.phase == 'D') lastDone = r.value;
-        }
-        close(fds[0]);
+            int begun = lastDone;
+            Record r{};
+            while (read(fds[0], &r, sizeof r) == sizeof r) {
+                if (r.phase == 'B') begun = r.value;
+                if (r.phase == 'D') lastDone = r.value;
+            }
+            close(fds[0]);
 
-        LogCapture log;
-        SettingsStore reader(file);
-        ASSERT_TRUE(reader.DamagedBackup().empty())
-            << "kill " << kill << ": " << TempFolder::Read(reader.DamagedBackup());
-        const int value = reader.GetInt("Counter");
-        if (begun == lastDone) {
-            ASSERT_EQ(value, lastDone) << "kill " << kill;
-        } else {
-            ASSERT_TRUE(value == lastDone || value == begun)
-                << "kill " << kill << ": read " << value << ", finished " << lastDone << ", started " << begun;
+            LogCapture log;
+            SettingsStore reader(file);
+            ASSERT_TRUE(reader.DamagedBackup().empty())
+                << "kill " << kill << ": " << TempFolder::Read(reader.DamagedBackup());
+            const int value = reader.GetInt("Counter");
+            ASSERT_TRUE(value >= lastDone && value <= begun)
+                << "kill " << kill << ": read " << value << ", durable " << lastDone << ", started " << begun;
+            lastDone = value;
+            for (int i = 0; i < kFillers; ++i) ASSERT_EQ(reader.GetInt("Filler" + std::to_string(i)), i * 7919);
+            ASSERT_EQ(reader.Values().size(), static_cast<size_t>(kFillers + (value > 0 ? 1 : 0)));
         }
-        lastDone = value;
-        for (int i = 0; i < kFillers; ++i) ASSERT_EQ(reader.GetInt("Filler" + std::to_string(i)), i * 7919);
-        ASSERT_EQ(reader.Values().size(), static_cast<size_t>(kFillers + (value > 0 ? 1 : 0)));
+        // The writers did advance the store between kills (the kills did not all land before any write).
+        EXPECT_GT(lastDone, kKills / 10);
+        // Temporaries of the killed writers do not pile up.
+        for (auto& e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_FALSE(e.path().filename().string().starts_with("settings.json.tmp-")) << e.path();
     }
-    // The writers did advance the store between kills (the kills did not all land before any write).
-    EXPECT_GT(lastDone, kKills / 10);
-    // Temporaries of the killed writers do not pile up.
-    for (auto& e : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_FALSE(e.path().filename().string().starts_with("settings.json.tmp-")) << e.path();
 }

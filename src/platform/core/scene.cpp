@@ -35,6 +35,7 @@ Scene::~Scene() {
     objects_.clear();
     matches_.clear();
     modules_.clear();
+    modulesBySlot_.clear();
 }
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
@@ -103,11 +104,11 @@ void Scene::WakeAndEnable(std::vector<Behaviour*>& all) {
 void Scene::OnBehaviourAttached(Behaviour& b) {
     // A component joins its object's end, so it goes after every match of an object as old.
     const uint64_t serial = b.object_->serial_;
-    for (auto& [type, index] : matches_)
-        if (void* t = index.cast(&b)) {
-            auto at = std::upper_bound(index.found.begin(), index.found.end(), serial,
+    for (auto& index : matches_)
+        if (void* t = index && index->cast ? index->cast(&b) : nullptr) {
+            auto at = std::upper_bound(index->found.begin(), index->found.end(), serial,
                                        [](uint64_t s, const TypeMatch& m) { return s < m.serial; });
-            index.found.insert(at, {&b, t, serial});
+            index->found.insert(at, {&b, t, serial});
         }
     if (!started_) return;
     if (wakeSuspended_ > 0) {
@@ -315,7 +316,8 @@ void Scene::FlushDestroyed() {
         Transform& t = o->GetTransform();
         if (t.Parent() && !t.Parent()->Owner().destroyed_) t.SetParent(nullptr, false);
     }
-    for (auto& [type, index] : matches_) std::erase_if(index.found, [](const TypeMatch& m) { return !Live(m); });
+    for (auto& index : matches_)
+        if (index) std::erase_if(index->found, [](const TypeMatch& m) { return !Live(m); });
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
 }
 

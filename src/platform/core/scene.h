@@ -10,6 +10,7 @@
 #include "platform/core/frame_task.h"
 #include "platform/core/scene_module.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/type_slot.h"
 #include "platform/math/quat.h"
 
 namespace Quillway::Platform {
@@ -75,18 +76,20 @@ public:
 
     template <class T>
     T& Module() {
-        auto it = modules_.find(typeid(T));
-        if (it != modules_.end()) return static_cast<T&>(*it->second);
+        const std::size_t slot = TypeSlot<TypeFamily::SceneModule, T>();
+        if (slot < modulesBySlot_.size() && modulesBySlot_[slot]) return static_cast<T&>(*modulesBySlot_[slot]);
         auto m = std::make_unique<T>(*this);
         T& ref = *m;
         modules_.emplace(typeid(T), std::move(m));
+        if (modulesBySlot_.size() <= slot) modulesBySlot_.resize(slot + 1);
+        modulesBySlot_[slot] = &ref;
         moduleOrder_.push_back(&ref);
         return ref;
     }
     template <class T>
     T* FindModule() const {
-        auto it = modules_.find(typeid(T));
-        return it == modules_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t slot = TypeSlot<TypeFamily::SceneModule, T>();
+        return slot < modulesBySlot_.size() ? static_cast<T*>(modulesBySlot_[slot]) : nullptr;
     }
     const std::vector<SceneModule*>& Modules() const { return moduleOrder_; }
 
@@ -126,7 +129,7 @@ private:
         uint64_t serial;  // its object's place in creation (and scene) order
     };
     struct TypeIndex {
-        void* (*cast)(Behaviour*);
+        void* (*cast)(Behaviour*) = nullptr;
         std::vector<TypeMatch> found;
     };
     template <class T>
@@ -136,12 +139,17 @@ private:
     }
     template <class T>
     const std::vector<TypeMatch>& Matches() const {
-        auto [it, added] = matches_.try_emplace(typeid(T), TypeIndex{&CastTo<T>, {}});
-        if (added)
+        const std::size_t slot = TypeSlot<TypeFamily::SceneSearch, T>();
+        if (slot >= matches_.size()) matches_.resize(slot + 1);
+        if (!matches_[slot]) matches_[slot] = std::make_unique<TypeIndex>();
+        TypeIndex& index = *matches_[slot];
+        if (!index.cast) {
+            index.cast = &CastTo<T>;
             for (auto& o : objects_)
                 for (auto& c : o->components_)
-                    if (void* t = CastTo<T>(c.get())) it->second.found.push_back({c.get(), t, o->serial_});
-        return it->second.found;
+                    if (void* t = CastTo<T>(c.get())) index.found.push_back({c.get(), t, o->serial_});
+        }
+        return index.found;
     }
     static bool Live(const TypeMatch& m) { return !m.component->Object().destroyed_; }
 
@@ -180,7 +188,10 @@ private:
     std::vector<SceneObject*> destroyQueue_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneModule>> modules_;
     std::vector<SceneModule*> moduleOrder_;
-    mutable std::unordered_map<std::type_index, TypeIndex> matches_;
+    std::vector<SceneModule*> modulesBySlot_;  // by TypeSlot; null for a module not made
+    // By TypeSlot; each index stays where it is while the list grows (a walk over one type's
+    // matches may look up another type).
+    mutable std::vector<std::unique_ptr<TypeIndex>> matches_;
     uint64_t objectSerial_ = 0;
 };
 

@@ -26,12 +26,14 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     if (scene_) SwitchScene(nullptr);
-    // Services go in reverse order of creation.
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
-        EngineService& service = **it;
+    // Services go in reverse order of creation; one that looks for another already gone finds none.
+    for (size_t i = serviceOrder_.size(); i-- > 0;) {
+        EngineService& service = *serviceOrder_[i];
+        bySlot_[serviceSlots_[i]] = nullptr;
         services_.erase(typeid(service));
     }
     serviceOrder_.clear();
+    serviceSlots_.clear();
     currentEngine = previous_;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/content/content_database.h"
 #include "platform/core/scene.h"
+#include "platform/core/type_slot.h"
 
 namespace Quillway::Platform {
 
@@ -100,18 +101,21 @@ public:
 
     template <class T>
     T& Service() {
-        auto it = services_.find(typeid(T));
-        if (it != services_.end()) return static_cast<T&>(*it->second);
+        const std::size_t slot = TypeSlot<TypeFamily::Service, T>();
+        if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T&>(*bySlot_[slot]);
         auto s = std::make_unique<T>(*this);
         T& ref = *s;
         services_.emplace(typeid(T), std::move(s));
+        if (bySlot_.size() <= slot) bySlot_.resize(slot + 1);
+        bySlot_[slot] = &ref;
         serviceOrder_.push_back(&ref);
+        serviceSlots_.push_back(slot);
         return ref;
     }
     template <class T>
     T* FindService() {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t slot = TypeSlot<TypeFamily::Service, T>();
+        return slot < bySlot_.size() ? static_cast<T*>(bySlot_[slot]) : nullptr;
     }
 
 private:
@@ -140,6 +144,8 @@ private:
     float physicsAccumulator_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::vector<EngineService*> serviceOrder_;
+    std::vector<std::size_t> serviceSlots_;  // each service's TypeSlot, in serviceOrder_'s order
+    std::vector<EngineService*> bySlot_;     // by TypeSlot; null for a type not made (or gone)
     Engine* previous_ = nullptr;
 };
 

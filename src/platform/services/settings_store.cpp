@@ -9,6 +9,7 @@
 
 #include "platform/content/folder_file.h"
 #include "platform/core/log.h"
+#include "platform/services/app_lifecycle.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/data_folder.h"
 
@@ -43,9 +44,13 @@ std::string UtcStamp() {
 
 }  // namespace
 
-SettingsStore::SettingsStore(Engine& engine) : SettingsStore(StoreFile(engine)) {}
+SettingsStore::SettingsStore(Engine& engine) : SettingsStore(StoreFile(engine), Writes::PerMoment) {
+    engine_ = &engine;
+    engine.Service<AppLifecycle>().ShownChanged.Subscribe(this, &SettingsStore::OnShown);
+}
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+SettingsStore::SettingsStore(std::filesystem::path file, Writes writes) : file_(std::move(file)) {
+    if (!file_.empty() && writes == Writes::PerMoment) writer_ = std::make_unique<AtomicFileWriter>(file_);
     if (file_.empty()) {
         Log::Warning("settings store has no data folder: progress is kept in memory only");
         return;
@@ -139,8 +144,19 @@ void SettingsStore::DeleteAll() {
     Changed();
 }
 
+SettingsStore::~SettingsStore() {
+    if (AppLifecycle* app = engine_ ? engine_->FindService<AppLifecycle>() : nullptr)
+        app->ShownChanged.Unsubscribe(this, &SettingsStore::OnShown);
+    Flush();
+}
+
+// A hidden window may be the last the player sees of the game before the system ends it.
+void SettingsStore::OnShown(bool shown) {
+    if (!shown) Flush();
+}
+
 void SettingsStore::Changed() {
-    if (batchDepth_ > 0) {
+    if (batchDepth_ > 0 || writer_) {
         unsaved_ = true;
         return;
     }
@@ -148,16 +164,53 @@ void SettingsStore::Changed() {
 }
 
 SettingsStore::Batch::~Batch() {
-    if (--store_.batchDepth_ == 0 && store_.unsaved_) store_.Save();
+    if (--store_.batchDepth_ == 0 && store_.unsaved_ && !store_.writer_) store_.Save();
+}
+
+std::string SettingsStore::Text() const {
+    nlohmann::json doc = nlohmann::json::object();
+    for (auto& [key, value] : values_) doc[key] = value;
+    return doc.dump(2) + "\n";
+}
+
+bool SettingsStore::ReportFailures() {
+    bool ok = true;
+    for (const std::string& error : writer_->TakeErrors()) {
+        Log::Error("settings store: progress not saved: " + error);
+        ok = false;
+    }
+    return ok;
+}
+
+void SettingsStore::EndMoment() {
+    if (!writer_) return;
+    if (unsaved_ && batchDepth_ == 0) {
+        unsaved_ = false;
+        writer_->Submit(Text());
+    }
+    ReportFailures();
+}
+
+bool SettingsStore::Flush() {
+    if (!writer_) return true;
+    if (unsaved_ && batchDepth_ == 0) {
+        unsaved_ = false;
+        writer_->Submit(Text());
+    }
+    writer_->Wait();
+    return ReportFailures();
 }
 
 bool SettingsStore::Save() {
     unsaved_ = false;
     if (file_.empty()) return true;
-    nlohmann::json doc = nlohmann::json::object();
-    for (auto& [key, value] : values_) doc[key] = value;
+    if (writer_) {
+        writer_->Submit(Text());
+        writer_->Wait();
+        return ReportFailures();
+    }
     std::string error;
-    if (!AtomicFile::Replace(file_, doc.dump(2) + "\n", &error)) {
+    if (!AtomicFile::Replace(file_, Text(), &error)) {
         Log::Error("settings store: progress not saved: " + error);
         return false;
     }
