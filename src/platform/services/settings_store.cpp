@@ -53,6 +53,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
     std::string error;
     if (!DataFolder::Ensure(file_.parent_path(), &error)) {
         Log::Error("settings store: " + error + "; progress will not be saved");
+        trouble_ = "Progress will not be kept on this device";
         return;
     }
     AtomicFile::RemoveStaleTemporaries(file_);
@@ -66,11 +67,16 @@ void SettingsStore::Load() {
         // A file of the folder that could not be read is a damaged store: kept aside, never
         // overwritten by the next save.
         case FolderFile::Status::Unreadable: return SetAside("it " + why);
-        case FolderFile::Status::Refused:
+        case FolderFile::Status::Refused: {
+            // A folder in the store's place would make every rename over it fail: it is moved aside
+            // as a damaged store is, and saving works again at once.
+            std::error_code ec;
+            if (std::filesystem::is_directory(std::filesystem::symlink_status(file_, ec))) return SetAside("it " + why);
             // Not read (a link out of the folder, a FIFO, a device, ...); the next write replaces the
             // entry itself with a file of the folder, never what it leads to.
             Log::Warning("settings store " + file_.string() + " " + why + "; starting from an empty store");
             return;
+        }
         case FolderFile::Status::Ok: break;
     }
     auto doc = nlohmann::json::parse(text, nullptr, false);
@@ -159,8 +165,10 @@ bool SettingsStore::Save() {
     std::string error;
     if (!AtomicFile::Replace(file_, doc.dump(2) + "\n", &error)) {
         Log::Error("settings store: progress not saved: " + error);
+        trouble_ = "Progress was not saved: storage failed";
         return false;
     }
+    trouble_.clear();
     return true;
 }
 
