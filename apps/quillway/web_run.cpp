@@ -165,6 +165,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quillway_storage_trouble(const char* line) 
         Quillway::App::run->engine->Service<Quillway::Platform::SettingsStore>().ReportTrouble(line);
 }
 
+// The line the menu shows about storage ("" while saving works), for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quillway_storage_said() {
+    static std::string line;
+    line = Quillway::App::run ? Quillway::App::run->engine->Service<Quillway::Platform::SettingsStore>().Trouble() : "";
+    return line.c_str();
+}
+
 // The page coordinates of the centre of the button bound to that method ("LevelStart",
 // "LoadNextLevel"), as JSON [x, y]; "" when no such button is shown.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* quillway_button(const char* method) {

@@ -71,7 +71,8 @@ void SettingsStore::Load() {
             // A folder in the store's place would make every rename over it fail: it is moved aside
             // as a damaged store is, and saving works again at once.
             std::error_code ec;
-            if (std::filesystem::is_directory(std::filesystem::symlink_status(file_, ec))) return SetAside("it " + why);
+            if (std::filesystem::is_directory(std::filesystem::symlink_status(file_, ec)))
+                return SetAside("it is a folder");
             // Not read (a link out of the folder, a FIFO, a device, ...); the next write replaces the
             // entry itself with a file of the folder, never what it leads to.
             Log::Warning("settings store " + file_.string() + " " + why + "; starting from an empty store");
