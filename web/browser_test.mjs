@@ -6,9 +6,14 @@
 //             the route the page's own route finder exports, holds and drags during the drive;
 //             passes when the level is won, and after Next a reload shows the next level, which
 //             still plays with the phone turned to landscape
-//   autoplay: ?autoplay=1&levels=1 reaches its closing line with the level won; a reload on its
-//             win panel shows the same level; a damaged store then boots as on the desktop, on a
-//             desktop page without touch where a mouse click plays and starts the sound
+//   autoplay: ?autoplay=1&levels=1 reaches its closing line with the level won, also after its
+//             page was hidden for a few seconds; a reload on its win panel shows the same level; a
+//             damaged store then boots as on the desktop, on a desktop page without touch where a
+//             mouse click plays and starts the sound
+//   saves:    two tabs never put older progress over newer (with and without the browser's
+//             locks); missing, blocked and full storage are said on the menu and never hang;
+//             damaged entries and counters are kept aside or repaired; bad address parameters
+//             are refused on the page and left out
 // Fails on any page error and on a screenshot of one colour; prints the page's timings.
 import { createRequire } from "node:module";
 import http from "node:http";
@@ -308,6 +313,214 @@ async function reload() {
   return level;
 }
 
+// --- Saves: what a clumsy or hostile phone user can do to the browser's storage. ---
+
+// Polls without the main page's animation frames (a tab in the background has none).
+async function poll(what, probe, seconds) {
+  for (const end = Date.now() + seconds * 1000; Date.now() < end; await new Promise((r) => setTimeout(r, 100))) {
+    const value = await probe();
+    if (value) return value;
+  }
+  fail(`${what}: not within ${seconds} s`);
+}
+
+// A page of its own (a second tab), on a desktop viewport where clicks play.
+async function tab(query = "", before = null) {
+  const p = await browser.newPage();
+  await p.setViewport({ width: 400, height: 640, deviceScaleFactor: 1 });
+  const seen = [];
+  p.on("console", (m) => { seen.push(m.text()); if (process.env.QW_WEB_VERBOSE) console.log("  tab: " + m.text()); });
+  p.on("pageerror", (e) => errors.push(String(e)));
+  if (before) await p.evaluateOnNewDocument(before);
+  await p.goto(base + "index.html" + query, { waitUntil: "load" });
+  p.seen = seen;
+  p.line = async (re, seconds) => {
+    for (const end = Date.now() + seconds * 1000; Date.now() < end; await new Promise((r) => setTimeout(r, 100)))
+      if (seen.some((l) => re.test(l))) return seen.find((l) => re.test(l));
+    fail(`no console line ${re} in ${seconds} s in a second tab`);
+  };
+  return p;
+}
+async function click(p, method) {
+  for (let i = 0; i < 200; ++i) {
+    const json = await p.evaluate((m) => Module.ccall("quillway_button", "string", ["string"], [m]), method);
+    if (json) { const [x, y] = JSON.parse(json); await p.mouse.click(x, y); return; }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  fail(`no ${method} button in a tab`);
+}
+const tabStore = (p) => p.evaluate(() => JSON.parse(FS.readFile("/data/settings.json", { encoding: "utf8" })));
+// The store a fresh tab boots with: what the browser really kept.
+async function keptStore(before = null) {
+  const p = await tab("", before);
+  await p.line(/^panel shown: menu/, 60);
+  const values = await tabStore(p);
+  await p.close();
+  return values;
+}
+const visible = (p, id) => p.evaluate((i) => Boolean(document.getElementById(i)), id);
+
+// Starts a case from no saves at all.
+async function clearSaves() {
+  const blank = await browser.newPage();
+  await blank.goto(base + "blank.html", { waitUntil: "load" });
+  await blank.evaluate(() => new Promise((resolve, reject) => {
+    localStorage.clear();
+    const req = indexedDB.deleteDatabase("/data");
+    req.onsuccess = () => resolve();
+    req.onerror = () => reject(String(req.error));
+  }));
+  await blank.close();
+}
+
+// A tab left on the menu while another plays, then hidden, writes nothing over the newer
+// progress; so with the browser's locks (the second tab asks, then takes over) and without them
+// (the stale tab sees the newer generation and stands down).
+async function twoTabs(locks) {
+  const noLocks = locks ? null : () => { Object.defineProperty(navigator, "locks", { value: undefined }); };
+  await clearSaves();
+  const stale = await tab("", noLocks);
+  await stale.line(/^panel shown: menu/, 60);
+  const fresh = await tab("", noLocks);
+  if (locks) {
+    await poll("the second tab saying the game is open elsewhere", () => visible(fresh, "elsewhere"), 20);
+    await fresh.click("#play-here");
+  }
+  await fresh.line(/^panel shown: menu/, 60);
+  if (locks) await poll("the first tab saying it was taken over", () => visible(stale, "elsewhere"), 20);
+  await click(fresh, "StepEffectsVolume");
+  await click(fresh, "StepEffectsVolume");
+  await poll("the second tab's save", async () => (await tabStore(fresh)).SoundEffectsVolume === 50, 10);
+  await fresh.evaluate(() => new Promise((r) => setTimeout(r, 300)));  // its copy into IndexedDB
+  // The stale tab is hidden, as leaving it for another app does: it saves what it has.
+  await stale.evaluate(() => { Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange")); });
+  await stale.evaluate(() => new Promise((r) => setTimeout(r, 1000)));
+  if (!(await visible(stale, "elsewhere"))) fail("the stale tab does not say the game was played elsewhere");
+  await fresh.close();
+  await stale.close();
+  const kept = await keptStore(noLocks);
+  if (kept.SoundEffectsVolume !== 50) fail(`two tabs (${locks ? "locks" : "no locks"}): the newer save was lost (${JSON.stringify(kept)})`);
+  console.log(`two tabs, ${locks ? "with the browser's locks" : "without locks"}: the stale tab wrote nothing over the newer save`);
+}
+
+// Storage that is missing, blocked or full: the game plays, the menu line says so, nothing hangs,
+// and saving resumes when space returns.
+async function troubledStorage() {
+  const cases = [
+    ["missing", () => { Object.defineProperty(window, "indexedDB", { value: undefined }); }, /will not be kept/],
+    ["blocked", () => { IDBFactory.prototype.open = () => { throw new TypeError("storage is blocked"); }; }, /will not be kept/],
+  ];
+  for (const [what, before, line] of cases) {
+    const p = await tab("", before);
+    await p.line(/^panel shown: menu/, 60);
+    await click(p, "LevelStart");
+    await p.line(/^panel shown: in-game/, 20);
+    const told = await p.evaluate(() => Module.ccall("quillway_storage_said", "string", [], []));
+    if (!line.test(told)) fail(`${what} storage: the menu line is "${told}"`);
+    await p.screenshot({ path: path.join(outDir, `storage-${what}.png`) });
+    await p.close();
+    console.log(`${what} storage: the game plays, the menu says "${told}"`);
+  }
+  // Full: a quota far too small for any save, set before the page opens its storage; then room again.
+  await clearSaves();
+  const p = await browser.newPage();
+  await p.goto(base + "blank.html", { waitUntil: "load" });
+  const origin = base.replace(/\/$/, "");
+  const c = await p.createCDPSession();
+  await c.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
+  const seen = [];
+  p.on("console", (m) => { seen.push(m.text()); if (process.env.QW_WEB_VERBOSE) console.log("  full: " + m.text()); });
+  await p.goto(base + "index.html", { waitUntil: "load" });
+  await poll("the menu", () => seen.some((l) => /^panel shown: menu/.test(l)), 60);
+  const said = () => p.evaluate(() => Module.ccall("quillway_storage_said", "string", [], []));
+  await click(p, "ToggleMute");  // a save that grows the store
+  const full = await poll("the menu saying the save failed", async () => /not saved/.test(await said()) && (await said()), 30);
+  await c.send("Storage.overrideQuotaForOrigin", { origin });
+  await click(p, "ToggleMute");
+  await click(p, "StepEffectsVolume");
+  await poll("the save resuming with room again", async () => (await said()) === "", 15);
+  await p.close();
+  const kept = await keptStore();
+  if (kept.SoundEffectsVolume !== 75) fail(`after the storage was full and had room again, the store holds ${JSON.stringify(kept)}`);
+  console.log(`full storage: the menu says "${full}", and the next save with room again is kept`);
+}
+
+// Entries of the saves' database as a person or another program may leave them (the entry is
+// made in the page, from the expression).
+async function damagedEntries() {
+  const file = (text) => `({ timestamp: new Date(), mode: 0x81a4, contents: new TextEncoder().encode('${text}') })`;
+  const cases = [
+    ["a string", `'{"NumLevel": 3}'`, /kept aside as \/data\/settings.json.damaged-/, { NumLevel: 1 }],
+    ["no timestamp", `({ mode: 0x81a4, contents: new TextEncoder().encode('{"NumLevel": 4, "NumScene": 4}') })`,
+      /kept aside as \/data\/settings.json.damaged-/, { NumLevel: 1 }],
+    ["a folder", "({ timestamp: new Date(), mode: 0x41ed })", /is damaged \(it is a folder\); kept aside as/, { NumLevel: 1 }],
+    ["counters out of range", file('{"CoinCount": -500, "NumLevel": 999999}'), /dropping it too/,
+      { NumLevel: 1, NumScene: 1, CoinCount: 0 }],
+    ["a counter that is text", file('{"NumLevel": "3", "NumScene": 3}'), /dropping it too/, { NumLevel: 1, NumScene: 1 }],
+  ];
+  for (const [what, entry, warning, expected] of cases) {
+    const blank = await browser.newPage();
+    await blank.goto(base + "blank.html", { waitUntil: "load" });
+    await blank.evaluate((expression) => new Promise((resolve, reject) => {
+      const req = indexedDB.open("/data", 21);
+      req.onupgradeneeded = () => req.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
+      req.onerror = () => reject(String(req.error));
+      req.onsuccess = () => {
+        const tx = req.result.transaction(["FILE_DATA"], "readwrite"), files = tx.objectStore("FILE_DATA");
+        files.clear();
+        files.put(new Function("return " + expression)(), "/data/settings.json");
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+        tx.onerror = () => reject(String(tx.error));
+      };
+    }), entry);
+    await blank.close();
+    const p = await tab();
+    await p.line(/^panel shown: menu/, 60);
+    await p.line(warning, 5);
+    const values = await tabStore(p);
+    for (const [key, value] of Object.entries(expected))
+      if ((values[key] ?? 0) !== value) fail(`a damaged entry (${what}): ${key} is ${values[key]}, not ${value}`);
+    await click(p, "StepEffectsVolume");
+    await poll("the save after the damage", async () => (await tabStore(p)).SoundEffectsVolume === 75, 10);
+    await p.evaluate(() => new Promise((r) => setTimeout(r, 500)));
+    await p.close();
+    const kept = await keptStore();
+    if (kept.SoundEffectsVolume !== 75) fail(`a damaged entry (${what}): the next save was not kept (${JSON.stringify(kept)})`);
+    console.log(`a damaged entry (${what}): kept aside or repaired, and saving works at once`);
+  }
+}
+
+// Bad or huge address parameters are refused on the page and the game goes on without them.
+async function addressParameters() {
+  const cases = [
+    ["?autoplay=1&levels=99999999999999999999", /levels=9+ refused/, ["--autoplay"]],
+    ["?autoplay=1&levels=2147483648", /levels=2147483648 refused/, ["--autoplay"]],
+    ["?autoplay=1&levels=-3", /levels=-3 refused/, ["--autoplay"]],
+    ["?autoplay=1&levels=2", null, ["--autoplay", "--levels", "2"]],
+    ["?autoplay=yes", /autoplay=yes refused/, []],
+  ];
+  for (const [query, refusal, extra] of cases) {
+    const p = await tab(query);
+    await p.line(/^level shown: /, 60);
+    const [args, notice] = await p.evaluate(() => [Module.arguments.slice(4),
+      document.getElementById("notice").style.display === "none" ? "" : document.getElementById("notice").textContent]);
+    if (JSON.stringify(args) !== JSON.stringify(extra)) fail(`${query}: the game was given ${JSON.stringify(args)}`);
+    if (refusal ? !refusal.test(notice) : notice) fail(`${query}: the page says "${notice}"`);
+    await p.close();
+  }
+  console.log(`address parameters: ${cases.length} cases refused or taken as they should be`);
+}
+
+// An autoplaying page hidden for a few seconds plays on when it is shown again.
+async function hiddenAutoplay(mark) {
+  await waitLine(/^panel shown: in-game/, 60, mark);
+  const { windowId } = await cdp.send("Browser.getWindowForTarget");
+  await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "minimized" } });
+  await new Promise((r) => setTimeout(r, 3000));
+  await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } });
+}
+
 try {
   if (mode === "touch") {
     const mark = await open();
@@ -335,6 +548,7 @@ try {
     const first = await levelAfter(mark);
     await waitLine(/^panel shown: menu/, 60, mark);
     check();
+    await hiddenAutoplay(mark);
     const closing = await waitLine(/^autoplay: \d+ of \d+ levels won/, 240, mark);
     await shot("autoplay.png");
     check();
@@ -347,6 +561,13 @@ try {
     if (reloaded !== first) fail(`a reload on the win panel shows level ${reloaded}, not ${first}`);
     console.log(`a reload on the win panel shows level ${reloaded} again`);
     await damagedStoreOnDesktop(first);
+  } else if (mode === "saves") {
+    await twoTabs(true);
+    await twoTabs(false);
+    await troubledStorage();
+    await damagedEntries();
+    await addressParameters();
+    check();
   } else {
     fail("unknown mode " + mode);
   }

@@ -68,7 +68,7 @@ endfunction()
 
 # The page in headless chromium (web/browser_test.mjs), one browser at a time.
 enable_testing()
-foreach(mode touch autoplay)
+foreach(mode touch autoplay saves)
   add_test(NAME web_page_${mode} COMMAND node ${CMAKE_SOURCE_DIR}/web/browser_test.mjs ${mode}
     ${CMAKE_SOURCE_DIR}/build/web ${CMAKE_BINARY_DIR}/browser/${mode})
   set_tests_properties(web_page_${mode} PROPERTIES LABELS web TIMEOUT 600 RESOURCE_LOCK browser)

@@ -13,7 +13,9 @@
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
 #include "platform/render/renderer.h"
+#include "platform/services/app_lifecycle.h"
 #include "ui/canvas_control.h"
+#include "ui/pause_control.h"
 #include "window_run.h"
 
 namespace Quillway::App {
@@ -76,7 +78,10 @@ public:
 
     bool Done() const { return played_ >= wanted_ || failed_; }
     bool Failed() const { return failed_; }
-    void BeforeFrame() { player_.BeforeFrame(); }
+    void BeforeFrame() {
+        ResumeWhenShown();
+        player_.BeforeFrame();
+    }
 
     // False once the run is over: every level played, a scene refused, or no progress.
     bool AfterFrame() {
@@ -107,6 +112,15 @@ public:
     }
 
 private:
+    // Hiding the page or the window pauses the game for a person, who resumes it; the run plays on
+    // once it is shown again, or it would wait on the pause panel for ever.
+    void ResumeWhenShown() {
+        if (!engine_.Service<AppLifecycle>().IsShown()) return;
+        Scene* scene = engine_.ActiveScene();
+        if (auto* pause = scene ? scene->FindFirst<PauseControl>() : nullptr; pause && pause->IsPaused())
+            pause->Resume();
+    }
+
     void TakePictures() {
         Scene* scene = engine_.ActiveScene();
         auto* canvas = scene ? scene->FindFirst<CanvasControl>() : nullptr;

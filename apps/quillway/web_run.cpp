@@ -158,6 +158,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quillway_aim() {
     return json.c_str();
 }
 
+// The page's word on its browser storage (none, blocked, full), shown on the menu; "" once saving
+// works again.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillway_storage_trouble(const char* line) {
+    if (Quillway::App::run)
+        Quillway::App::run->engine->Service<Quillway::Platform::SettingsStore>().ReportTrouble(line);
+}
+
+// The line the menu shows about storage ("" while saving works), for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quillway_storage_said() {
+    static std::string line;
+    line = Quillway::App::run ? Quillway::App::run->engine->Service<Quillway::Platform::SettingsStore>().Trouble() : "";
+    return line.c_str();
+}
+
 // The page coordinates of the centre of the button bound to that method ("LevelStart",
 // "LoadNextLevel"), as JSON [x, y]; "" when no such button is shown.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* quillway_button(const char* method) {

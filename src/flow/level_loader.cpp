@@ -73,9 +73,23 @@ void LevelLoader::SetNumLevel(int value) { Store().SetInt("NumLevel", value); }
 int LevelLoader::NumScene() const { return Store().GetInt("NumScene"); }
 void LevelLoader::SetNumScene(int value) { Store().SetInt("NumScene", value); }
 
+// The two counters are written together, so a store holding only one was damaged or edited (a
+// value the store could not read was dropped): the other is dropped too, rather than playing one
+// level's number at another's place in the cycle.
+static void DropALoneCounter() {
+    SettingsStore& store = Store();
+    const bool level = store.HasKey("NumLevel"), scene = store.HasKey("NumScene");
+    if (level == scene) return;
+    const char* kept = level ? "NumLevel" : "NumScene";
+    Log::Warning(std::string("settings store holds \"") + kept + "\" without \"" + (level ? "NumScene" : "NumLevel") +
+                 "\"; dropping it too, so that the two start again together");
+    store.DeleteKey(kept);
+}
+
 void LevelLoader::StartGame() {
     {
         SettingsStore::Batch both(Store());  // one write for the two counters
+        DropALoneCounter();
         // Counters below 1 (a fresh store, or one edited by hand) start the cycle again.
         if (NumLevel() < 1) SetNumLevel(1);
         if (NumScene() < 1) SetNumScene(1);
@@ -96,6 +110,7 @@ void LevelLoader::StartAt(const std::string& scene) {
     auto it = std::find(NameScene.begin(), NameScene.end(), scene);
     int position = it == NameScene.end() ? 1 : static_cast<int>(it - NameScene.begin()) + 1;
     SettingsStore::Batch both(Store());
+    DropALoneCounter();
     if (NumLevel() < 1) SetNumLevel(1);
     if (NumScene() < 1) SetNumScene(position);
 }

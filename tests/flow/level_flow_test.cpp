@@ -128,6 +128,28 @@ TEST_F(Flow, CountersBelowOneAreRepairedOnBoot) {
     EXPECT_EQ(t->scene().Name(), "L1");
 }
 
+// A store with one counter only (the other's value was unreadable, or edited away) plays neither
+// one level's number at another's place: both start again, with a warning.
+TEST_F(Flow, ALoneCounterIsDroppedWithTheOtherOnBoot) {
+    struct Case {
+        int level, scene;  // -1: not stored
+        int bootLevel, bootScene;
+        bool warned;
+    } cases[] = {{999999, -1, 1, 1, true}, {-1, 3, 1, 1, true}, {7, 3, 7, 3, false}, {-1, -1, 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.scene));
+        Store().DeleteAll();
+        if (c.level >= 0) Store().SetInt("NumLevel", c.level);
+        if (c.scene >= 0) Store().SetInt("NumScene", c.scene);
+        LogCapture log;
+        ASSERT_TRUE(t->engine().LoadSceneNow("Boot"));
+        t->Frame();
+        EXPECT_EQ(Store().GetInt("NumLevel"), c.bootLevel);
+        EXPECT_EQ(Store().GetInt("NumScene"), c.bootScene);
+        EXPECT_EQ(log.Contains("dropping it too", LogLevel::Warning), c.warned);
+    }
+}
+
 // A refused level of the cycle is skipped for the next one that loads; the stored level number
 // stays and the position moves on with it. When none loads, the run has its error.
 TEST_F(Flow, ARefusedLevelMovesOnToTheNextSceneOfTheCycleThatLoads) {

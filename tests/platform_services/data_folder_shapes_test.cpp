@@ -73,12 +73,15 @@ TEST(DataFolderShapes, TheStoreNeverReadsOrFollowsAnOddEntry) {
         EXPECT_TRUE(log.Contains(shape.reason, LogLevel::Warning));
         store.SetInt("NumLevel", 2);
         EXPECT_EQ(TempFolder::Read(outside), R"({"NumLevel": 9})");
-        if (std::string(shape.what) != "a folder") {
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
-            EXPECT_EQ(SettingsStore(file).GetInt("NumLevel"), 2);
-        } else {
-            EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
-            EXPECT_EQ(store.GetInt("NumLevel"), 2);  // kept in memory
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(SettingsStore(file).GetInt("NumLevel"), 2);
+        // A folder is the store's own entry gone odd: kept aside with what it holds, like a
+        // damaged file, so that every later save works.
+        if (std::string(shape.what) == "a folder") {
+            EXPECT_FALSE(log.Contains("progress not saved", LogLevel::Error));
+            ASSERT_FALSE(store.DamagedBackup().empty());
+            EXPECT_TRUE(fs::is_directory(store.DamagedBackup()));
+            EXPECT_TRUE(log.Contains("kept aside as " + store.DamagedBackup().string(), LogLevel::Warning));
         }
     }
 }

@@ -253,10 +253,19 @@ TEST(SettingsStore, FailedWriteKeepsValuesInMemoryAndTheOldFile) {
         EXPECT_EQ(store.GetInt("NumLevel"), 3);
         EXPECT_EQ(log.Count("progress not saved"), 1) << "one error per failed write";
         EXPECT_FALSE(store.Save());
+        // The player is told on the menu, until a write works again.
+        EXPECT_EQ(store.Trouble(), "Progress was not saved: storage failed");
         std::filesystem::remove(AtomicFile::TemporaryFor(file));
         EXPECT_EQ(SettingsStore(file).GetInt("NumLevel"), 2);
         EXPECT_TRUE(store.Save());
+        EXPECT_EQ(store.Trouble(), "");
         EXPECT_EQ(SettingsStore(file).GetInt("NumLevel"), 3);
+        // Trouble reported from outside (the page's storage) stands until it is cleared there.
+        store.ReportTrouble("Progress will not be kept in this browser");
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(store.Trouble(), "Progress will not be kept in this browser");
+        store.ReportTrouble("");
+        EXPECT_EQ(store.Trouble(), "");
     }
 }
 

@@ -17,6 +17,8 @@ namespace Quillway::Platform {
 
 namespace {
 
+constexpr const char* kNotSaved = "Progress was not saved: storage failed";
+
 std::filesystem::path StoreFile(const Engine& engine) {
     const auto& dir = engine.Config().dataDir;
     return dir.empty() ? std::filesystem::path{} : dir / SettingsStore::kFileName;
@@ -58,6 +60,7 @@ SettingsStore::SettingsStore(std::filesystem::path file, Writes writes) : file_(
     std::string error;
     if (!DataFolder::Ensure(file_.parent_path(), &error)) {
         Log::Error("settings store: " + error + "; progress will not be saved");
+        trouble_ = "Progress will not be kept on this device";
         return;
     }
     AtomicFile::RemoveStaleTemporaries(file_);
@@ -71,11 +74,17 @@ void SettingsStore::Load() {
         // A file of the folder that could not be read is a damaged store: kept aside, never
         // overwritten by the next save.
         case FolderFile::Status::Unreadable: return SetAside("it " + why);
-        case FolderFile::Status::Refused:
+        case FolderFile::Status::Refused: {
+            // A folder in the store's place would make every rename over it fail: it is moved aside
+            // as a damaged store is, and saving works again at once.
+            std::error_code ec;
+            if (std::filesystem::is_directory(std::filesystem::symlink_status(file_, ec)))
+                return SetAside("it is a folder");
             // Not read (a link out of the folder, a FIFO, a device, ...); the next write replaces the
             // entry itself with a file of the folder, never what it leads to.
             Log::Warning("settings store " + file_.string() + " " + why + "; starting from an empty store");
             return;
+        }
         case FolderFile::Status::Ok: break;
     }
     auto doc = nlohmann::json::parse(text, nullptr, false);
@@ -179,6 +188,7 @@ bool SettingsStore::ReportFailures() {
         Log::Error("settings store: progress not saved: " + error);
         ok = false;
     }
+    if (!ok) trouble_ = kNotSaved;
     return ok;
 }
 
@@ -193,12 +203,15 @@ void SettingsStore::EndMoment() {
 
 bool SettingsStore::Flush() {
     if (!writer_) return true;
-    if (unsaved_ && batchDepth_ == 0) {
+    const bool submitted = unsaved_ && batchDepth_ == 0;
+    if (submitted) {
         unsaved_ = false;
         writer_->Submit(Text());
     }
     writer_->Wait();
-    return ReportFailures();
+    const bool ok = ReportFailures();
+    if (ok && submitted) trouble_.clear();
+    return ok;
 }
 
 bool SettingsStore::Save() {
@@ -207,13 +220,17 @@ bool SettingsStore::Save() {
     if (writer_) {
         writer_->Submit(Text());
         writer_->Wait();
-        return ReportFailures();
+        const bool ok = ReportFailures();
+        if (ok) trouble_.clear();
+        return ok;
     }
     std::string error;
     if (!AtomicFile::Replace(file_, Text(), &error)) {
         Log::Error("settings store: progress not saved: " + error);
+        trouble_ = kNotSaved;
         return false;
     }
+    trouble_.clear();
     return true;
 }
 

@@ -22,11 +22,11 @@ namespace Quillway::Platform {
 // A damaged file (over kMaxFileBytes, unreadable, not JSON, not an object, a value that is not a
 // 32-bit integer) is reported with a warning naming it and kept aside as
 // "settings.json.damaged-<UTC time>", never overwritten; the store starts empty, or, when only
-// some values are bad, with the other keys. An entry that is not a regular file of the data folder
-// (a link out of it, a FIFO, a device, a folder) is never read. When the file cannot be written
-// the store keeps working in memory and logs an error per failed write (for the engine's store, at
-// the end of the frame after it failed). Keys are only ever data inside the file, never file
-// names. Main thread only.
+// some values are bad, with the other keys. A folder in the file's place is kept aside the same
+// way. An entry that is not a regular file of the data folder (a link out of it, a FIFO, a device)
+// is never read. When the file cannot be written the store keeps working in memory and logs an
+// error per failed write (for the engine's store, at the end of the frame after it failed). Keys
+// are only ever data inside the file, never file names. Main thread only.
 class SettingsStore : public EngineService {
 public:
     enum class Writes { Through, PerMoment };
@@ -72,6 +72,13 @@ public:
         SettingsStore& store_;
     };
 
+    // One short line for the player while progress is not being kept (empty while it is): the data
+    // folder cannot be made, the last write failed, or the storage behind the folder reported
+    // trouble (the page's browser storage). A write that succeeds clears the store's own line.
+    const std::string& Trouble() const { return reported_.empty() ? trouble_ : reported_; }
+    // Trouble seen outside the store; an empty line clears it.
+    void ReportTrouble(std::string line) { reported_ = std::move(line); }
+
     const std::map<std::string, int>& Values() const { return values_; }
     const std::filesystem::path& File() const { return file_; }
     // Where the last damaged file was moved to; empty when none was found.
@@ -89,6 +96,7 @@ private:
     Engine* engine_ = nullptr;                  // whose lifecycle the store listens to
     std::unique_ptr<AtomicFileWriter> writer_;  // PerMoment only
     std::filesystem::path damagedBackup_;
+    std::string trouble_, reported_;
     std::map<std::string, int> values_;
     int batchDepth_ = 0;
     bool unsaved_ = false;  // changed since the last write (during the open batch, or this moment)
