@@ -71,6 +71,7 @@ public:
     void SetOverlay(std::string relativeFile, std::string text) {
         overlays_[std::move(relativeFile)] = std::move(text);
     }
+    void RemoveOverlay(const std::string& relativeFile) { overlays_.erase(relativeFile); }
 
 private:
     struct CachedAsset {

@@ -256,15 +256,16 @@ bool ContentEditor::TemplateHas(const json& entry, const std::vector<std::string
     return at != nullptr;
 }
 
-bool ContentEditor::Resolve(const File& f, std::string_view name, Target& t, std::string& error) const {
+bool ContentEditor::Resolve(const File& f, const std::vector<std::string>& parts, const std::vector<int>* nth,
+                            Target& t, std::string& error) const {
     if (f.kind == Kind::Asset) {
         error = f.path + " is an asset: it has fields, no objects (use set FIELD VALUE)";
         return false;
     }
     const json objects = f.text.Get({"objects"}).value_or(json::array());
-    std::vector<std::string> parts = EditorSplitPath(name);
     std::vector<size_t> matches;
-    if (auto id = EditorWholeNumber(parts[0])) {
+    auto id = nth ? std::nullopt : EditorWholeNumber(parts[0]);
+    if (id) {
         for (size_t i = 0; i < objects.size(); ++i)
             if (EntryId(objects[i]) == id) matches.push_back(i);
     } else {
@@ -274,6 +275,9 @@ bool ContentEditor::Resolve(const File& f, std::string_view name, Target& t, std
     for (size_t k = 1;; ++k) {
         std::string so_far;
         for (size_t j = 0; j < k; ++j) so_far += (j ? "/" : "") + parts[j];
+        // An object met in the running scene: the how-manieth of its name among its siblings.
+        if (nth && (*nth)[k - 1] >= 0 && matches.size() > static_cast<size_t>((*nth)[k - 1]))
+            matches = {matches[static_cast<size_t>((*nth)[k - 1])]};
         if (matches.empty()) {
             error = "no object '" + so_far + "' in " + f.path;
             return false;
@@ -300,6 +304,11 @@ bool ContentEditor::Resolve(const File& f, std::string_view name, Target& t, std
         if (matches.empty() && EntryTemplate(objects[at])) {
             // The rest of the path is inside the template copy: an override's child path.
             std::vector<std::string> rest(parts.begin() + static_cast<long>(k), parts.end());
+            if (nth && std::any_of(nth->begin() + static_cast<long>(k), nth->end(), [](int n) { return n != 0; })) {
+                error = "'" + EditorJoin(parts, k) + "' shares its name with a sibling before it in the copy of " +
+                        *EntryTemplate(objects[at]) + ": an override reaches the first of a name only";
+                return false;
+            }
             if (!TemplateHas(objects[at], rest, 0)) {
                 error = "no object '" + EditorJoin(parts, k) + "' in the copy of " + *EntryTemplate(objects[at]) +
                         " that " + EntryLabel(objects[at]) + " is";
@@ -349,12 +358,29 @@ bool ContentEditor::Select(std::string_view object, std::string& result) {
         result = "no file open";
         return false;
     }
-    if (!Resolve(*f, object, t, result)) return false;
+    if (!Resolve(*f, EditorSplitPath(object), nullptr, t, result)) return false;
     const json entry = *f->text.Get({"objects", std::to_string(t.entry)});
     selection_ = Selection{EntryId(entry), t.entry, t.below};
     result = "selected " + t.label;
     return true;
 }
+
+bool ContentEditor::SelectRunning(const std::vector<std::string>& names, const std::vector<int>& nth,
+                                  std::string& result) {
+    File* f = Current();
+    Target t;
+    if (!f || names.empty() || names.size() != nth.size()) {
+        result = "no file open";
+        return false;
+    }
+    if (!Resolve(*f, names, &nth, t, result)) return false;
+    const json entry = *f->text.Get({"objects", std::to_string(t.entry)});
+    selection_ = Selection{EntryId(entry), t.entry, t.below};
+    result = "selected " + t.label;
+    return true;
+}
+
+void ContentEditor::Deselect() { selection_.reset(); }
 
 JsonText::Path ContentEditor::KeyPath(const Target& t, const std::string& key) const {
     if (t.below.empty()) return {"objects", std::to_string(t.entry), key};

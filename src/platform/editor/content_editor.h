@@ -31,6 +31,10 @@ public:
 
     bool Open(std::string_view what, std::string& result);  // "Level1", "templates/car", "sounds/HitCar"
     bool Select(std::string_view object, std::string& result);
+    // Selects an object of the running scene by the names from its root down and, for each, how
+    // many siblings of that name come before it (the file's order is the scene's).
+    bool SelectRunning(const std::vector<std::string>& names, const std::vector<int>& nth, std::string& result);
+    void Deselect();
     bool Move(double x, double y, double z, std::string& result);
     bool Turn(double degrees, std::string& result);
     // `field` is an object key (name, layer, active, position, rotation, scale), or a component
@@ -89,7 +93,8 @@ private:
     bool Edit(File& f, const std::string& candidate, const std::string& what, std::string& result);
     std::string Check(const File& f, const std::string& candidate) const;
     bool Selected(Target& t, std::string& error) const;
-    bool Resolve(const File& f, std::string_view name, Target& t, std::string& error) const;
+    bool Resolve(const File& f, const std::vector<std::string>& parts, const std::vector<int>* nth, Target& t,
+                 std::string& error) const;
     bool TemplateHas(const nlohmann::json& entry, const std::vector<std::string>& parts, int depth) const;
     JsonText::Path KeyPath(const Target& t, const std::string& key) const;
     std::optional<JsonText::Path> FieldPath(const File& f, const Target& t, std::string_view type,

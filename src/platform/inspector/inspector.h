@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@ struct ImGuiContext;
 namespace Quillway::Platform {
 
 class Behaviour;
+class EditorPanel;
 
 // The designer's inspector in the desktop window (Dear ImGui), opened and closed with F1: the
 // scene tree, the selected object's transform and components with their authored fields
@@ -25,6 +27,7 @@ class Behaviour;
 // nothing is drawn and no ImGui context exists before the first opening. Open, it takes the
 // mouse and keys that its panel wants from the game. Pause is the game's own pause (the time's
 // pause factor at 0, which the pause panel sets; the level flow's time scale is left alone);
+// edits go through the level editor's commands (EditorPanel) and are saved with its Save;
 // resuming restores the factor it had; a step runs one frame unpaused. Window builds only (QW_INSPECTOR); main thread
 // only.
 class Inspector : public EngineService {
@@ -40,6 +43,7 @@ public:
     static std::string SetField(Behaviour& component, const std::string& field, const nlohmann::json& value);
 
     void Select(SceneObject* object);
+    EditorPanel& Editor() { return *editor_; }
 
     bool Paused() const { return paused_; }
     void SetPaused(bool paused);
@@ -66,7 +70,8 @@ private:
     float factorBeforePause_ = 1;
     long long stepFrame_ = -1;  // the frame a step was asked in; the next one runs, then freezes
     bool profileWasOn_ = false;
-    double lastDraw_ = -1;  // seconds on the steady clock
+    double lastDraw_ = -1;                 // seconds on the steady clock
+    std::unique_ptr<EditorPanel> editor_;  // the level editor's commands on the scene's file
 };
 
 }  // namespace Quillway::Platform
