@@ -21,7 +21,9 @@ namespace Quillway::Platform {
 
 namespace {
 
+// Steps kept for undo: at most this many, holding at most this many bytes of text together.
 constexpr size_t kMaxEditHistory = 256;
+constexpr size_t kMaxEditHistoryBytes = 64u << 20;
 constexpr std::string_view kEditableObjectKeys[] = {"name", "layer", "active", "position", "rotation", "scale"};
 
 std::vector<std::string> EditorSplitPath(std::string_view s) {
@@ -178,15 +180,20 @@ bool ContentEditor::Open(std::string_view what, std::string& result) {
         return false;
     }
     path += ".json";
+    std::string text, why;
+    const bool read =
+        FolderFile::Read(root_, path, ContentDatabase::kMaxFileBytes, text, why) == FolderFile::Status::Ok;
     for (size_t i = 0; i < files_.size(); ++i)
         if (files_[i].path == path) {
             if (current_ != i) selection_.reset();
             current_ = i;
             result = "opened " + path;
-            return true;
+            // Unedited, it is read again: another program may have saved it since.
+            if (!read || files_[i].text.Text() != files_[i].saved || text == files_[i].saved) return true;
+            files_.erase(files_.begin() + static_cast<long>(i));
+            break;
         }
-    std::string text, why;
-    if (FolderFile::Read(root_, path, ContentDatabase::kMaxFileBytes, text, why) != FolderFile::Status::Ok) {
+    if (!read) {
         result = path + ": " + (why.empty() ? "no such file in " + root_.string() : why);
         return false;
     }
@@ -223,7 +230,12 @@ bool ContentEditor::Edit(File& f, const std::string& candidate, const std::strin
         return false;
     }
     f.undo.push_back({f.text.Text(), what});
-    if (f.undo.size() > kMaxEditHistory) f.undo.erase(f.undo.begin());
+    size_t bytes = 0;
+    for (const Step& step : f.undo) bytes += step.text.size();
+    while (f.undo.size() > 1 && (f.undo.size() > kMaxEditHistory || bytes > kMaxEditHistoryBytes)) {
+        bytes -= f.undo.front().text.size();
+        f.undo.erase(f.undo.begin());
+    }
     f.redo.clear();
     f.text = *JsonText::Parse(candidate);
     result = what;
@@ -605,7 +617,17 @@ bool ContentEditor::Save(bool current, std::string& result) {
     for (size_t i = 0; i < files_.size(); ++i) {
         File& f = files_[i];
         if (f.text.Text() == f.saved && !(current && i == current_)) continue;
-        std::string why;
+        std::string why, onDisk;
+        // Another program's save since the editor read the file is not overwritten.
+        if (FolderFile::Read(root_, f.path, ContentDatabase::kMaxFileBytes, onDisk, why) == FolderFile::Status::Ok &&
+            onDisk != f.saved) {
+            result +=
+                (result.empty() ? "" : "\n") + f.path +
+                ": not saved: another program changed the file since the editor read it (undo your edits and open it "
+                "again to edit what it holds now)";
+            return false;
+        }
+        why.clear();
         if (!AtomicFile::Replace(root_ / f.path, f.text.Text(), &why)) {
             result += (result.empty() ? "" : "\n") + f.path + ": not saved: " + why;
             return false;
