@@ -122,9 +122,11 @@ add Config/CarData
 undo
 redo
 EOF2
-printf 'select 2\nselect \0\n' >"$work/script.txt"
-out=$("$game" --content-dir "$work/content" --scene Level1 --edit-script "$work/script.txt" 2>&1)
-[ $? -eq 1 ] && [[ "$out" == *"script.txt:2: "* ]] || { echo "a NUL byte: $out"; fail=1; }
+for bytes in 'select \0' 'add templates/level/crate \xff\xfe'; do
+  printf "select 2\n$bytes\n" >"$work/script.txt"
+  out=$("$game" --content-dir "$work/content" --scene Level1 --edit-script "$work/script.txt" 2>&1)
+  [ $? -eq 1 ] && [[ "$out" == *"script.txt:2: "* ]] || { echo "the bytes '$bytes': $out"; fail=1; }
+done
 same "$work/content/scenes/Level1.json" content/scenes/Level1.json "bad lines"
 out=$("$game" --content-dir "$work/content" --edit-script "$work/script.txt" 2>&1)
 [ $? -eq 2 ] && [[ "$out" == *"--edit-script needs --scene"* ]] || { echo "no --scene: $out"; fail=1; }

@@ -105,6 +105,19 @@ bool Number(std::string_view& s, const char* what, double& out, std::string& err
     return true;
 }
 
+// Whether `s` is UTF-8 text: names and keys from a command are written into JSON.
+bool IsUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
+        i += n;
+    }
+    return true;
+}
+
 bool NoMore(std::string_view s, const std::string& usage, std::string& error) {
     if (Trim(s).empty()) return true;
     error = "unexpected '" + std::string(Trim(s).substr(0, 80)) + "'; usage: " + usage;
@@ -117,6 +130,10 @@ bool ContentEditor::Run(std::string_view line, std::string& result) {
     using namespace edit_line;
     std::string verb, word;
     result.clear();
+    if (!IsUtf8(line)) {
+        result = "the command is not UTF-8 text";
+        return false;
+    }
     if (!NextWord(line, verb, result)) {
         if (result.empty()) result = "an empty command";
         return false;
