@@ -83,3 +83,36 @@ TEST(ContentEditor, SaveKeepsAnotherProgramsChange) {
     EXPECT_EQ(f.editor.CurrentText(), theirs);
     EXPECT_TRUE(f.editor.Save(true, f.result)) << f.result;
 }
+
+// Objects of the running scene are found in the file by their names and how many siblings of the
+// same name come before them; inside a template copy only the first of a name can be overridden.
+TEST(ContentEditor, RunningObjectsMapToTheirEntries) {
+    Fixture f;
+    f.content.Write("templates/t.json", R"({"objects": [{"id": 1, "name": "T"},
+        {"id": 2, "name": "Part", "parent": 1}, {"id": 3, "name": "Part", "parent": 1}]})");
+    f.content.Write("scenes/twins.json", R"({"objects": [{"id": 1, "name": "Lamp"}, {"id": 2, "name": "Lamp"},
+        {"id": 3, "name": "Bulb", "parent": 2}, {"id": 4, "name": "Copy", "template": "templates/t"}]})");
+    ASSERT_TRUE(f.editor.Open("twins", f.result)) << f.result;
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<int> nth;
+        const char* selected;  // nullptr: refused
+    } cases[] = {
+        {{"Lamp"}, {0}, "1"},
+        {{"Lamp"}, {1}, "2"},
+        {{"Lamp", "Bulb"}, {1, 0}, "3"},
+        {{"Copy", "Part"}, {0, 0}, "4/Part"},
+        {{"Copy", "Part"}, {0, 1}, nullptr},
+        {{"Lamp"}, {2}, nullptr},
+        {{"Bullet"}, {0}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const bool ok = f.editor.SelectRunning(c.names, c.nth, f.result);
+        EXPECT_EQ(ok, c.selected != nullptr) << c.names.back() << " " << c.nth.back() << ": " << f.result;
+        if (ok) {
+            EXPECT_EQ(f.editor.SelectedPath(), c.selected);
+        }
+    }
+    EXPECT_FALSE(f.editor.Run("select Lamp", f.result));
+    EXPECT_NE(f.result.find("(1, 2)"), std::string::npos) << f.result;
+}
