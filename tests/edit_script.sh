@@ -78,6 +78,18 @@ changes "$work/content/templates/ui/level_canvas.json" content/templates/ui/leve
 changes "$work/content/sounds/CarEngine.json" content/sounds/CarEngine.json 2 \
   'j["fields"]["volume"] = 0.1; j["fields"]["layers"][1]["gain"] = 0.25' || fail=1
 
+# An object added from the catalogue goes at the end of the objects, one line like its neighbours.
+fresh
+tool="$1/apps/asset_tool"
+"$tool" --content-dir "$work/content" templates | grep -qx 'templates/level/crate' ||
+  { echo "asset_tool templates does not list templates/level/crate"; fail=1; }
+edit Level1 $'add templates/level/crate Crate2\nmove 2 0 9'
+last=$(grep -o '"id": [0-9]*' content/scenes/Level1.json | grep -o '[0-9]*' | sort -n | tail -1)
+sed '$d' content/scenes/Level1.json | sed '$s/$/,/' >"$work/expected.json"
+printf '  {"id": %d, "name": "Crate2", "template": "templates/level/crate", "position": [2, 0, 9]}\n%s\n' \
+  $((last + 1)) "$(tail -1 content/scenes/Level1.json)" >>"$work/expected.json"
+same "$work/content/scenes/Level1.json" "$work/expected.json" "add"
+
 # A refused edit: nothing written, even what came before it, with --validate's own message.
 fresh
 edit Level1 $'select Boulder\nmove 1 0 1\nset layer 40'
