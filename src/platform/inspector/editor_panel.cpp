@@ -156,7 +156,9 @@ void EditorPanel::DrawContents(SceneObject* selected) {
         ImGui::TextWrapped("%s", status_.empty() ? "no scene" : status_.c_str());
         return;
     }
-    ImGui::Text("%s%s", editor_->CurrentFile().c_str(), editor_->HasUnsavedEdits() ? " (edited)" : "");
+    const std::string path = inFile_ ? editor_->SelectedPath() : "";
+    ImGui::Text("%s%s   selected: %s", editor_->CurrentFile().c_str(), editor_->HasUnsavedEdits() ? " (edited)" : "",
+                path.empty() ? "none in the file" : path.c_str());
     std::string result;
     ImGui::BeginDisabled(!editor_->CanUndo());
     if (ImGui::Button("Undo")) Structural(editor_->Undo(result), result);
@@ -185,6 +187,20 @@ void EditorPanel::DrawContents(SceneObject* selected) {
         ImGui::SameLine();
         if (ImGui::Button("Add"))
             Structural(editor_->Add(templates_[static_cast<size_t>(templateIndex_)], "", result), result);
+    }
+    // Any command typed as a script line; the scene restarts with what it changed.
+    ImGui::SetNextItemWidth(-70);
+    if (ImGui::InputText("command", command_, sizeof command_, ImGuiInputTextFlags_EnterReturnsTrue)) {
+        const std::string before = editor_->CurrentText(), file = editor_->CurrentFile();
+        const bool ok = editor_->Run(command_, result);
+        if (editor_->CurrentFile() != file) {
+            editor_->Open(scene_, result);
+            status_ = "the panel edits the scene being played; open is for edit scripts";
+        } else {
+            Structural(ok && editor_->CurrentText() != before, result);
+            if (ok) command_[0] = '\0';
+        }
+        ImGui::SetKeyboardFocusHere(-1);
     }
     SceneObject* object = selected_.Get();
     ImGui::BeginDisabled(!object);

@@ -69,6 +69,7 @@ private:
     bool dragOnGround_ = false;
     bool dragging_ = false;
     float snap_ = 0;
+    char command_[512] = {};
 };
 
 }  // namespace Quillway::Platform
