@@ -34,7 +34,8 @@ public:
     // component. The refusal (the file's or the field's), empty when applied.
     std::string SetField(Behaviour& component, const std::string& type, const std::string& field,
                          const nlohmann::json& value);
-    // The inspector let go of a drag of the object's "position", "rotation" or "scale".
+    // The inspector let go of the object's "active" box or a drag of its "position", "rotation"
+    // or "scale": the value it has now is set in the file.
     void TransformEdited(SceneObject& object, const std::string& key);
     // The Save button: writes the edited files; false with the reason in Status() when it cannot.
     bool Save();

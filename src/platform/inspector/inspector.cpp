@@ -332,6 +332,7 @@ void Inspector::DrawSelected(SceneObject& object) {
     ImGui::Separator();
     bool active = object.ActiveSelf();
     if (ImGui::Checkbox("##active", &active)) object.SetActive(active);
+    if (ImGui::IsItemDeactivatedAfterEdit()) editor_->TransformEdited(object, "active");
     ImGui::SameLine();
     ImGui::Text("%s", object.Name().c_str());
     Transform& t = object.GetTransform();
