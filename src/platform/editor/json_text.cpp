@@ -127,7 +127,10 @@ std::string JsonText::ItemIndent(const Container& c) const {
         ++from;
     }
     std::string ws = text_.substr(from, c.items.back().start - from);
-    if (auto nl = ws.rfind('\n'); nl != std::string::npos) return "\n" + ws.substr(nl + 1);
+    // From the last line break on (a blank line before the last item is not repeated), in the
+    // file's own kind of line break.
+    if (auto nl = ws.rfind('\n'); nl != std::string::npos)
+        return (nl > 0 && ws[nl - 1] == '\r' ? "\r\n" : "\n") + ws.substr(nl + 1);
     return ws.empty() && n == 1 ? " " : ws;
 }
 
