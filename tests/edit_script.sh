@@ -90,6 +90,14 @@ printf '  {"id": %d, "name": "Crate2", "template": "templates/level/crate", "pos
   $((last + 1)) "$(tail -1 content/scenes/Level1.json)" >>"$work/expected.json"
 same "$work/content/scenes/Level1.json" "$work/expected.json" "add"
 
+# A template's edit that would break a scene's override of it is refused with the scene's problem.
+fresh
+edit Level1 $'select Canvas/PanelMenu\nset active false'
+edit Level1 $'open templates/ui/level_canvas\nselect Canvas/PanelMenu\nset name "MenuPanel"'
+[ $rc -eq 1 ] && [[ "$err" == *"script.txt:3: refused: scenes/Level1.json: /objects/"* ]] ||
+  { echo "a template edit that breaks a scene: exit code $rc: $err"; fail=1; }
+same "$work/content/templates/ui/level_canvas.json" content/templates/ui/level_canvas.json "template edit refused"
+
 # A refused edit: nothing written, even what came before it, with --validate's own message.
 fresh
 edit Level1 $'select Boulder\nmove 1 0 1\nset layer 40'

@@ -218,7 +218,20 @@ std::string ContentEditor::Check(const File& f, const std::string& candidate) co
     std::vector<LoadError> errors;
     switch (f.kind) {
         case Kind::Scene: db.LoadScene(f.sceneName, errors); break;
-        case Kind::Template: db.LoadTemplate(f.path, errors); break;
+        case Kind::Template:
+            if (!db.LoadTemplate(f.path, errors)) break;
+            // The scenes that copy it may override its parts: those that name it are loaded too.
+            for (const std::string& scene : db.SceneNames()) {
+                std::string text, why;
+                const std::string file = "scenes/" + scene + ".json";
+                if (FolderFile::Read(root_, file, ContentDatabase::kMaxFileBytes, text, why) !=
+                        FolderFile::Status::Ok ||
+                    text.find("\"" + EditorWithoutJson(f.path) + "\"") == std::string::npos)
+                    continue;
+                db.LoadScene(scene, errors);
+                if (!errors.empty()) break;
+            }
+            break;
         case Kind::Asset: db.LoadAsset(f.path, errors); break;
     }
     return errors.empty() ? "" : errors.front().ToString();
