@@ -41,6 +41,8 @@ edit Level1 $'# the boulder and the win pause\nselect Boulder\nmove 1.5 0 6\nsel
 sed -e '/"Boulder"/s/"position": \[0, 0, 6\]/"position": [1.5, 0, 6]/' -e 's/"_timeWaitWin": 1.5,/"_timeWaitWin": 2,/' \
   content/scenes/Level1.json >"$work/expected.json"
 same "$work/content/scenes/Level1.json" "$work/expected.json" "scene edit"
+[ "$(stat -c %a "$work/content/scenes/Level1.json")" == "$(stat -c %a content/scenes/Level1.json)" ] ||
+  { echo "the saved file's access changed: $(stat -c %a "$work/content/scenes/Level1.json")"; fail=1; }
 loaded=$("$game" --headless --content-dir "$work/content" --scene Level1 --frames 5 --data-dir "$work/data" 2>&1) ||
   { echo "the edited level does not load: $loaded"; fail=1; }
 edit Level1 $'select 205\nmove 0 0 6\nselect LevelManager\nset LevelManager _timeWaitWin 1.5'

@@ -641,10 +641,14 @@ bool ContentEditor::Save(bool current, std::string& result) {
             return false;
         }
         why.clear();
+        // The atomic write makes a new file of its own: the content file keeps the access it had.
+        std::error_code ec;
+        const fs::perms access = fs::status(root_ / f.path, ec).permissions();
         if (!AtomicFile::Replace(root_ / f.path, f.text.Text(), &why)) {
             result += (result.empty() ? "" : "\n") + f.path + ": not saved: " + why;
             return false;
         }
+        if (!ec) fs::permissions(root_ / f.path, access, ec);
         f.saved = f.text.Text();
         result += (result.empty() ? "" : "\n") + ("saved " + f.path);
     }
