@@ -271,8 +271,9 @@ bool ContentEditor::TemplateHas(const json& entry, const std::vector<std::string
     for (size_t k = 0; at && k < parts.size(); ++k) {
         const json* next = nullptr;
         auto id = EntryId(*at);
+        // The first child of the name, as an override's path finds it.
         for (const json& o : objects)
-            if (id && EntryParent(o) == id && EntryName(o) == parts[k]) next = &o;
+            if (!next && id && EntryParent(o) == id && EntryName(o) == parts[k]) next = &o;
         if (!next)
             return TemplateHas(*at, std::vector<std::string>(parts.begin() + static_cast<long>(k), parts.end()),
                                depth + 1);
