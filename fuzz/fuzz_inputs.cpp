@@ -19,6 +19,7 @@
 #include "platform/audio/sound_recipe.h"
 #include "platform/content/content_database.h"
 #include "platform/core/scene.h"
+#include "platform/editor/content_editor.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/input_script.h"
@@ -217,6 +218,36 @@ int InputScriptInput(const uint8_t* data, size_t size) {
         engine.RunFrame(1.0f / 60.0f);
     }
     driver.ClearPending();
+    return 0;
+}
+
+int EditScriptInput(const uint8_t* data, size_t size) {
+    Scratch& s = Shared();
+    const fs::path file = s.Content() / "scenes/EditFuzz.json";
+    static const std::string level = [] {
+        std::ifstream in(RealContent() / "scenes/Level1.json", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    WriteFile(file, reinterpret_cast<const uint8_t*>(level.data()), level.size());
+    ContentEditor editor(s.Content());
+    std::string result;
+    Check(editor.Open("EditFuzz", result), "the level copy does not open");
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (int line = 0; line < kEditScriptLines && !text.empty(); ++line) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view command = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        // A save would change the scratch content under the inputs after this one (a backslash
+        // may spell the word in a quoted verb).
+        if (command.find("save") != std::string_view::npos || command.find('\\') != std::string_view::npos) continue;
+        const std::string before = editor.CurrentText();
+        const bool ok = editor.Run(command, result);
+        Check(!result.empty(), "a command said nothing");
+        Check(ok || editor.CurrentText() == before, "a refused command changed the text");
+        Check(!nlohmann::json::parse(editor.CurrentText(), nullptr, false).is_discarded(),
+              "an edit left text that is no JSON");
+    }
+    fs::remove(file);
     return 0;
 }
 

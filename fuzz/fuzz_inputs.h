@@ -16,6 +16,10 @@ int SceneInput(const uint8_t* data, size_t size);     // as content/scenes/Fuzz.
 int AssetInput(const uint8_t* data, size_t size);     // as an asset file (JSON, or PNG by its signature)
 int SettingsInput(const uint8_t* data, size_t size);  // as the settings store's file
 int InputScriptInput(const uint8_t* data, size_t size);
+// As an edit script's lines, run through a ContentEditor on a copy of Level1 (at most
+// kEditScriptLines of them: each edit loads the level to check it).
+int EditScriptInput(const uint8_t* data, size_t size);
+inline constexpr int kEditScriptLines = 32;
 
 // As a sound recipe, rendering only its first kSoundPrefixSamples: a recipe may render minutes
 // of sound, which would take one input past the fuzzer's time and memory limits.

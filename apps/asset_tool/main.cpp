@@ -1,6 +1,7 @@
 // asset_tool: the authoring catalogue for level designers.
 //
 //   asset_tool [--content-dir DIR] list                 every creation entry (menu entry, default name)
+//   asset_tool [--content-dir DIR] templates            every template a scene can copy (the editor's add)
 //   asset_tool [--content-dir DIR] new ENTRY [PATH]     a new asset with its class's defaults
 //   asset_tool [--content-dir DIR] validate             load all content, print every problem
 //   asset_tool [--content-dir DIR] render SOUND OUT.wav [SECONDS]   a sound recipe as a WAV
@@ -27,6 +28,7 @@
 #include "platform/content/field_codec.h"
 #include "platform/core/scene.h"
 #include "platform/core/type_registry.h"
+#include "platform/editor/content_editor.h"
 #include "platform/engine/engine.h"
 
 namespace fs = std::filesystem;
@@ -38,11 +40,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: asset_tool [--content-dir DIR] list\n"
+    "       asset_tool [--content-dir DIR] templates\n"
     "       asset_tool [--content-dir DIR] new ENTRY [PATH]\n"
     "       asset_tool [--content-dir DIR] validate\n"
     "       asset_tool [--content-dir DIR] render SOUND OUT.wav [SECONDS]\n"
     "\n"
     "  list      print every creation entry: menu entry, default name, asset class\n"
+    "  templates print every template a scene can copy, as the level editor's add names them\n"
     "  new       write a new asset of the entry's class with its defaults; PATH (a .json file\n"
     "            inside the content folder) defaults to <content>/<entry's folder>/<default name>.json;\n"
     "            an existing file is never overwritten\n"
@@ -327,6 +331,10 @@ int main(int argc, char** argv) {
     Engine engine(config);
     const std::string& command = args[0];
     if (command == "list" && args.size() == 1) return List();
+    if (command == "templates" && args.size() == 1) {
+        for (const std::string& t : ContentEditor(config.contentRoot).Templates()) std::printf("%s\n", t.c_str());
+        return 0;
+    }
     if (command == "new" && (args.size() == 2 || args.size() == 3))
         return New(engine, args[1], args.size() == 3 ? args[2].c_str() : nullptr);
     if (command == "validate" && args.size() == 1) return Validate(engine);

@@ -20,6 +20,7 @@
 #include "platform/audio/sound_recipe.h"
 #include "platform/content/content_database.h"
 #include "platform/core/log.h"
+#include "platform/editor/edit_script.h"
 #include "platform/engine/content_watcher.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_driver.h"
@@ -186,7 +187,7 @@ int main(int argc, char** argv) {
                      why.c_str());
         return 2;
     }
-    config.headless = options->headless || options->validate;
+    config.headless = options->headless || options->validate || !options->editScript.empty();
 #ifdef __EMSCRIPTEN__
     config.headless = options->validate;  // a page is always drawn, its autoplay too
 #endif
@@ -198,6 +199,8 @@ int main(int argc, char** argv) {
     auto owned = std::make_unique<Engine>(config);  // a page keeps it after main returns
     Engine& engine = *owned;
     if (options->validate) return Validate(engine, options->FirstScene());
+    if (!options->editScript.empty())
+        return RunEditScript(engine.Content().Root(), options->scene, options->editScript, stdout, stderr);
     // A headless run that takes pictures gets its GL ready while the game boots.
     if (config.headless && (!options->screenshotFile.empty() || !options->screenshotsDir.empty()))
         engine.Service<Renderer>().Prepare();

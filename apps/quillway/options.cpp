@@ -49,6 +49,9 @@ Usage: quillway [flags]
                         play, keeping the store
   --validate            load every scene, template and asset; print every problem;
                         exit code 1 when there is one
+  --edit-script FILE    with --scene NAME: run the level editor's commands of FILE on
+                        the scene headless (docs/designers/editor.md), print one line
+                        per command and save; exit code 1 at the first refused command
   --verbose             also print information lines (scenes, analytics, haptics,
                         routes); QUILLWAY_LOG=info does the same
   --help                this text
@@ -144,12 +147,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.stateHash = true;
         else if (a == "--watch")
             o.watch = true;
-        else {
+        else if (a == "--edit-script") {
+            if (!value(o.editScript)) return std::nullopt;
+        } else {
             error = "unknown flag '" + std::string(a) + "' (see --help)";
             return std::nullopt;
         }
     }
     if (o.cycle || o.levels > 0) o.autoplay = true;
+    if (!o.editScript.empty() && o.scene.empty()) {
+        error = "--edit-script needs --scene NAME: the scene it edits";
+        return std::nullopt;
+    }
     return o;
 }
 

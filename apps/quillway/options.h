@@ -29,6 +29,7 @@ struct Options {
     std::string recordFile;  // --record: write the session's input script here
     bool stateHash = false;  // --state-hash: print "state hash <hex>" at exit
     bool watch = false;      // --watch: reload the content folder when a file changes
+    std::string editScript;  // --edit-script: apply the file's editor commands to --scene and save
 
     // The scene a run starts with: the one asked for, else the boot scene.
     std::string FirstScene() const { return scene.empty() ? "Boot" : scene; }

@@ -32,6 +32,7 @@ const Target kTargets[] = {
     {"sound", &Fuzz::SoundInput},
     {"settings", &Fuzz::SettingsInput},
     {"input_script", &Fuzz::InputScriptInput},
+    {"edit_script", &Fuzz::EditScriptInput},
 };
 
 std::vector<fs::path> FilesIn(const fs::path& dir) {

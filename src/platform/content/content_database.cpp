@@ -107,7 +107,9 @@ std::optional<size_t> FindNumberToken(const std::string& text, const std::string
 
 std::optional<json> ContentDatabase::ReadJson(const std::string& relativeFile, std::vector<LoadError>& errors) const {
     std::string text, why;
-    switch (FolderFile::Read(root_, relativeFile, kMaxFileBytes, text, why)) {
+    auto overlay = overlays_.find(relativeFile);
+    switch (overlay != overlays_.end() ? (text = overlay->second, FolderFile::Status::Ok)
+                                       : FolderFile::Read(root_, relativeFile, kMaxFileBytes, text, why)) {
         case FolderFile::Status::Missing:
             errors.push_back({relativeFile, "", "file not found in " + root_.string()});
             return std::nullopt;

@@ -67,6 +67,11 @@ public:
     static bool IsSafeRelativePath(std::string_view path);
     // Whether a safe relative path names a file the database would read (FolderFile's rule).
     bool HasFile(std::string_view relativeFile) const;
+    // Reads `text` in place of the file's contents: how the editor checks an edit before writing it.
+    void SetOverlay(std::string relativeFile, std::string text) {
+        overlays_[std::move(relativeFile)] = std::move(text);
+    }
+    void RemoveOverlay(const std::string& relativeFile) { overlays_.erase(relativeFile); }
 
 private:
     struct CachedAsset {
@@ -78,6 +83,7 @@ private:
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
     std::map<std::string, std::vector<LoadError>, std::less<>> templateErrors_;
     std::vector<std::string> expanding_;
+    std::map<std::string, std::string, std::less<>> overlays_;
 };
 
 // Builds scene objects from the "objects" array of a scene or template file.

@@ -20,6 +20,7 @@
 #include "platform/core/state_hash.h"
 #include "platform/core/time.h"
 #include "platform/core/type_registry.h"
+#include "platform/inspector/editor_panel.h"
 #include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/camera.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int kSubscription = 1;
 constexpr float kPanelWidth = 540;
+constexpr float kPanelHeight = 0.62f;  // of the screen's
 constexpr int kProfileFrames = 120;
 constexpr float kStepSeconds = 1.0f / 60;
 constexpr float kClickSlop = 6;  // screen pixels a click may move and still pick
@@ -46,7 +48,7 @@ bool IsNumbers(const nlohmann::json& j) {
 
 }  // namespace
 
-Inspector::Inspector(Engine& engine) : engine_(engine) {
+Inspector::Inspector(Engine& engine) : engine_(engine), editor_(std::make_unique<EditorPanel>(engine)) {
     if (Window* window = engine_.FindService<Window>()) window->SdlEvents.Subscribe(this, &Inspector::OnSdlEvent);
 }
 
@@ -180,7 +182,7 @@ bool Inspector::Captures(const SDL_Event& e) const {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:
-        case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+        case SDL_MOUSEWHEEL: return io.WantCaptureMouse || editor_->WantsPictureMouse();
         case SDL_KEYDOWN:
         case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
         default: return false;
@@ -302,7 +304,7 @@ void Inspector::Draw() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImGui::SetNextWindowPos({0, 0}, ImGuiCond_Once);
-    ImGui::SetNextWindowSize({kPanelWidth, static_cast<float>(engine_.ScreenHeight()) * 0.62f}, ImGuiCond_Once);
+    ImGui::SetNextWindowSize({kPanelWidth, static_cast<float>(engine_.ScreenHeight()) * kPanelHeight}, ImGuiCond_Once);
     if (ImGui::Begin("Inspector (F1)")) {
         if (ImGui::Button(paused_ ? "Resume" : "Pause")) SetPaused(!paused_);
         ImGui::SameLine();
@@ -321,6 +323,7 @@ void Inspector::Draw() {
         }
     }
     ImGui::End();
+    editor_->Draw(selected_.Get(), kPanelWidth, kPanelHeight);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -374,13 +377,17 @@ void Inspector::DrawSelected(SceneObject& object) {
     ImGui::Separator();
     bool active = object.ActiveSelf();
     if (ImGui::Checkbox("##active", &active)) object.SetActive(active);
+    if (ImGui::IsItemDeactivatedAfterEdit()) editor_->TransformEdited(object, "active");
     ImGui::SameLine();
     ImGui::Text("%s", object.Name().c_str());
     Transform& t = object.GetTransform();
     Vec3 p = t.LocalPosition(), e = t.LocalEulerAngles(), s = t.LocalScale();
     if (ImGui::DragFloat3("position", &p.x, 0.05f)) t.SetLocalPosition(p);
+    if (ImGui::IsItemDeactivatedAfterEdit()) editor_->TransformEdited(object, "position");
     if (ImGui::DragFloat3("rotation", &e.x, 0.5f)) t.SetLocalEulerAngles(e);
+    if (ImGui::IsItemDeactivatedAfterEdit()) editor_->TransformEdited(object, "rotation");
     if (ImGui::DragFloat3("scale", &s.x, 0.01f)) t.SetLocalScale(s);
+    if (ImGui::IsItemDeactivatedAfterEdit()) editor_->TransformEdited(object, "scale");
     for (auto& component : object.Components()) {
         Behaviour& b = *component;
         const TypeInfo* info = InfoOf(b);
@@ -430,7 +437,7 @@ void Inspector::DrawSelected(SceneObject& object) {
                         ImGui::TextDisabled("%s: %s", name, text.c_str());
                     }
                     if (!edited.is_null())
-                        if (std::string why = SetField(b, f.name, edited); !why.empty())
+                        if (std::string why = editor_->SetField(b, title, f.name, edited); !why.empty())
                             Log::Warning("inspector: " + title + "." + f.name + ": " + why);
                 }
             }

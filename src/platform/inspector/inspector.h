@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,7 @@ namespace Quillway::Platform {
 class Behaviour;
 class DebugLines;
 class Template;
+class EditorPanel;
 
 // The designer's inspector in the desktop window (Dear ImGui), opened and closed with F1: the
 // scene tree with a search (objects made at run time shown on request; a click on the picture
@@ -37,6 +39,7 @@ class Template;
 // pause factor at 0, which the pause panel sets; the level flow's time scale is left alone);
 // resuming restores the factor it had; a step runs one 1/60 s frame unpaused, however long the
 // window's frame took. The restart (and a content reload) goes straight into play, unpaused.
+// Edits go through the level editor's commands (EditorPanel) and are saved with its Save.
 // Mouse buttons come from the window's events as they arrive, so a press and release within one
 // frame still click. Window builds only (QW_INSPECTOR); main thread only.
 class Inspector : public EngineService {
@@ -68,6 +71,7 @@ public:
     // The tree's search: objects whose name holds `text` (any case), in the scene's order; those
     // made at run time only when asked.
     std::vector<SceneObject*> Search(std::string_view text, bool withRunTime) const;
+    EditorPanel& Editor() { return *editor_; }
 
     bool Paused() const { return paused_; }
     void SetPaused(bool paused);
@@ -121,7 +125,8 @@ private:
     std::vector<const Template*> templateChoices_;  // offers, read once a scene
     bool assetChoicesRead_ = false;
     bool profileWasOn_ = false;
-    double lastDraw_ = -1;  // seconds on the steady clock
+    double lastDraw_ = -1;                 // seconds on the steady clock
+    std::unique_ptr<EditorPanel> editor_;  // the level editor's commands on the scene's file
 };
 
 }  // namespace Quillway::Platform
