@@ -16,6 +16,10 @@ public:
     static float TimeScale() { return timeScale_; }
     static double GameTime() { return gameTime_; }
     static long long FrameCount() { return frameCount_; }
+    // The game time the physics has stepped to: the end of the last step (of the running one,
+    // during a step). GameTime() runs ahead of it by less than a step.
+    static double FixedTime() { return fixedTime_; }
+    static void SetFixedTime(double t) { fixedTime_ = t; }
 
     static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     static float PauseFactor() { return pauseFactor_; }
@@ -37,7 +41,7 @@ public:
         timeScale_ = 1;
         pauseFactor_ = slowMotionFactor_ = 1;
         fixedDeltaTime_ = 0.02f;
-        gameTime_ = 0;
+        gameTime_ = fixedTime_ = 0;
         frameCount_ = 0;
     }
     // For unit tests of plain objects that read the frame time without a frame loop.
@@ -51,6 +55,7 @@ private:
     static inline float pauseFactor_ = 1;
     static inline float slowMotionFactor_ = 1;
     static inline double gameTime_ = 0;
+    static inline double fixedTime_ = 0;
     static inline long long frameCount_ = 0;
 };
 

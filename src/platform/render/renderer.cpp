@@ -160,7 +160,10 @@ void Renderer::Render(Engine& engine, Scene& scene) {
         pendingShots_.clear();
         return;
     }
-    DrawScene(&scene);
+    {
+        const DrawnPoses::Scope drawn(scene.PrepareDrawnPoses());
+        DrawScene(&scene);
+    }
     if (!pendingShots_.empty()) {
         auto shots = std::move(pendingShots_);
         pendingShots_.clear();
