@@ -19,6 +19,7 @@
 #include "level_session.h"
 #include "logic_floor.h"
 #include "menu_idle.h"
+#include "motion_evenness.h"
 #include "platform/content/content_database.h"
 #include "platform/core/frame_profile.h"
 #include "platform/core/log.h"
@@ -459,6 +460,7 @@ int main(int argc, char** argv) {
     Bench::RegisterDrawnFrameBenchmarks(levels);
     Bench::RegisterLogicFloorBenchmarks(levels);
     Bench::RegisterMenuIdleBenchmark();
+    Bench::RegisterMotionEvennessBenchmarks(levels);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
