@@ -71,21 +71,19 @@ void PhysicsWorld::Impl::SyncBodies() {
         b.firstStep = b.sampledFrame != Time::FrameCount();
         b.sampledFrame = Time::FrameCount();
         b.requested = requested && !placed;
-        const Vec3 p = FromBt(target.getOrigin());
-        const Quat q = FromBt(target.getRotation());
         if (placed) {
-            Teleported(b, p, q);
+            Teleported(b, FromBt(target.getOrigin()), FromBt(target.getRotation()));
         } else if (requested) {
             // A requested pose stands for the game time of its request. The first request after
             // a rest: the body stood at its last pose until the frame before.
             const double when = std::min(r.moveTime_, Time::FixedTime());
             if (!b.driven) b.to.time = std::min(b.to.time, when - Time::DeltaTime());
-            Sampled(b, when, p, q);
+            Sampled(b, when, FromBt(target.getOrigin()), FromBt(target.getRotation()));
             b.driven = true;
         } else if (b.kinematic && b.firstStep) {
             // It stayed over the frame before; later steps of a frame add nothing, as no request
             // came between them.
-            Sampled(b, Time::GameTime() - Time::DeltaTime(), p, q);
+            Sampled(b, Time::GameTime() - Time::DeltaTime(), b.to.position, b.to.rotation);
             b.driven = false;
         }
         if (!moved) continue;
