@@ -1,7 +1,6 @@
 #include "autoplay_run.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -171,9 +170,9 @@ int RunInWindow(Engine& engine, const Options& o) {
     Renderer& renderer = engine.Service<Renderer>();
     int lingerLeft = kLingerFrames * o.speed;
     int rc = RunWindow(engine, o, [&](Engine& e, double real) {
-        const double owed = std::min(real * o.speed, kMostOwedSeconds * o.speed);
-        const int n = std::max(1, static_cast<int>(std::lround(owed / kFixedFrameTime)));
-        const auto frameTime = static_cast<float>(owed / n);
+        const FrameSplit split = SplitFrameTime(std::min(real * o.speed, kMostOwedSeconds * o.speed), kFixedFrameTime);
+        const int n = split.count;
+        const float frameTime = split.seconds;
         for (int i = 0; i < n && lingerLeft > 0 && !session.Failed(); ++i) {
             renderer.SetDrawsToWindow(i == n - 1);
             if (session.Done()) {
