@@ -1,9 +1,9 @@
 // The poses drawn between steps. Each body keeps its last two samples: a dynamic body's pose after
-// each step, standing for the step's end; a kinematic body's requested pose, standing for the
-// game time of its request (the car is moved frame by frame, so its steps' poses stand for the
-// frames before them, not for the steps). A picture shows every body one step behind the game
-// time, between the two samples; past the newer one (a frame without a step) the motion goes on
-// for at most a step.
+// each step, standing for the step's end; a pose asked for by a move request (the car's, dynamic
+// or kinematic), standing for the game time of the request: the car is moved frame by frame, so
+// its steps' poses stand for the frames before them, not for the steps. A picture shows every body
+// one step behind the game time, between the two samples; past the newer one (a frame without a
+// step) the motion goes on for at most a step.
 #include <algorithm>
 
 #include "platform/core/drawn_poses.h"
