@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "physics_fixture.h"
@@ -106,11 +108,11 @@ TEST(DrawnPoses, TeleportsAreNotBlended) {
 // The drawn car moves every frame, by the same length, at full speed and in the boss's slow
 // motion; its true pose moves only at the steps (not in one frame of six, in three of four).
 TEST(DrawnPoses, ABodyDrivenEachFrameIsDrawnMovingEvenly) {
-    for (float factor : {1.0f, 0.3f}) {
-        SCOPED_TRACE(factor);
+    for (const auto& [factor, kinematic] : {std::pair{1.0f, false}, {0.3f, false}, {1.0f, true}, {0.3f, true}}) {
+        SCOPED_TRACE(std::to_string(factor) + (kinematic ? " kinematic" : " dynamic"));
         PhysicsFixture f;
         auto& car = f.Box("car", {0, 1, 0}, {1, 1, 1});
-        f.Body(car).useGravity = false;
+        f.Body(car, kinematic).useGravity = false;
         car.AddComponent<Driver>();
         Time::SetSlowMotionFactor(factor);
         f.Frames(12);
