@@ -20,6 +20,7 @@
 #include "level_session.h"
 #include "logic_floor.h"
 #include "menu_idle.h"
+#include "motion_evenness.h"
 #include "platform/content/content_database.h"
 #include "platform/core/frame_profile.h"
 #include "platform/core/log.h"
@@ -464,6 +465,7 @@ int main(int argc, char** argv) {
     Bench::RegisterWinFrameBenchmarks(levels);
     Bench::RegisterBootProcessBenchmark();
     Bench::RegisterMenuIdleBenchmark();
+    Bench::RegisterMotionEvennessBenchmarks(levels);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

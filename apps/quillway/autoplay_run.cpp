@@ -172,28 +172,29 @@ private:
     bool bossSeen_ = false;
 };
 
-// In the window the game runs the same fixed frames as headless, as many as the real time (times
-// the speed) asks for, and draws only the last of them; when the machine cannot keep up, the game
-// slows down instead of piling up frames. Once done, the last panel stays up a moment.
+// In the window game time follows the real time (times the speed) evenly: each shown frame runs
+// the real time since the last one as frames of equal length near the fixed frame (one at speed 1,
+// never one then two), drawing only the last; headless runs keep the fixed frames. When the
+// machine cannot keep up, the game slows down instead of piling up frames. Once done, the last
+// panel stays up a moment.
 int RunInWindow(Engine& engine, const Options& o) {
     constexpr double kMostOwedSeconds = 0.05;
     constexpr int kLingerFrames = 90;
     AutoplaySession session(engine, o);
     Renderer& renderer = engine.Service<Renderer>();
-    double owed = 0;
     int lingerLeft = kLingerFrames * o.speed;
     int rc = RunWindow(engine, o, [&](Engine& e, double real) {
-        owed = std::min(owed + real * o.speed, kMostOwedSeconds * o.speed);
-        int n = static_cast<int>(owed / kFixedFrameTime);
-        owed -= n * kFixedFrameTime;
+        const FrameSplit split = SplitFrameTime(std::min(real * o.speed, kMostOwedSeconds * o.speed), kFixedFrameTime);
+        const int n = split.count;
+        const float frameTime = split.seconds;
         for (int i = 0; i < n && lingerLeft > 0 && !session.Failed(); ++i) {
             renderer.SetDrawsToWindow(i == n - 1);
             if (session.Done()) {
-                e.RunFrame(kFixedFrameTime);
+                e.RunFrame(frameTime);
                 --lingerLeft;
             } else {
                 session.BeforeFrame();
-                e.RunFrame(kFixedFrameTime);
+                e.RunFrame(frameTime);
                 session.AfterFrame();
             }
         }

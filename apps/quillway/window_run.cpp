@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -48,6 +49,12 @@ bool Still(Platform::Engine& engine) {
 }  // namespace
 
 float ClampFrameTime(double realSeconds) { return static_cast<float>(std::clamp(realSeconds, 0.0, kMaxFrameTime)); }
+
+FrameSplit SplitFrameTime(double gameSeconds, float nominal) {
+    const double game = std::max(0.0, gameSeconds);
+    const int count = std::max(1, static_cast<int>(std::lround(game / nominal)));
+    return {count, static_cast<float>(game / count)};
+}
 
 int RunWindow(Platform::Engine& engine, const Options& options, const WindowFrames& frames) {
     using Clock = std::chrono::steady_clock;

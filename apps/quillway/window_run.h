@@ -25,4 +25,12 @@ int RunWindow(Platform::Engine& engine, const Options& options, const WindowFram
 // The frame time handed to the engine for a measured real frame time.
 float ClampFrameTime(double realSeconds);
 
+// A picture's game time as `count` frames of equal length near `nominal` (one for a picture of
+// about that length): game time follows real time evenly, never one frame then two.
+struct FrameSplit {
+    int count;
+    float seconds;
+};
+FrameSplit SplitFrameTime(double gameSeconds, float nominal);
+
 }  // namespace Quillway::App

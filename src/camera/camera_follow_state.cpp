@@ -1,6 +1,7 @@
 #include "camera/camera_follow_state.h"
 
 #include "model/camera/camera_config_data.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
@@ -49,6 +50,8 @@ void CameraFollowState::RotateWithTransform(ICameraStateMachine& system) {
     Vec3 position =
         GetPosition(camera.Position(), target->Position(), settings.positionOffset, rotation, settings.movementDamping);
     camera.SetPositionAndRotation(position, rotation);
+    // The picture shows the car between its physics steps; the view keeps to it there.
+    camera.Owner().GetScene().Drawn().Follow(camera, *target);
 }
 
 Quat CameraFollowState::GetRotation(Vec3 currentRotation, Vec3 targetRotation, ICameraStateMachine& system) const {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "camera/camera_finish_state.h"
 #include "camera/camera_follow_state.h"
 #include "camera_fixture.h"
+#include "platform/core/drawn_poses.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/rigid_body.h"
 
 using namespace Quillway;
 using namespace Quillway::Camera;
@@ -109,6 +112,52 @@ TEST(CameraFollowState, AtTimeScaleZeroOnlyTheHorizontalPositionFollows) {
     EXPECT_NEAR(f.Cam().Position().x, 4 - 11 * forward.x, 1e-4f);
     EXPECT_NEAR(f.Cam().Position().z, 2 - 11 * forward.z, 1e-4f);
     Platform::Time::SetTimeScale(1);
+}
+
+namespace {
+
+// Drives its body forward each frame, as the car follows its route.
+class Driver : public Platform::Behaviour {
+public:
+    void Update() override {
+        auto* rb = GetComponent<Platform::RigidBody>();
+        rb->MovePosition(rb->Position() + Vec3{0, 0, 8} * Platform::Time::DeltaTime());
+    }
+};
+
+// Takes the poses a picture of this frame would draw, after the camera has moved.
+class PictureProbe : public Platform::Behaviour {
+public:
+    Platform::Transform* camera = nullptr;
+    Platform::Transform* target = nullptr;
+    Vec3 cameraShift, targetShift;
+    void LateUpdate() override {
+        const Vec3 cameraTrue = camera->Position(), targetTrue = target->Position();
+        const Platform::DrawnPoses::Scope scope(GetScene().PrepareDrawnPoses());
+        cameraShift = camera->Position() - cameraTrue;
+        targetShift = target->Position() - targetTrue;
+    }
+};
+
+}  // namespace
+
+// The picture shows the driving car between its physics steps; the view keeps to it there, while
+// the camera's own transform stays where the logic put it.
+TEST(CameraFollowState, TheDrawnViewKeepsToTheDrawnTarget) {
+    FollowFixture f;
+    f.target.AddComponent<Platform::RigidBody>().useGravity = false;
+    f.target.AddComponent<Driver>();
+    auto& probe = f.scene.CreateObject("Probe").AddComponent<PictureProbe>();
+    probe.camera = &f.Cam();
+    probe.target = &f.target.GetTransform();
+    f.t.Frames(10);
+    float largest = 0;
+    for (int i = 0; i < 12; ++i) {
+        f.t.Frame();
+        EXPECT_NEAR(Distance(probe.cameraShift, probe.targetShift), 0, 1e-4f) << "frame " << i;
+        largest = std::max(largest, probe.targetShift.Length());
+    }
+    EXPECT_GT(largest, 0.01f);  // the car is drawn away from its true pose in some frames
 }
 
 TEST(CameraFinishState, GlidesToItsPointAndTurnsToTheFinishOrientation) {

@@ -7,6 +7,8 @@
 #include <stb_image.h>
 
 #include "platform/content/texture.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/gl_headless_context.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material_asset.h"
@@ -256,6 +258,34 @@ TEST_F(HeadlessRender, HeadlessFramesRenderOnlyWhenAScreenshotIsWanted) {
     EXPECT_TRUE(Bluish(sky)) << Describe(sky);
     stbi_image_free(data);
     std::filesystem::remove(path);
+}
+
+// The world is drawn at its drawn poses, but what draws over the picture (the inspector) sees the
+// true ones, and an edit it makes there stays.
+TEST_F(HeadlessRender, WhatDrawsOverThePictureSeesAndKeepsTheTruePoses) {
+    SceneObject& o = basic.box->Object();
+    auto& rb = o.AddComponent<RigidBody>();
+    rb.useGravity = false;
+    o.AddComponent<BoxCollider>();
+    t.Frames(2);
+    rb.SetVelocity({30, 0, 0});
+    t.Frames(3);
+    Vec3 seen{}, truePose{};
+    renderer.DrawOverPicture.Subscribe(this, 1, [&] {
+        seen = o.GetTransform().Position();
+        o.GetTransform().SetPosition({-2, 0.5f, 0});
+    });
+    const auto path = std::filesystem::temp_directory_path() / ("qw-drawn-" + std::to_string(::getpid()) + ".png");
+    renderer.RequestScreenshot(path);
+    // After this frame's step the box is drawn a part of a step (0.6 m) behind where it is.
+    renderer.DrawOverlay.Subscribe(this, 2, [&](OverlayPainter&) { truePose = rb.Position(); });
+    t.Frame();
+    renderer.DrawOverPicture.Unsubscribe(this, 1);
+    renderer.DrawOverlay.Unsubscribe(this, 2);
+    std::filesystem::remove(path);
+    EXPECT_GT(truePose.x, 1.0f);
+    EXPECT_EQ(seen, truePose);
+    EXPECT_EQ(o.GetTransform().Position(), Vec3(-2, 0.5f, 0));
 }
 
 TEST_F(HeadlessRender, ScreenSizeChangesTheTarget) {

@@ -53,6 +53,20 @@ TEST(ClampFrameTime, KeepsRealTimeButCutsStallsAndClockSteps) {
     for (const Case& c : cases) EXPECT_FLOAT_EQ(Quillway::App::ClampFrameTime(c.real), c.handed) << c.real;
 }
 
+// Window autoplay fills each picture's time with frames of one length near 1/60 s: as many as
+// the time holds, rounded, and every one the same.
+TEST(SplitFrameTime, ShareAPicturesTimeEvenly) {
+    struct Case {
+        double game;
+        int count;
+    } cases[] = {{1.0 / 60, 1}, {0.0155, 1}, {0.024, 1}, {0.026, 2}, {0.045, 3}, {0.4, 24}, {0, 1}};
+    for (const Case& c : cases) {
+        const auto split = Quillway::App::SplitFrameTime(c.game, 1.0f / 60);
+        EXPECT_EQ(split.count, c.count) << c.game;
+        EXPECT_NEAR(split.count * split.seconds, c.game, 1e-6) << c.game;  // no time kept back
+    }
+}
+
 // The game's window needs an X display; without one this runs the window tests again inside Xvfb.
 TEST(GameWindow, RunsWithADisplayOrUnderXvfb) { Quillway::Testing::RunSuiteUnderXvfb("GameWindowOnDisplay"); }
 

@@ -297,7 +297,13 @@ SceneObject* Scene::FindObject(std::string_view name) const {
     return nullptr;
 }
 
+DrawnPoses& Scene::PrepareDrawnPoses() {
+    for (auto* m : moduleOrder_) m->PoseForDrawing(*this, drawn_);
+    return drawn_;
+}
+
 void Scene::FlushDestroyed() {
+    drawn_.ClearFollowers();
     if (destroyQueue_.empty()) return;
     std::vector<SceneObject*> queue;
     queue.swap(destroyQueue_);

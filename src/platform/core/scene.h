@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/drawn_poses.h"
 #include "platform/core/frame_task.h"
 #include "platform/core/scene_module.h"
 #include "platform/core/scene_object.h"
@@ -92,6 +93,10 @@ public:
         return slot < modulesBySlot_.size() ? static_cast<T*>(modulesBySlot_[slot]) : nullptr;
     }
     const std::vector<SceneModule*>& Modules() const { return moduleOrder_; }
+    // What the next picture draws away from the true poses. PrepareDrawnPoses asks the modules
+    // for theirs (phase 9, only when a picture is drawn); draw inside a DrawnPoses::Scope.
+    DrawnPoses& Drawn() { return drawn_; }
+    DrawnPoses& PrepareDrawnPoses();
 
     // The phases of one frame that belong to the scene, in frame order (see Engine::RunFrame).
     void RunStartSteps();
@@ -175,6 +180,7 @@ private:
     void RunList(std::vector<Behaviour*>& list, F&& f);
 
     std::string name_;
+    DrawnPoses drawn_;
     bool started_ = false;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> updates_, lateUpdates_, fixedUpdates_, pendingStart_;

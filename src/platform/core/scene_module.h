@@ -2,6 +2,7 @@
 
 namespace Quillway::Platform {
 
+class DrawnPoses;
 class Scene;
 
 // A per-scene engine system (physics world, widget router, animation, render data). Created on
@@ -10,11 +11,12 @@ class Scene;
 class SceneModule {
 public:
     virtual ~SceneModule() = default;
-    virtual void RouteInput(Scene&) {}                 // phase 2
-    virtual void StepPhysics(Scene&, float /*dt*/) {}  // phase 4, after the physics-step hooks
-    virtual void DispatchPhysicsReports(Scene&) {}     // phase 4, after each step
-    virtual void Animate(Scene&, float /*dt*/) {}      // phase 7
-    virtual void EndOfFrame(Scene&) {}                 // phase 10, after destruction
+    virtual void RouteInput(Scene&) {}                   // phase 2
+    virtual void StepPhysics(Scene&, float /*dt*/) {}    // phase 4, after the physics-step hooks
+    virtual void DispatchPhysicsReports(Scene&) {}       // phase 4, after each step
+    virtual void Animate(Scene&, float /*dt*/) {}        // phase 7
+    virtual void PoseForDrawing(Scene&, DrawnPoses&) {}  // phase 9, before a picture is drawn
+    virtual void EndOfFrame(Scene&) {}                   // phase 10, after destruction
 };
 
 }  // namespace Quillway::Platform

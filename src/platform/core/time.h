@@ -16,6 +16,10 @@ public:
     static float TimeScale() { return timeScale_; }
     static double GameTime() { return gameTime_; }
     static long long FrameCount() { return frameCount_; }
+    // The game time the physics has stepped to: the end of the last step (of the running one,
+    // during a step). GameTime() runs ahead of it by less than a step.
+    static double FixedTime() { return fixedTime_; }
+    static void SetFixedTime(double t) { fixedTime_ = t; }
 
     static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     static float PauseFactor() { return pauseFactor_; }
@@ -43,7 +47,7 @@ public:
         pauseFactor_ = slowMotionFactor_ = 1;
         fixedDeltaTime_ = 0.02f;
         stepDelta_ = -1;
-        gameTime_ = 0;
+        gameTime_ = fixedTime_ = 0;
         frameCount_ = 0;
     }
     // For unit tests of plain objects that read the frame time without a frame loop.
@@ -58,6 +62,7 @@ private:
     static inline float slowMotionFactor_ = 1;
     static inline float stepDelta_ = -1;  // RunNextFrameAs's frame time, -1 when none is asked
     static inline double gameTime_ = 0;
+    static inline double fixedTime_ = 0;
     static inline long long frameCount_ = 0;
 };
 

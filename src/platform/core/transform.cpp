@@ -41,7 +41,7 @@ void Transform::MarkBelow(bool Transform::*mark, unsigned Transform::*version) {
         stack.pop_back();
         if (t->*mark) continue;
         t->*mark = true;
-        ++(t->*version);
+        if (version) ++(t->*version);
         for (Transform* c : t->children_)
             if (!(c->*mark)) stack.push_back(c);
     }
@@ -65,6 +65,28 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q); }
+
+void Transform::SetDrawnPose(Vec3 position, Quat rotation) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    localRotation_ = parent_ ? parent_->Rotation().Inverse() * rotation : rotation;
+    localRotation_ = localRotation_.Normalized();
+    if (!changed_) MarkBelow(&Transform::changed_, nullptr);
+}
+
+void Transform::PutBackTruePose(Vec3 localPosition, Quat localRotation) {
+    localPosition_ = localPosition;
+    localRotation_ = localRotation;
+    if (!changed_) MarkBelow(&Transform::changed_, nullptr);
+    // Composed at once: a pose left marked would hide the next true move from Version().
+    static thread_local std::vector<const Transform*> stack;
+    stack.push_back(this);
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        t->World();
+        for (const Transform* c : t->children_) stack.push_back(c);
+    }
+}
 
 bool Transform::IsAncestorOf(const Transform& other) const {
     for (const Transform* p = other.parent_; p; p = p->parent_)

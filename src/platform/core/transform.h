@@ -80,6 +80,12 @@ public:
     // collider's body) need not walk it to notice.
     unsigned LineageVersion() const;
 
+    // For the picture only (DrawnPoses): a world pose set without counting as a move, so caches
+    // of the true pose (physics) see none; PutBackTruePose restores the local pose saved and
+    // leaves every pose below composed again, as it was.
+    void SetDrawnPose(Vec3 position, Quat rotation);
+    void PutBackTruePose(Vec3 localPosition, Quat localRotation);
+
 private:
     struct WorldPose {
         Vec3 position;
@@ -91,7 +97,7 @@ private:
         if (!changed_) MarkBelow(&Transform::changed_, &Transform::worldVersion_);
     }
     // Sets `mark` on this transform and those below it, down to the ones already marked, counting
-    // each newly marked one in its `version`.
+    // each newly marked one in its `version` (when one is given).
     void MarkBelow(bool Transform::*mark, unsigned Transform::*version);
     SceneObject* owner_;
     Transform* parent_ = nullptr;

@@ -221,7 +221,10 @@ void Engine::RunFrame(float realDelta) {
         physicsAccumulator_ += Time::DeltaTime();
         int steps = 0;
         const float step = Time::FixedDeltaTime();
+        double stepped = Time::GameTime() - physicsAccumulator_;
         while (step > 0 && physicsAccumulator_ >= step && steps < config_.maxPhysicsStepsPerFrame) {
+            stepped += step;
+            Time::SetFixedTime(stepped);
             scene->RunFixedUpdates();
             FrameProfile::Mark(FramePhase::PhysicsHooks);
             for (auto* m : scene->Modules()) m->StepPhysics(*scene, step);
@@ -231,7 +234,10 @@ void Engine::RunFrame(float realDelta) {
             physicsAccumulator_ -= step;
             ++steps;
         }
-        if (steps == config_.maxPhysicsStepsPerFrame) physicsAccumulator_ = 0;
+        if (steps == config_.maxPhysicsStepsPerFrame) {
+            physicsAccumulator_ = 0;
+            Time::SetFixedTime(Time::GameTime());
+        }
         // 5. Per-frame steps.
         scene->RunUpdates();
         FrameProfile::Mark(FramePhase::Update);

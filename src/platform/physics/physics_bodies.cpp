@@ -197,6 +197,7 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
                        btBroadphaseProxy::AllFilter);
     if (!r.useGravity) rb.setGravity(btVector3(0, 0, 0));
     b.inWorld = true;
+    Teleported(b, FromBt(rb.getWorldTransform().getOrigin()), FromBt(rb.getWorldTransform().getRotation()));
     b.kinematic = kinematic;
     b.key = BodyKey(r);
     b.layer = r.Object().Layer() & 31;

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/physics/physics_world_impl.h"
 
 namespace Quillway::Platform {
@@ -45,11 +48,11 @@ void PhysicsWorld::Impl::SyncBodies() {
             RefreshProxy(&rb);
         }
         btTransform target = rb.getWorldTransform();
-        bool moved = false, requested = false;
+        bool moved = false, requested = false, placed = false;
         if (t.Version() != b.version) {
             if (Finite(t.Position()) && Finite(t.Rotation())) {
                 target = ToBt(t.Position(), t.Rotation());
-                moved = true;
+                moved = placed = true;
             } else {
                 b.version = t.Version();
                 Log::Error("RigidBody on '" + r.Object().Name() +
@@ -65,6 +68,24 @@ void PhysicsWorld::Impl::SyncBodies() {
             moved = requested = true;
         }
         r.hasMovePosition_ = r.hasMoveRotation_ = false;
+        b.firstStep = b.sampledFrame != Time::FrameCount();
+        b.sampledFrame = Time::FrameCount();
+        b.requested = requested && !placed;
+        if (placed) {
+            Teleported(b, FromBt(target.getOrigin()), FromBt(target.getRotation()));
+        } else if (requested) {
+            // A requested pose stands for the game time of its request. The first request after
+            // a rest: the body stood at its last pose until the frame before.
+            const double when = std::min(r.moveTime_, Time::FixedTime());
+            if (!b.driven) b.to.time = std::min(b.to.time, when - Time::DeltaTime());
+            Sampled(b, when, FromBt(target.getOrigin()), FromBt(target.getRotation()));
+            b.driven = true;
+        } else if (b.kinematic && b.firstStep) {
+            // It stayed over the frame before; later steps of a frame add nothing, as no request
+            // came between them.
+            Sampled(b, Time::GameTime() - Time::DeltaTime(), b.to.position, b.to.rotation);
+            b.driven = false;
+        }
         if (!moved) continue;
         // A kinematic body gets its velocity for the step from Bullet, which compares this
         // pose with the one of the last step; a dynamic one is placed there.
@@ -149,8 +170,17 @@ void PhysicsWorld::Impl::WakeTouchingMoved() {
 void PhysicsWorld::Impl::WriteBack() {
     for (auto& bp : bodies) {
         BodySlot& b = *bp;
-        if (b.kinematic || !b.inWorld || !b.rb->isActive()) continue;
+        if (b.kinematic || !b.inWorld) continue;
         const btTransform& pose = b.rb->getWorldTransform();
+        if (b.requested) {
+            // Set down where it was asked to be, then stepped: still the request's moment.
+            b.to.position = FromBt(pose.getOrigin());
+            b.to.rotation = FromBt(pose.getRotation());
+        } else if (!b.driven || b.firstStep) {
+            Sampled(b, Time::FixedTime(), FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            b.driven = false;
+        }
+        if (!b.rb->isActive()) continue;
         Transform& t = b.body->GetTransform();
         t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         b.version = t.Version();

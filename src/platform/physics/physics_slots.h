@@ -54,6 +54,19 @@ struct BodySlot {
     unsigned version = 0;
     uint64_t key = 0;
     int layer = 0;
+    // The poses of its last two samples and the game time each stands for, drawn between
+    // (physics_drawn_poses.cpp); `blends` is false after a teleport, which is drawn as it is.
+    struct Sample {
+        double time = 0;
+        Vec3 position{};
+        Quat rotation{};
+    };
+    Sample from, to;
+    bool blends = false;
+    bool driven = false;     // its last sample came from a move request
+    bool requested = false;  // by the running step's sync
+    bool firstStep = false;  // the running step is the frame's first
+    long long sampledFrame = -1;
 };
 
 // A usable shape size: non-finite, tiny or huge values are brought into range.

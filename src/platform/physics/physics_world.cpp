@@ -84,6 +84,8 @@ void PhysicsWorld::StepPhysics(Scene&, float dt) {
 
 void PhysicsWorld::DispatchPhysicsReports(Scene&) { impl_->Dispatch(); }
 
+void PhysicsWorld::PoseForDrawing(Scene&, DrawnPoses& drawn) { impl_->PoseForDrawing(drawn); }
+
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     a &= 31;
     b &= 31;

@@ -35,6 +35,9 @@ public:
 
     void StepPhysics(Scene&, float dt) override;
     void DispatchPhysicsReports(Scene&) override;
+    // Bodies the physics moved are drawn between their last two steps, one step behind the game
+    // time (see docs/platform/physics.md, "Drawn poses").
+    void PoseForDrawing(Scene&, DrawnPoses& drawn) override;
 
     // The layer collision matrix: 32 x 32, symmetric, every pair on at the start.
     void SetLayerCollision(int a, int b, bool collide);

@@ -7,6 +7,7 @@
 //   physics_pair_rules.cpp which pairs meet (layer matrix, ignored pairs) and which collider a
 //                          Bullet object stands for
 //   physics_pose_sync.cpp  transforms into Bullet before the step, dynamic poses back after it
+//   physics_drawn_poses.cpp the bodies' poses of the last two steps, and the pose drawn between
 //   physics_reports.cpp    the step's contacts and trigger overlaps, handed out after it
 //   physics_queries.cpp    casts and overlaps
 #include <btBulletDynamicsCommon.h>
@@ -134,6 +135,12 @@ struct PhysicsWorld::Impl {
     void SyncColliders();
     void WakeTouchingMoved();
     void WriteBack();
+
+    // --- drawn poses (physics_drawn_poses.cpp) ----------------------------------------------
+
+    static void Teleported(BodySlot& b, Vec3 position, Quat rotation);
+    static void Sampled(BodySlot& b, double time, Vec3 position, Quat rotation);
+    void PoseForDrawing(DrawnPoses& drawn);
 
     // --- contact and trigger reports (physics_reports.cpp) ----------------------------------
 

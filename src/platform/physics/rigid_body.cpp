@@ -3,6 +3,7 @@
 #include "platform/content/reflect.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/physics/physics_slots.h"
 #include "platform/physics/physics_world.h"
 
@@ -31,6 +32,7 @@ void RigidBody::MovePosition(Vec3 position) {
     }
     movePosition_ = position;
     hasMovePosition_ = true;
+    moveTime_ = Time::GameTime();
 }
 
 void RigidBody::MoveRotation(Quat rotation) {
@@ -40,6 +42,7 @@ void RigidBody::MoveRotation(Quat rotation) {
     }
     moveRotation_ = rotation.Normalized();
     hasMoveRotation_ = true;
+    moveTime_ = Time::GameTime();
 }
 
 Vec3 RigidBody::Position() const {

@@ -71,6 +71,7 @@ private:
     bool hasMovePosition_ = false, hasMoveRotation_ = false;
     Vec3 movePosition_{};
     Quat moveRotation_{};
+    double moveTime_ = 0;  // the game time of the latest request, which its pose stands for
     bool hasVelocity_ = false;
     Vec3 velocity_{};
 };

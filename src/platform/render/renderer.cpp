@@ -3,6 +3,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/frame_profile.h"
 #include "platform/core/log.h"
@@ -183,6 +184,10 @@ void Renderer::DrawScene(Scene* scene) {
     ++framesRendered_;
 
     Camera* camera = scene ? Camera::Main(*scene) : nullptr;
+    // The world at its drawn poses (bodies between their steps, docs/platform/physics.md); the
+    // overlay and what draws over the picture (the inspector edits transforms) see the true ones.
+    std::optional<DrawnPoses::Scope> drawn;
+    if (scene) drawn.emplace(scene->PrepareDrawnPoses());
     FrameView view = MakeView(scene, camera, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, g.picture.SceneTarget());
     glViewport(0, 0, w, h);
@@ -209,6 +214,7 @@ void Renderer::DrawScene(Scene* scene) {
         g.SpritesPass(*scene, view);
         EndPass(FramePhase::RenderSprites);
     }
+    drawn.reset();
     // The screen overlay is drawn over the finished picture: its text and shapes are made smooth
     // already.
     g.picture.Finish();
