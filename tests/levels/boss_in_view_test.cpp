@@ -37,7 +37,7 @@ TEST_P(BossInView, TheWholeBossIsInThePictureWhenItsFightStarts) {
     Testing::TestEngine t;
     ASSERT_TRUE(t.engine().LoadSceneNow(GetParam()));
     Scene& scene = t.scene();
-    auto* point = scene.FindFirstIncludingInactive<Camera::CameraFinishPoint>();
+    auto* point = scene.FindFirstIncludingInactive<Quillway::Camera::CameraFinishPoint>();
     auto* boss = scene.FindFirstIncludingInactive<Character::BossGiantPresenter>();
     Platform::Camera* camera = Platform::Camera::Main(scene);
     const auto* data = Model::RequireConfig<Model::Camera::CameraConfigData>();
