@@ -108,6 +108,7 @@ void AutoPlayer::StartLevel(Scene& scene) {
     _bossSince = -1;
     _touchedWater = false;
     _current = {};
+    if (_hand) _hand->NewLevel();
     _current.scene = scene.Name();
     _current.number = _engine.Service<SettingsStore>().GetInt("NumLevel");
     _startFrame = Time::FrameCount();

@@ -26,6 +26,8 @@ constexpr float kMarkerCalm = 1.5f;
 // noticed and dragged again, after a reaction.
 constexpr float kOnTarget = 1.5f;
 constexpr float kNoticed = 10;
+// Each thrown-away line makes the next one this much steadier.
+constexpr float kCare = 0.6f;
 
 // The pencil's demonstration: the position keys of its draw clip, or none.
 const std::vector<AnimationVec3Key>* PencilKeys(Scene& scene) {
@@ -73,9 +75,11 @@ std::vector<Vec3> HumanHand::Route(Scene& scene, Vec3 start, Vec3 end, float gro
     const float seconds = keys->back().time - keys->front().time;
     if (seconds > 0 && length > 0) _drawStep = length / seconds * kFrame;
     for (float& p : _phase) p = Uniform(0, kTwoPi);
+    _care = std::pow(kCare, static_cast<float>(_attempt));
+    const bool firstTry = _attempt++ == 0;
 
     std::vector<Bend> bends;
-    if (_model.allyBend > 0)
+    if (firstTry && _model.allyBend > 0)
         for (auto* ally : scene.FindAll<Character::CharacterPresenter>()) {
             if (ally->Object().Layer() != static_cast<int>(Model::Layer::Ally)) continue;
             Vec3 p = ally->GetTransform().Position();
@@ -109,7 +113,7 @@ Vec2 HumanHand::Sway(float drawn, float total) const {
     auto sway = [&](float period, float a, float b) {
         return 0.75f * std::sin(kTwoPi * t / period + a) + 0.25f * std::sin(kTwoPi * t / (0.37f * period) + b);
     };
-    return Vec2{sway(p, _phase[0], _phase[1]), sway(1.3f * p, _phase[2], _phase[3])} * (_model.wobble * calm);
+    return Vec2{sway(p, _phase[0], _phase[1]), sway(1.3f * p, _phase[2], _phase[3])} * (_model.wobble * _care * calm);
 }
 
 bool HumanHand::LiftsAtDriveStart(double now) {

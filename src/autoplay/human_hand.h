@@ -24,9 +24,12 @@ public:
     HumanHand(const PlayerModel& model, uint64_t seed);
     const PlayerModel& Model() const { return _model; }
 
+    // A new level: the next Route is a first attempt again.
+    void NewLevel() { _attempt = 0; }
     // The route of a fresh attempt at drawing (new sways, new bends), from the start marker to
     // the end marker on the ground at `groundY`: the keys of the pencil's draw clip, with the
-    // allies it passes near added as the model chooses. Empty when the level has no pencil.
+    // allies it passes near added as the model chooses. After a line is thrown away the hand
+    // takes more care: no more bends, and each attempt sways less. Empty without a pencil.
     std::vector<Vec3> Route(Platform::Scene& scene, Vec3 start, Vec3 end, float groundY);
     // World units the finger moves in a frame while drawing: the pencil's own pace.
     float DrawStep() const { return _drawStep; }
@@ -57,6 +60,8 @@ private:
     std::mt19937_64 _random;
     float _drawStep = 0.3f;
     float _phase[4] = {};
+    int _attempt = 0;
+    float _care = 1;  // the sway of this attempt, as a share of the model's
     double _last = -1;
     double _downAt = 0;  // a lifted finger goes down again then
     const void* _target = nullptr;
