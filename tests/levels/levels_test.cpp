@@ -91,6 +91,23 @@ TEST_P(ShippedLevel, AutoplayWinsItWithEveryUpgradeBought) {
     EXPECT_EQ(result->outcome, "won") << GetParam();
 }
 
+// A player copying the pencil gets a line accepted: the demonstrated route keeps off what
+// throws a line away (seen through the drawing camera, a rail or a fence hides the ground just
+// behind it), so the car starts driving.
+TEST_P(ShippedLevel, ThePencilsRouteCanBeDrawnByHand) {
+    Testing::TestEngine t;
+    ASSERT_TRUE(t.engine().LoadSceneNow(GetParam()));
+    Autoplay::AutoPlayer player(t.engine());
+    player.PlayAs(*Autoplay::PlayerModel::Find("plain"), 1);
+    std::optional<Autoplay::LevelResult> result;
+    for (int frame = 0; frame < 60 * 60 && !result && std::string(player.PhaseName()) != "driving"; ++frame) {
+        player.BeforeFrame();
+        t.Frame();
+        result = player.TakeResult();
+    }
+    EXPECT_EQ(std::string(player.PhaseName()), "driving") << GetParam() << ": " << (result ? result->outcome : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cycle, ShippedLevel, ::testing::ValuesIn(Testing::ShippedLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
