@@ -191,4 +191,13 @@ INSTANTIATE_TEST_SUITE_P(Cycle, DesignedLossOf, ::testing::ValuesIn(DesignedLoss
                                                             : "_WithoutShooting");
                          });
 
+// A newcomer who copies the pencil, holds still from the start of the drive and never drags wins
+// the first level of the cycle with a trunk of three allies or more.
+TEST(FirstLevel, PlainPlayerWinsItWithThreeAlliesSeated) {
+    const std::string first = Testing::ShippedLevels().front();
+    Autoplay::LevelResult result = PlayAs(first, "plain", 1);
+    EXPECT_EQ(result.outcome, "won") << first;
+    EXPECT_GE(result.alliesSeated, 3) << first << ": the pencil's route passes too few allies";
+}
+
 }  // namespace
