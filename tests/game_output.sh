@@ -82,7 +82,27 @@ done <<TABLE
 --speed|0|1 to 1000
 --seed|-1|0 to 18446744073709551615
 --seed|18446744073709551616|0 to 18446744073709551615
+--runs|0|1 to 100000
 TABLE
+
+# --simulate: an unknown model is named with the known ones; runs spread over processes print one
+# line per level, in the cycle's order whatever order they finish in, then the summary.
+run model "$bin" --headless --simulate wizard --data-dir "$work/model"
+[ "$rc" = 2 ] && grep -qxF "quillway: --simulate needs one of plain, novice, casual, expert, got 'wizard'" \
+  "$work/model.err" || { problem "--simulate wizard: expected status 2 and the models" && show model; }
+run simulate "$bin" --headless --simulate expert --runs 3 --cycle --data-dir "$work/simulate"
+sim_line='^level [0-9]+  [A-Za-z0-9_]+ +expert  won [0-3] of 3  car health ([0-9]+\.[0-9]|-)  boss ([0-9]+\.[0-9] s|-)$'
+mapfile -t sim <"$work/simulate.out"
+if [ "$rc" -ne 0 ] || [ ${#sim[@]} -ne $((${#cycle[@]} + 1)) ]; then
+  problem "simulate: expected status 0 and $((${#cycle[@]} + 1)) lines" && show simulate
+else
+  for i in "${!cycle[@]}"; do
+    [[ "${sim[$i]}" =~ $sim_line ]] && [[ "${sim[$i]}" == "level $((i + 1))  ${cycle[$i]} "* ]] ||
+      problem "simulate: line $((i + 1)) is '${sim[$i]}'"
+  done
+  [[ "${sim[-1]}" =~ ^simulate\ expert:\ [0-9]+\ of\ $((3 * ${#cycle[@]}))\ runs\ won\ over\ ${#cycle[@]}\ level\(s\)$ ]] ||
+    problem "simulate: the summary is '${sim[-1]}'"
+fi
 
 # The files the game writes are regular files or new ones: anything else is refused before the
 # run, naming the path and the reason, with status 2 (a FIFO without waiting for a reader).

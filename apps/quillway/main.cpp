@@ -29,6 +29,7 @@
 #include "platform/services/data_folder.h"
 #include "platform/ui/button.h"
 #include "session_tools.h"
+#include "simulate_run.h"
 #include "ui/canvas_control.h"
 #include "web_run.h"
 #include "window_run.h"
@@ -188,6 +189,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     config.headless = options->headless || options->validate || !options->editScript.empty();
+    if (!options->simulate.empty()) {  // difficulty is measured on the authored screen
+        config.screenWidth = 540;
+        config.screenHeight = 960;
+    }
 #ifdef __EMSCRIPTEN__
     config.headless = options->validate;  // a page is always drawn, its autoplay too
 #endif
@@ -225,9 +230,10 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     if (!config.headless) return App::RunWeb(std::move(owned), *options);
 #endif
-    int rc = options->autoplay  ? App::RunAutoplay(engine, *options)
-             : !config.headless ? App::RunWindow(engine, *options)
-                                : RunHeadless(engine, *options, session.Script());
+    int rc = !options->simulate.empty() ? App::RunSimulate(engine, *options, argv[0])
+             : options->autoplay        ? App::RunAutoplay(engine, *options)
+             : !config.headless         ? App::RunWindow(engine, *options)
+                                        : RunHeadless(engine, *options, session.Script());
     // What the run wrote is only known to be there once its file is closed.
     if (!options->audioOut.empty()) {
         Audio& audio = engine.Service<Audio>();

@@ -4,6 +4,8 @@
 #include <limits>
 #include <string_view>
 
+#include "autoplay/player_model.h"
+
 namespace Quillway::App {
 
 const char* HelpText() {
@@ -47,6 +49,13 @@ Usage: quillway [flags]
   --watch               reload the content folder when a file changes: the current scene
                         restarts with the new content (sound recipes too) straight into
                         play, keeping the store
+  --simulate MODEL      headless: a simulated player (plain, novice, casual or expert)
+                        plays each level of --scene NAME, of --cycle, or else the first
+                        level of the cycle, on a 540 x 960 screen; one line per level,
+                        "level K  NAME  MODEL  won W of N", the mean car health and boss
+                        time of the won runs, then a summary; runs use every core
+  --runs N              --simulate: seeded runs per level, seeds --seed to --seed + N - 1
+                        (1 to 100000, default 1)
   --validate            load every scene, template and asset; print every problem;
                         exit code 1 when there is one
   --edit-script FILE    with --scene NAME: run the level editor's commands of FILE on
@@ -64,6 +73,7 @@ namespace {
 // sense (the speed, whose frames the window must keep up with).
 constexpr long long kMaxCount = std::numeric_limits<int>::max();
 constexpr long long kMaxSpeed = 1000;
+constexpr long long kMaxRuns = 100000;
 
 template <class T>
 bool ParseWhole(std::string_view s, T min, T max, T& out) {
@@ -149,12 +159,24 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.watch = true;
         else if (a == "--edit-script") {
             if (!value(o.editScript)) return std::nullopt;
+        } else if (a == "--simulate") {
+            if (!value(o.simulate)) return std::nullopt;
+            if (!Autoplay::PlayerModel::Find(o.simulate)) {
+                error = "--simulate needs one of " + Autoplay::PlayerModel::Names() + ", got '" + o.simulate + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--runs") {
+            if (!number(n, 1LL, kMaxRuns)) return std::nullopt;
+            o.runs = static_cast<int>(n);
         } else {
             error = "unknown flag '" + std::string(a) + "' (see --help)";
             return std::nullopt;
         }
     }
-    if (o.cycle || o.levels > 0) o.autoplay = true;
+    if (!o.simulate.empty())
+        o.headless = true;
+    else if (o.cycle || o.levels > 0)
+        o.autoplay = true;
     if (!o.editScript.empty() && o.scene.empty()) {
         error = "--edit-script needs --scene NAME: the scene it edits";
         return std::nullopt;

@@ -30,6 +30,9 @@ struct Options {
     bool stateHash = false;  // --state-hash: print "state hash <hex>" at exit
     bool watch = false;      // --watch: reload the content folder when a file changes
     std::string editScript;  // --edit-script: apply the file's editor commands to --scene and save
+    // Difficulty: seeded runs of a simulated player model per level (headless).
+    std::string simulate;  // --simulate MODEL
+    int runs = 1;          // --runs N
 
     // The scene a run starts with: the one asked for, else the boot scene.
     std::string FirstScene() const { return scene.empty() ? "Boot" : scene; }

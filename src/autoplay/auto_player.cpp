@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "autoplay/human_hand.h"
+#include "autoplay/player_model.h"
 #include "autoplay/route_sampler.h"
 #include "autoplay/screen_finger.h"
 #include "car/car_presenter.h"
@@ -53,6 +55,12 @@ std::vector<Character::CharacterPresenter*> OnLayer(Scene& scene, int layer, boo
 }  // namespace
 
 AutoPlayer::AutoPlayer(Engine& engine) : _engine(engine) {}
+
+AutoPlayer::~AutoPlayer() = default;
+
+void AutoPlayer::PlayAs(const PlayerModel& model, uint64_t seed) {
+    _hand = model.expert ? nullptr : std::make_unique<HumanHand>(model, seed);
+}
 
 const char* AutoPlayer::PhaseName() const {
     switch (_phase) {
@@ -106,6 +114,7 @@ void AutoPlayer::StartLevel(Scene& scene) {
     _bossSince = -1;
     _touchedWater = false;
     _current = {};
+    if (_hand) _hand->NewLevel();
     _current.scene = scene.Name();
     _current.number = _engine.Service<SettingsStore>().GetInt("NumLevel");
     _startFrame = Time::FrameCount();
@@ -158,7 +167,12 @@ void AutoPlayer::BeforeFrame() {
             }
             break;
         case Phase::Draw: Draw(*scene); break;
-        case Phase::Drive: Aim(*scene); break;
+        case Phase::Drive:
+            if (_hand)
+                HandDrive(*scene);
+            else
+                Aim(*scene);
+            break;
         case Phase::Ended: break;
     }
     if (_phase != Phase::Ended && Time::GameTime() - _startTime > timeLimit) {
@@ -192,6 +206,7 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
     for (Layer l : {Layer::PlayerCar, Layer::Character, Layer::Ally, Layer::Enemy})
         sampler.passLayers.Set(static_cast<int>(l));
     const Vec3 from{a.x, groundY, a.z}, to{b.x, groundY, b.z};
+    if (_hand) return UseRoute(_hand->Route(scene, from, to, groundY), a, b);
     sampler.markWater = intent == Intent::SeekWater;
     const RouteGrid open = sampler.Sample(scene, *camera, from, to, groundY);
     // Roomy first; tighter when a level leaves no room (or an attempt was thrown away).
@@ -214,13 +229,20 @@ bool AutoPlayer::PlanRoute(Scene& scene) {
         }
         std::fprintf(stderr, "start %f %f end %f %f route %zu\n", a.x, a.z, b.x, b.z, _route.size());
     }
+    return UseRoute(std::move(_route), a, b);
+}
+
+bool AutoPlayer::UseRoute(std::vector<Vec3> route, Vec3 start, Vec3 end) {
+    _route = std::move(route);
     if (_route.empty()) return false;
-    _route.front() = a;
-    _route.back() = b;
+    _route.front() = start;
+    _route.back() = end;
     _current.routeLength = 0;
     for (size_t i = 1; i < _route.size(); ++i) _current.routeLength += Distance(_route[i - 1], _route[i]);
     _routeIndex = 0;
-    _fingerWorld = a;
+    _fingerWorld = start;
+    _drawn = 0;
+    if (_hand) _stepPerFrame = _hand->DrawStep();
     return true;
 }
 
@@ -231,19 +253,29 @@ void AutoPlayer::Draw(Scene& scene) {
     if (!camera || !drawer) return;
     if (!drawer->Object().ActiveSelf()) {  // the path is complete: the drawer switched itself off
         SetPhase(Phase::Drive);
+        if (_hand && _hand->LiftsAtDriveStart(Time::GameTime()) && _pressed) {
+            driver.Release();
+            _pressed = false;
+        }
         return;
     }
     if (!_pressed) {
         _finger = Screen(*camera, _fingerWorld);
+        if (_hand) _finger = _finger + _hand->Sway(_drawn, _current.routeLength);
         driver.Press(_finger);
         _pressed = true;
         return;
     }
     if (_routeIndex + 1 < _route.size()) {
         Vec3 target = _route[_routeIndex + 1];
+        Vec3 was = _fingerWorld;
         _fingerWorld = Mathf::MoveTowards(_fingerWorld, target, _stepPerFrame);
         if (_fingerWorld == target) ++_routeIndex;
         _finger = Screen(*camera, _fingerWorld);
+        if (_hand) {
+            _drawn += Distance(was, _fingerWorld);
+            _finger = _finger + _hand->Sway(_drawn, _current.routeLength);
+        }
         driver.MoveTo(_finger);
         return;
     }
@@ -261,6 +293,14 @@ void AutoPlayer::Draw(Scene& scene) {
 }
 
 std::optional<float> AutoPlayer::AimStep(Scene& scene) const {
+    auto aim = AimAt(scene);
+    if (!aim) return std::nullopt;
+    float dx = Mathf::Clamp(aim->error * 0.8f, -14.0f, 14.0f);
+    if (std::fabs(aim->error) < 1.0f) dx = 0;
+    return dx;
+}
+
+std::optional<AutoPlayer::AimView> AutoPlayer::AimAt(Scene& scene) const {
     auto* car = scene.FindFirst<Car::CarPresenter>();
     Camera* camera = Camera::Main(scene);
     if (!car || !camera) return std::nullopt;
@@ -288,10 +328,7 @@ std::optional<float> AutoPlayer::AimStep(Scene& scene) const {
         }
     Vec3 to = target->GetTransform().Position() - carPos;
     float bearing = std::atan2(to.x, to.z) * Mathf::kRad2Deg;
-    float error = Mathf::DeltaAngle(aimYaw, bearing);
-    float dx = Mathf::Clamp(error * 0.8f, -14.0f, 14.0f);
-    if (std::fabs(error) < 1.0f) dx = 0;
-    return dx;
+    return AimView{target, Mathf::DeltaAngle(aimYaw, bearing)};
 }
 
 // Holds the finger and drags sideways so that the camera (and with it the seated allies, or the
@@ -325,6 +362,33 @@ void AutoPlayer::Aim(Scene& scene) {
     }
     _finger = next;
     driver.MoveTo(_finger);
+}
+
+// A person's finger during the drive: down, lifted or dragging as the hand decides.
+void AutoPlayer::HandDrive(Scene& scene) {
+    InputDriver& driver = _engine.Service<InputDriver>();
+    if (intent == Intent::HoldFire) {
+        if (_pressed) driver.Release();
+        _pressed = false;
+        return;
+    }
+    std::optional<HumanHand::Aim> aim;
+    if (auto view = AimAt(scene)) aim = HumanHand::Aim{view->target, view->error};
+    const Vec2 screen{static_cast<float>(_engine.ScreenWidth()), static_cast<float>(_engine.ScreenHeight())};
+    std::optional<Vec2> was;
+    if (_pressed) was = _finger;
+    std::optional<Vec2> next = _hand->Drive(Time::GameTime(), was, aim, screen);
+    if (!next) {
+        if (_pressed) driver.Release();
+        _pressed = false;
+        return;
+    }
+    if (!_pressed)
+        driver.Press(*next);
+    else if (*next != _finger)
+        driver.MoveTo(*next);
+    _pressed = true;
+    _finger = *next;
 }
 
 std::string AutoPlayer::HowLost(Scene& scene) const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,9 @@ class Scene;
 }  // namespace Quillway::Platform
 
 namespace Quillway::Autoplay {
+
+class HumanHand;
+struct PlayerModel;
 
 // What one played level came to, for the one-line report.
 struct LevelResult {
@@ -38,6 +43,11 @@ struct LevelResult {
 class AutoPlayer {
 public:
     explicit AutoPlayer(Platform::Engine& engine);
+    ~AutoPlayer();
+    // Plays as a simulated person of that model instead (the expert model changes nothing): the
+    // pencil's route drawn by a human hand, held and dragged as the model does, its every choice
+    // drawn from `seed`. Before the first frame.
+    void PlayAs(const PlayerModel& model, uint64_t seed);
 
     // Before each frame: decide what the finger does in this frame, and notice the end of a
     // level; its result is then available once.
@@ -67,8 +77,15 @@ private:
     enum class Phase { WaitMenu, Plan, Draw, Drive, Ended };
     void StartLevel(Platform::Scene& scene);
     bool PlanRoute(Platform::Scene& scene);
+    bool UseRoute(std::vector<Vec3> route, Vec3 start, Vec3 end);
     void Draw(Platform::Scene& scene);
     void Aim(Platform::Scene& scene);
+    void HandDrive(Platform::Scene& scene);
+    struct AimView {
+        const void* target = nullptr;
+        float error = 0;  // degrees the allies (or the camera) must still turn toward it
+    };
+    std::optional<AimView> AimAt(Platform::Scene& scene) const;
     void Finish(Platform::Scene& scene, bool won);
     void SetPhase(Phase p);
     std::string HowLost(Platform::Scene& scene) const;
@@ -95,6 +112,8 @@ private:
     double _bossSince = -1;
     bool _touchedWater = false;
     std::optional<LevelResult> _result;
+    std::unique_ptr<HumanHand> _hand;  // a simulated person's; none for the expert
+    float _drawn = 0;                  // world units of the route drawn so far
 };
 
 }  // namespace Quillway::Autoplay

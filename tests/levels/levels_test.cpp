@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "autoplay/auto_player.h"
+#include "autoplay/player_model.h"
 #include "car/car_presenter.h"
 #include "character/boss_giant_presenter.h"
 #include "character/character_presenter.h"
@@ -90,8 +91,53 @@ TEST_P(ShippedLevel, AutoplayWinsItWithEveryUpgradeBought) {
     EXPECT_EQ(result->outcome, "won") << GetParam();
 }
 
+// A player copying the pencil gets a line accepted: the demonstrated route keeps off what
+// throws a line away (seen through the drawing camera, a rail or a fence hides the ground just
+// behind it), so the car starts driving.
+TEST_P(ShippedLevel, ThePencilsRouteCanBeDrawnByHand) {
+    Testing::TestEngine t;
+    ASSERT_TRUE(t.engine().LoadSceneNow(GetParam()));
+    Autoplay::AutoPlayer player(t.engine());
+    player.PlayAs(*Autoplay::PlayerModel::Find("plain"), 1);
+    std::optional<Autoplay::LevelResult> result;
+    for (int frame = 0; frame < 60 * 60 && !result && std::string(player.PhaseName()) != "driving"; ++frame) {
+        player.BeforeFrame();
+        t.Frame();
+        result = player.TakeResult();
+    }
+    EXPECT_EQ(std::string(player.PhaseName()), "driving") << GetParam() << ": " << (result ? result->outcome : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cycle, ShippedLevel, ::testing::ValuesIn(Testing::ShippedLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A simulated person of that model plays the level once with that seed, from a fresh store.
+Autoplay::LevelResult PlayAs(const std::string& scene, const char* model, uint64_t seed) {
+    Testing::TestEngine t;
+    EXPECT_TRUE(t.engine().LoadSceneNow(scene));
+    Autoplay::AutoPlayer player(t.engine());
+    player.PlayAs(*Autoplay::PlayerModel::Find(model), seed);
+    std::optional<Autoplay::LevelResult> result;
+    for (int frame = 0; frame < 60 * 150 && !result; ++frame) {
+        player.BeforeFrame();
+        t.Frame();
+        result = player.TakeResult();
+    }
+    EXPECT_TRUE(result.has_value()) << scene << " did not end";
+    return result.value_or(Autoplay::LevelResult{});
+}
+
+// Through the real finger, the same seed plays the same game: the level's outcome, length and
+// what was left over.
+TEST(SimulatedPlayer, RepeatsTheGameForItsSeed) {
+    for (const char* model : {"novice", "casual"}) {
+        Autoplay::LevelResult a = PlayAs("Level2", model, 5), b = PlayAs("Level2", model, 5);
+        EXPECT_EQ(a.outcome, b.outcome) << model;
+        EXPECT_EQ(a.frames, b.frames) << model;
+        EXPECT_EQ(a.carHealth, b.carHealth) << model;
+        EXPECT_EQ(a.alliesSeated, b.alliesSeated) << model;
+    }
+}
 
 // The ways each level is designed to be lost: every level by never holding to shoot (the boss
 // clubs the car, or the enemies wear it down or knock it into the water first), and a level with
@@ -144,5 +190,14 @@ INSTANTIATE_TEST_SUITE_P(Cycle, DesignedLossOf, ::testing::ValuesIn(DesignedLoss
                                                             ? "_IntoTheWater"
                                                             : "_WithoutShooting");
                          });
+
+// A newcomer who copies the pencil, holds still from the start of the drive and never drags wins
+// the first level of the cycle with a trunk of three allies or more.
+TEST(FirstLevel, PlainPlayerWinsItWithThreeAlliesSeated) {
+    const std::string first = Testing::ShippedLevels().front();
+    Autoplay::LevelResult result = PlayAs(first, "plain", 1);
+    EXPECT_EQ(result.outcome, "won") << first;
+    EXPECT_GE(result.alliesSeated, 3) << first << ": the pencil's route passes too few allies";
+}
 
 }  // namespace
