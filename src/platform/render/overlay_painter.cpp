@@ -87,25 +87,28 @@ void OverlayPainter::DrawText(std::string_view text, const Rect& r, float pixelS
     if (text.empty() || pixelSize <= 0 || color.a <= 0) return;
     const FontAtlas& font = FontAtlas::Get(bold);
     if (!font.Loaded()) return;
-    std::vector<std::string_view>& lines = lines_;
-    lines.clear();
+    lines_.clear();
     for (size_t start = 0;;) {
         size_t nl = text.find('\n', start);
-        lines.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        lines_.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
+    DrawLines(font, r, pixelSize, color, hAlign, vAlign, rotation, pivot);
+}
+
+void OverlayPainter::DrawLines(const FontAtlas& font, const Rect& r, float pixelSize, Color4 color, float hAlign,
+                               float vAlign, float rotation, Vec2 pivot) {
     float lineH = font.LineHeight(pixelSize);
-    float blockH = lineH * static_cast<float>(lines.size());
+    float blockH = lineH * static_cast<float>(lines_.size());
     float blockTop = r.max.y - (r.Height() - blockH) * (1 - vAlign);
-    std::vector<FontAtlas::GlyphQuad>& quads = quads_;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        float w = font.LineWidth(lines[i], pixelSize);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        float w = font.LineWidth(lines_[i], pixelSize);
         Vec2 origin{r.min.x + (r.Width() - w) * hAlign,
                     blockTop - lineH * static_cast<float>(i) - font.Ascent(pixelSize)};
-        quads.clear();
-        font.LayoutLine(lines[i], pixelSize, origin, quads);
-        for (auto& q : quads) FillRectUv(q.rect, q.uv0, q.uv1, color, &font.AtlasTexture(), rotation, pivot);
+        quads_.clear();
+        font.LayoutLine(lines_[i], pixelSize, origin, quads_);
+        for (auto& q : quads_) FillRectUv(q.rect, q.uv0, q.uv1, color, &font.AtlasTexture(), rotation, pivot);
     }
 }
 
@@ -130,8 +133,15 @@ void OverlayPainter::DrawImage(const Image& image, const Widget::Layout& l) {
 }
 
 void OverlayPainter::DrawText(const Text& text, const Widget::Layout& l) {
-    DrawText(text.GetText(), l.rect, text.fontSize * l.scale.y, text.color, text.bold, text.HorizontalAlignment(),
-             text.VerticalAlignment(), l.rotation, l.pivotPoint);
+    const std::string& s = text.GetText();
+    float size = text.fontSize * l.scale.y;
+    if (s.empty() || size <= 0 || text.color.a <= 0) return;
+    const FontAtlas& font = FontAtlas::Get(text.bold);
+    if (!font.Loaded()) return;
+    // A widget's text stays inside its box at any screen shape: wrapped, then shrunk.
+    size = font.Fit(s, l.rect.Width(), l.rect.Height(), size, lines_);
+    DrawLines(font, l.rect, size, text.color, text.HorizontalAlignment(), text.VerticalAlignment(), l.rotation,
+              l.pivotPoint);
 }
 
 void OverlayPainter::DrawCanvas(const Canvas& canvas) {

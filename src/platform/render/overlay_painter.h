@@ -44,7 +44,8 @@ public:
     // +x) over `sweepDegrees` (negative: clockwise).
     void FillRadial(const Rect& rect, float startDegrees, float sweepDegrees, Color4 color,
                     const Texture* texture = nullptr, float rotation = 0, Vec2 pivot = {});
-    // Text lines (split at '\n') in a rectangle; alignment 0 left / bottom, 0.5 centre, 1 right / top.
+    // Text lines (split at '\n') in a rectangle, as given (a widget's text is fitted to its box); alignment 0 left /
+    // bottom, 0.5 centre, 1 right / top.
     void DrawText(std::string_view text, const Rect& rect, float pixelSize, Color4 color, bool bold = false,
                   float hAlign = 0.5f, float vAlign = 0.5f, float rotation = 0, Vec2 pivot = {});
 
@@ -62,6 +63,9 @@ public:
 private:
     void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, const Texture* texture);
     Vec2 Turn(Vec2 p, float rotation, Vec2 pivot) const;
+    // Draws lines_ as a block aligned in the rectangle.
+    void DrawLines(const FontAtlas& font, const Rect& rect, float pixelSize, Color4 color, float hAlign, float vAlign,
+                   float rotation, Vec2 pivot);
 
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
