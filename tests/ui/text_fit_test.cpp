@@ -6,6 +6,7 @@
 
 #include "level/level_feedback.h"
 #include "platform/core/scene.h"
+#include "platform/core/transform.h"
 #include "platform/render/font_atlas.h"
 #include "platform/render/overlay_painter.h"
 #include "platform/ui/text.h"
@@ -106,6 +107,29 @@ TEST(TextFit, EveryOverlayTextFitsItsBoxOnEverySupportedScreen) {
             text->SetText(c.text);
             EXPECT_EQ(Misfit(*text, screen), "");
             text->SetText(authored);
+        }
+    }
+}
+
+// The pause panel lies over the running HUD: its title and buttons keep clear of the HUD's bars.
+TEST(TextFit, ThePausePanelKeepsClearOfTheHudBars) {
+    Quillway::Testing::TestEngine t;
+    ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
+    t.Frame();
+    SceneObject* pause = t.scene().FindObject("PanelPause");
+    ASSERT_NE(pause, nullptr);
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    for (const ScreenShape& screen : kScreens) {
+        t.engine().SetScreenSize(screen.width, screen.height);
+        for (const char* bar : {"TopBar", "StageBar", "LineBar", "BossHealth", "CarHealth"}) {
+            SceneObject* b = t.scene().FindObject(bar);
+            ASSERT_NE(b, nullptr) << bar;
+            const Rect barRect = Widget::LayoutOf(*b).rect;
+            for (Transform* item : pause->GetTransform().Children())
+                EXPECT_FALSE(overlap(Widget::LayoutOf(item->Owner()).rect, barRect))
+                    << item->Owner().Name() << " over " << bar << " on " << screen.name;
         }
     }
 }
