@@ -38,11 +38,20 @@ void OverlayPainter::FillRect(const Rect& r, Color4 color, const Texture* textur
 
 void OverlayPainter::FillRectUv(const Rect& r, Vec2 uv0, Vec2 uv1, Color4 color, const Texture* texture, float rotation,
                                 Vec2 pivot) {
+    FillRounded(r, r, -1, uv0, uv1, color, texture, rotation, pivot);
+}
+
+void OverlayPainter::FillRounded(const Rect& r, const Rect& shape, float radius, Vec2 uv0, Vec2 uv1, Color4 color,
+                                 const Texture* texture, float rotation, Vec2 pivot) {
     if (r.Width() <= 0 || r.Height() <= 0 || color.a <= 0) return;
-    Vertex bl{Turn(r.min, rotation, pivot), {uv0.x, uv1.y}, color};
-    Vertex br{Turn({r.max.x, r.min.y}, rotation, pivot), {uv1.x, uv1.y}, color};
-    Vertex tr{Turn(r.max, rotation, pivot), {uv1.x, uv0.y}, color};
-    Vertex tl{Turn({r.min.x, r.max.y}, rotation, pivot), {uv0.x, uv0.y}, color};
+    if (radius >= 0) radius = std::min(radius, std::min(shape.Width(), shape.Height()) * 0.5f);
+    const Vec2 c = shape.Center();
+    const Vec2 inner{std::max(0.0f, shape.Width() * 0.5f - radius), std::max(0.0f, shape.Height() * 0.5f - radius)};
+    auto vertex = [&](Vec2 p, Vec2 uv) { return Vertex{Turn(p, rotation, pivot), uv, color, p - c, inner, radius}; };
+    Vertex bl = vertex(r.min, {uv0.x, uv1.y});
+    Vertex br = vertex({r.max.x, r.min.y}, {uv1.x, uv1.y});
+    Vertex tr = vertex(r.max, {uv1.x, uv0.y});
+    Vertex tl = vertex({r.min.x, r.max.y}, {uv0.x, uv0.y});
     Triangle(bl, br, tr, texture);
     Triangle(bl, tr, tl, texture);
 }
@@ -129,7 +138,10 @@ void OverlayPainter::DrawImage(const Image& image, const Widget::Layout& l) {
              1 - (f.max.y - l.rect.min.y) / std::max(1e-6f, l.rect.Height())};
     Vec2 uv1{(f.max.x - l.rect.min.x) / std::max(1e-6f, l.rect.Width()),
              1 - (f.min.y - l.rect.min.y) / std::max(1e-6f, l.rect.Height())};
-    FillRectUv(f, uv0, uv1, c, t, l.rotation, l.pivotPoint);
+    if (image.cornerRadius > 0)
+        FillRounded(f, l.rect, image.cornerRadius * l.scale.y, uv0, uv1, c, t, l.rotation, l.pivotPoint);
+    else
+        FillRectUv(f, uv0, uv1, c, t, l.rotation, l.pivotPoint);
 }
 
 void OverlayPainter::DrawText(const Text& text, const Widget::Layout& l) {

@@ -28,6 +28,12 @@ public:
         Vec2 position;
         Vec2 uv;  // v = 0 is the top row of the texture
         Color4 color;
+        // A rounded rectangle's coverage, worked out for each pixel: the point relative to the
+        // shape's centre, the half size of its inner (square-cornered) rectangle and the corner
+        // radius, in screen pixels, unturned. A radius below 0 covers the whole triangle.
+        Vec2 local{};
+        Vec2 inner{};
+        float radius = -1;
     };
     struct Batch {
         const Texture* texture;  // nullptr: plain colour
@@ -40,6 +46,10 @@ public:
     // A textured rectangle showing the part [uv0, uv1] of the texture.
     void FillRectUv(const Rect& rect, Vec2 uv0, Vec2 uv1, Color4 color, const Texture* texture, float rotation = 0,
                     Vec2 pivot = {});
+    // The part `rect` of a rectangle `shape` with round corners of `radius` pixels (at most half
+    // its shorter side: a pill), its edge antialiased over one pixel.
+    void FillRounded(const Rect& rect, const Rect& shape, float radius, Vec2 uv0, Vec2 uv1, Color4 color,
+                     const Texture* texture = nullptr, float rotation = 0, Vec2 pivot = {});
     // A pie slice of the rectangle about its centre: from `startDegrees` (counter-clockwise from
     // +x) over `sweepDegrees` (negative: clockwise).
     void FillRadial(const Rect& rect, float startDegrees, float sweepDegrees, Color4 color,
