@@ -41,6 +41,8 @@ std::vector<CodeText> CodeTexts() {
         {"StrokeMessage", Quillway::LevelFeedback::MessageFor(Reason::AwayFromStart)},
         {"StrokeMessage", Quillway::LevelFeedback::MessageFor(Reason::Blocked)},
         {"StrokeMessage", Quillway::LevelFeedback::MessageFor(Reason::LiftedEarly)},
+        {"EarnedBy", Quillway::LevelFeedback::EarnedBy(88, 1000, 100000)},
+        {"Message", "Already at the top level"},  // the garage's longest
     };
 }
 
