@@ -31,6 +31,11 @@ void Garage::Describe(TypeBuilder<Garage>& t) {
 
 void Garage::Start() {
     if (_message) _message->Object().SetActive(false);
+    Refresh();
+}
+
+void Garage::TakeFaces() {
+    _facesTaken = true;
     // The label sits on its button: both dim together.
     Text* labels[2] = {_armourLabel.Get(), _fireRateLabel.Get()};
     for (int i = 0; i < 2; ++i) {
@@ -42,7 +47,6 @@ void Garage::Start() {
         f.button = parent ? parent->Owner().GetComponent<Image>() : nullptr;
         if (f.button) f.buttonColor = f.button->color;
     }
-    Refresh();
 }
 
 void Garage::Update() {
@@ -118,6 +122,7 @@ void Garage::Refresh() {
     if (_balance) _balance->SetText(std::to_string(balance));
     const EconomyConfigData* data = Quillway::Model::RequireConfig<EconomyConfigData>();
     if (!data) return;
+    if (!_facesTaken) TakeFaces();
     Show(_faces[0], OfferFor(*data, Upgrade::Armour, balance));
     Show(_faces[1], OfferFor(*data, Upgrade::FireRate, balance));
 }

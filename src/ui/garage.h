@@ -56,5 +56,7 @@ private:
         Quillway::Color4 labelColor, buttonColor;
     };
     Face _faces[2];
+    bool _facesTaken = false;  // the authored colours, taken at the first refresh
+    void TakeFaces();
     void Show(Face& face, const Offer& offer);
 };
