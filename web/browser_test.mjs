@@ -3,7 +3,8 @@
 //   touch:    the sound waits for the first tap, which steps a setting exactly once (no double
 //             count of the tap and the mouse events a browser makes of it) and starts it; taps PLAY,
 //             hides the page (the game pauses at once), draws Level1's route with touch moves along
-//             the route the page's own route finder exports, holds and drags during the drive;
+//             the route the page's own route finder exports (a second finger touching and lifting
+//             half way, which the game ignores), holds and drags during the drive;
 //             passes when the level is won, and after Next a reload shows the next level, which
 //             still plays with the phone turned to landscape
 //   autoplay: ?autoplay=1&levels=1 reaches its closing line with the level won, also after its
@@ -87,7 +88,8 @@ async function evaluate(fn, ...args) {
 }
 const frame = () => evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
 async function touch(type, points) {
-  await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map(([x, y]) => ({ x, y, id: 0 })) });
+  // A point is [x, y] (the first finger) or [x, y, id].
+  await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map(([x, y, id = 0]) => ({ x, y, id })) });
 }
 async function tap([x, y]) {
   await touch("touchStart", [[x, y]]);
@@ -235,7 +237,13 @@ async function playByTouch(mark) {
   if (route.length < 2) fail("the page's route finder found no route");
   await touch("touchStart", [route[0]]);
   await frame();
-  for (const p of route) { await touch("touchMove", [p]); await frame(); }
+  // Half way, a second finger lands and lifts (a point missing from a move is lifted).
+  const half = Math.floor(route.length / 2), second = [60, 600, 1];
+  for (let i = 0; i < route.length; ++i) {
+    const points = i >= half && i < half + 4 ? [route[i], second] : [route[i]];
+    await touch("touchMove", points);
+    await frame();
+  }
   for (let i = 0; i < 20; ++i) { await touch("touchMove", [route[route.length - 1]]); await frame(); }
   await shot("drawn.png");
   await touch("touchEnd", []);
@@ -258,7 +266,12 @@ async function playByTouch(mark) {
     if (++frames === 150) await shot("driving.png");
     if (frames % 60 === 0) check();
   }
-  if (down) await touch("touchEnd", []);
+  // A press that landed as the panel came may be on its Next button: it lifts off the buttons.
+  if (down) {
+    await touch("touchMove", [[w / 2, h * 0.2]]);
+    await frame();
+    await touch("touchEnd", []);
+  }
   return ended ?? (await end);
 }
 

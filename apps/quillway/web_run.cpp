@@ -30,7 +30,8 @@ struct WebRun {
     Options options{};
     Platform::Window* window = nullptr;
     std::unique_ptr<AutoplaySteps> autoplay;
-    Clock::time_point last;
+    Clock::time_point last, start, lastEvent;
+    StillScreen still;
     std::string panel;
     int scenesLoaded = 0;
     bool drawn = false;
@@ -79,6 +80,12 @@ void Frame(void*) {
     }
     r.window->PumpEvents();
     Clock::time_point now = Clock::now();
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    // A still screen draws nothing (the page keeps its last picture) and runs a few times a second.
+    const bool idle =
+        r.still(*r.engine, seconds(now - r.start)) && seconds(now - r.lastEvent) > StillScreen::kIdleAfter;
+    r.engine->Service<Platform::Renderer>().SetDrawsToWindow(!idle);
+    if (idle && seconds(now - r.last) < StillScreen::kIdleFrameTime) return;
     float dt = ClampFrameTime(std::chrono::duration<double>(now - r.last).count());
     r.last = now;
     r.engine->RunFrame(dt);
@@ -113,7 +120,8 @@ int RunWeb(std::unique_ptr<Platform::Engine> engine, const Options& options) {
         return 1;
     }
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
-    run->last = Clock::now();
+    run->last = run->start = run->lastEvent = Clock::now();
+    run->window->SdlEvents.Subscribe(run, 0, [](const SDL_Event&) { run->lastEvent = Clock::now(); });
     emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
     return 0;
 }

@@ -28,27 +28,31 @@ constexpr double kMaxFrameTime = 1.0 / 20.0;
 constexpr double kMinFrameTime = 1.0 / 60.0;
 // While minimised nothing is drawn; the loop only waits for the window to come back.
 constexpr double kMinimisedNap = 0.05;
-// On the title menu (or paused) with no event for a while the picture holds still: nothing is
-// drawn, the logic runs a few times a second, and the loop sleeps on the event queue, so the
-// first touch wakes it at once and the frame that reads it is drawn.
-constexpr double kIdleAfter = 1.0;
-constexpr double kIdleFrameTime = 0.25;
+// On a still screen the loop sleeps on the event queue, so the first touch wakes it at once and
+// the frame that reads it is drawn.
+constexpr double kIdleAfter = StillScreen::kIdleAfter;
+constexpr double kIdleFrameTime = StillScreen::kIdleFrameTime;
 
-bool Still(Platform::Engine& engine) {
+}  // namespace
+
+float ClampFrameTime(double realSeconds) { return static_cast<float>(std::clamp(realSeconds, 0.0, kMaxFrameTime)); }
+
+bool StillScreen::operator()(Platform::Engine& engine, double now) {
 #if QW_INSPECTOR
     if (auto* inspector = engine.FindService<Platform::Inspector>(); inspector && inspector->IsOpen()) return false;
 #endif
     // Watched, a reload or its refusal is shown at once.
     if (engine.FindService<Platform::ContentWatcher>()) return false;
-    if (Platform::Time::PauseFactor() == 0) return true;
     Platform::Scene* scene = engine.ActiveScene();
     auto* canvas = scene ? scene->FindFirst<CanvasControl>() : nullptr;
-    return canvas && std::string(canvas->ShownPanel()) == "menu";
+    std::string panel = canvas ? canvas->ShownPanel() : "";
+    if (panel != panel_) {
+        panel_ = panel;
+        since_ = now;
+    }
+    if (Platform::Time::PauseFactor() == 0) return true;
+    return (panel == "menu" || panel == "win" || panel == "lost") && now - since_ >= kSettleSeconds;
 }
-
-}  // namespace
-
-float ClampFrameTime(double realSeconds) { return static_cast<float>(std::clamp(realSeconds, 0.0, kMaxFrameTime)); }
 
 FrameSplit SplitFrameTime(double gameSeconds, float nominal) {
     const double game = std::max(0.0, gameSeconds);
@@ -75,13 +79,15 @@ int RunWindow(Platform::Engine& engine, const Options& options, const WindowFram
     if (!engine.LoadSceneNow(options.FirstScene())) return 1;
 
     Platform::Renderer& renderer = engine.Service<Platform::Renderer>();
-    Clock::time_point last = Clock::now(), lastEvent = last;
+    Clock::time_point last = Clock::now(), lastEvent = last, start = last;
+    StillScreen still;
     window->SdlEvents.Subscribe(&lastEvent, 0, [&lastEvent](const SDL_Event&) { lastEvent = Clock::now(); });
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         window->PumpEvents();
         if (window->CloseRequested()) break;
         Clock::time_point now = Clock::now();
-        bool idle = !frames && std::chrono::duration<double>(now - lastEvent).count() > kIdleAfter && Still(engine);
+        bool idle = !frames && still(engine, std::chrono::duration<double>(now - start).count()) &&
+                    std::chrono::duration<double>(now - lastEvent).count() > kIdleAfter;
         if (!frames) renderer.SetDrawsToWindow(!idle);
         double real = std::chrono::duration<double>(now - last).count();
         last = now;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "options.h"
 #include "platform/engine/engine.h"
@@ -32,5 +33,21 @@ struct FrameSplit {
     float seconds;
 };
 FrameSplit SplitFrameTime(double gameSeconds, float nominal);
+
+// Whether the picture may hold still: paused, or the menu or an end panel shown for a while (its
+// count-up done), with nothing inspected or watched. Called once a frame with the real seconds
+// since the start of the run. With no event for kIdleAfter on such a screen, the window and the
+// page draw nothing and run the logic every kIdleFrameTime only, until an event wakes them.
+class StillScreen {
+public:
+    static constexpr double kSettleSeconds = 1.5;
+    static constexpr double kIdleAfter = 1.0;
+    static constexpr double kIdleFrameTime = 0.25;
+    bool operator()(Platform::Engine& engine, double now);
+
+private:
+    std::string panel_;
+    double since_ = 0;
+};
 
 }  // namespace Quillway::App

@@ -40,6 +40,7 @@ void LevelFeedback::Describe(TypeBuilder<LevelFeedback>& t) {
         .Field("_bossHealthFill", &LevelFeedback::_bossHealthFill);
     t.Field("_winCoins", &LevelFeedback::_winCoins).Field("_lostCoins", &LevelFeedback::_lostCoins);
     t.Field("_lostCause", &LevelFeedback::_lostCause);
+    t.Field("_winEarnedBy", &LevelFeedback::_winEarnedBy).Field("_lostEarnedBy", &LevelFeedback::_lostEarnedBy);
     t.Field("_countUpSeconds", &LevelFeedback::_countUpSeconds);
     t.Field("_messageSeconds", &LevelFeedback::_messageSeconds)
         .Field("_slowMotionFactor", &LevelFeedback::_slowMotionFactor)
@@ -224,7 +225,15 @@ void LevelFeedback::PayCoins(bool won) {
     if (!economy) return;
     _coinsEarned = economy->Payout(_killCount, won);
     CoinWallet::UseMoney(_coinsEarned);
-    if (_hud) _hud->Set();
+    const std::string by = EarnedBy(_killCount, economy->coinsPerKill, won ? economy->winBonus : 0);
+    if (_winEarnedBy) _winEarnedBy->SetText(by);
+    if (_lostEarnedBy) _lostEarnedBy->SetText(by);
+}
+
+std::string LevelFeedback::EarnedBy(int kills, int coinsPerKill, int winBonus) {
+    std::string s = std::to_string(kills) + (kills == 1 ? " kill x " : " kills x ") + std::to_string(coinsPerKill);
+    if (winBonus > 0) s += " + win bonus " + std::to_string(winBonus);
+    return s;
 }
 
 void LevelFeedback::OnLateEnd() { _countUp = 0; }
@@ -264,7 +273,11 @@ void LevelFeedback::Update() {
         const std::string text = "+" + std::to_string(static_cast<int>(static_cast<float>(_coinsEarned) * f + 0.5f));
         if (_winCoins) _winCoins->SetText(text);
         if (_lostCoins) _lostCoins->SetText(text);
-        if (f >= 1) _countUp = -1;
+        if (f >= 1) {
+            _countUp = -1;
+            // The total takes the coins when the count has brought them, not before.
+            if (_hud) _hud->Set();
+        }
     }
     if (_messageLeft > 0) {
         _messageLeft -= real;

@@ -59,13 +59,14 @@ public:
     Platform::Ref<Platform::Image> _carHealthFill;
     Platform::Ref<Platform::SceneObject> _bossHealthRegion;
     Platform::Ref<Platform::Image> _bossHealthFill;
-    Platform::Ref<Platform::Text> _winCoins, _lostCoins;  // on the win and lost panels, counted up
-    Platform::Ref<Platform::Text> _lostCause;             // on the lost panel; may be absent
-    float _messageSeconds = 2.2f;                         // real seconds the stroke message stays
-    float _slowMotionFactor = 0.3f;                       // of game time, while the boss falls
-    float _slowMotionSeconds = 1.2f;                      // real seconds
-    float _multiKillSeconds = 1.0f;                       // game seconds within which kills count together
-    float _countUpSeconds = 1.0f;                         // real seconds of the panels' coin count-up
+    Platform::Ref<Platform::Text> _winCoins, _lostCoins;        // on the win and lost panels, counted up
+    Platform::Ref<Platform::Text> _winEarnedBy, _lostEarnedBy;  // what earned them
+    Platform::Ref<Platform::Text> _lostCause;                   // on the lost panel; may be absent
+    float _messageSeconds = 2.2f;                               // real seconds the stroke message stays
+    float _slowMotionFactor = 0.3f;                             // of game time, while the boss falls
+    float _slowMotionSeconds = 1.2f;                            // real seconds
+    float _multiKillSeconds = 1.0f;                             // game seconds within which kills count together
+    float _countUpSeconds = 0.8f;                               // real seconds of the panels' coin count-up
 
     void Awake() override;
     void Update() override;
@@ -81,6 +82,8 @@ public:
     bool SlowMotionActive() const { return _slowMotionLeft > 0; }
     int Kills() const { return _killCount; }
 
+    // What earned a level's coins, for the end panels: "3 kills x 5 + win bonus 25".
+    static std::string EarnedBy(int kills, int coinsPerKill, int winBonus);
     static void Describe(Platform::TypeBuilder<LevelFeedback>& t);
 
 private:

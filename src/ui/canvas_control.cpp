@@ -1,7 +1,13 @@
 #include "ui/canvas_control.h"
 
+#include <algorithm>
+#include <string>
 #include "flow/level_manager.h"
+
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/services/settings_store.h"
+#include "platform/ui/text.h"
 
 using namespace Quillway::Platform;
 
@@ -10,6 +16,7 @@ QW_REGISTER_BEHAVIOUR(CanvasControl, "CanvasControl");
 void CanvasControl::Describe(TypeBuilder<CanvasControl>& t) {
     t.Field("_panelMenu", &CanvasControl::_panelMenu).Field("_panelInGame", &CanvasControl::_panelInGame);
     t.Field("_panelWin", &CanvasControl::_panelWin).Field("_panelLost", &CanvasControl::_panelLost);
+    t.Field("_playLabel", &CanvasControl::_playLabel);
     t.Method("LevelStart", &CanvasControl::LevelStart).Method("LoadNextLevel", &CanvasControl::LoadNextLevel);
 }
 
@@ -20,6 +27,10 @@ void CanvasControl::Awake() {
 void CanvasControl::Start() {
     FalsePanels();
     if (_panelMenu) _panelMenu->SetActive(true);
+    if (_playLabel) {
+        const int level = std::max(1, Engine::Current().Service<SettingsStore>().GetInt("NumLevel"));
+        _playLabel->SetText("PLAY\nLEVEL " + std::to_string(level));
+    }
     if (LevelManager* m = LevelManager::Instance()) {
         m->OnLevelStart.Subscribe(this, &CanvasControl::OnLevelStart);
         m->OnLateWin.Subscribe(this, &CanvasControl::OnLevelWin);

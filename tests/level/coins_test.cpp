@@ -36,6 +36,7 @@
 #include "support/platform_limits.h"
 #include "support/test_engine.h"
 #include "ui/garage.h"
+#include "ui/in_game_ui.h"
 #include "ui/tutorial.h"
 
 using namespace Quillway;
@@ -54,7 +55,8 @@ struct Played {
     int shots = 0;  // ally bullets fired
     double seconds = 0;
     int balance = 0;
-    std::string winCoins;
+    std::string winCoins, earnedBy;
+    std::string hudWhileCounting, hudAfterCount;  // the HUD's coin total
 };
 
 struct Coins : ::testing::Test {
@@ -95,8 +97,13 @@ struct Coins : ::testing::Test {
         run.carHealth = t.scene().FindFirstIncludingInactive<Car::CarPresenter>()->Health();
         auto& feedback = *t.scene().FindFirst<LevelFeedback>();
         run.kills = feedback.Kills();
-        t.Frames(90);  // the count-up runs in real time on the frozen win panel
+        const InGameUI& hud = *t.scene().FindFirstIncludingInactive<InGameUI>();
+        t.Frames(10);
+        run.hudWhileCounting = hud.CoinCounter->GetText();
+        t.Frames(80);  // the count-up runs in real time on the frozen win panel
         run.winCoins = feedback._winCoins->GetText();
+        run.earnedBy = feedback._winEarnedBy->GetText();
+        run.hudAfterCount = hud.CoinCounter->GetText();
         run.balance = CoinWallet::Balance();
         return run;
     }
@@ -162,6 +169,12 @@ TEST_F(Coins, AWonLevelPaysItsKillsAndTheBonusAndCountsThemUp) {
     EXPECT_EQ(store.GetInt("CoinCount"), 7 + earned);
     EXPECT_EQ(run.winCoins, "+" + std::to_string(earned));
     EXPECT_EQ(store.GetInt("Money"), 0);  // the money holder's balance is another one
+    // The panel says what earned them; the HUD's total takes them when the count has ended.
+    EXPECT_EQ(run.earnedBy, std::to_string(run.kills) + (run.kills == 1 ? " kill x " : " kills x ") +
+                                std::to_string(economy.coinsPerKill) + " + win bonus " +
+                                std::to_string(economy.winBonus));
+    EXPECT_EQ(run.hudWhileCounting, "7");
+    EXPECT_EQ(run.hudAfterCount, std::to_string(7 + earned));
 }
 
 TEST_F(Coins, ALostLevelKeepsItsKillCoins) {
@@ -331,14 +344,23 @@ TEST_F(Coins, TheGarageRefusesWhatTheBalanceCannotPay) {
     ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
     t.Frame();
     Garage& garage = *t.scene().FindFirst<Garage>();
+    store.SetInt("CoinCount", economy.armourPrice);
+    garage.Refresh();
+    const float labelAlpha = garage._armourLabel->color.a;  // payable: as authored
     store.SetInt("CoinCount", economy.armourPrice - 1);
     EXPECT_FALSE(garage.Buy(Upgrade::Armour));
     EXPECT_EQ(CoinWallet::Balance(), economy.armourPrice - 1);
     EXPECT_EQ(Upgrades::Level(economy, Upgrade::Armour), 0);
     EXPECT_TRUE(garage._message->Object().ActiveSelf());
+    const Color4 refused = garage._message->color;
+    // The upgrade it cannot pay is dimmed and says what is missing, beside what it gives.
+    EXPECT_NE(garage._armourLabel->GetText().find("need 1 more"), std::string::npos) << garage._armourLabel->GetText();
+    EXPECT_NE(garage._armourLabel->GetText().find("car health"), std::string::npos);
+    EXPECT_LT(garage._armourLabel->color.a, labelAlpha);
 
     store.SetInt("CoinCount", economy.armourPrice);  // exactly the price
     EXPECT_TRUE(garage.Buy(Upgrade::Armour));
+    EXPECT_NE(garage._message->color, refused);  // success and refusal look apart
     EXPECT_EQ(CoinWallet::Balance(), 0);
     EXPECT_EQ(store.GetInt("UpgradeArmour"), 1);
     EXPECT_EQ(Upgrades::NextPrice(economy, Upgrade::Armour), 2 * economy.armourPrice);
@@ -372,4 +394,29 @@ TEST_F(Coins, UpgradesChangeTheLevelsCopyOfTheFiguresOnly) {
     const Vec2 fireRate = Model::RequireConfig<Model::Character::CharacterConfigData>()->ally.randomFireRate;
     EXPECT_EQ(fireRate.x, configuredFireRate.x);
     EXPECT_EQ(fireRate.y, configuredFireRate.y);
+}
+
+// Each upgrade's label: level, next price, what a level gives, and the coins a purchase lacks.
+TEST_F(Coins, AnUpgradeSaysWhatItGivesAndWhatTheBalanceLacks) {
+    struct Case {
+        Upgrade upgrade;
+        int level, balance;
+        int missing;
+        std::string says;
+    } cases[] = {
+        {Upgrade::Armour, 0, 0, economy.armourPrice,
+         "+" + std::to_string(economy.armourHealthPerLevel) + " car health"},
+        {Upgrade::Armour, 0, economy.armourPrice - 1, 1, "need 1 more"},
+        {Upgrade::Armour, 0, economy.armourPrice, 0, "  -  " + std::to_string(economy.armourPrice)},
+        {Upgrade::FireRate, 1, 0, 2 * economy.fireRatePrice, "% fire rate"},
+        {Upgrade::FireRate, economy.maxUpgradeLevel, 0, 0, "MAX"},  // nothing left to pay for
+    };
+    for (const Case& c : cases) {
+        store.SetInt(c.upgrade == Upgrade::Armour ? "UpgradeArmour" : "UpgradeFireRate", c.level);
+        const Garage::Offer offer = Garage::OfferFor(economy, c.upgrade, c.balance);
+        SCOPED_TRACE(offer.text);
+        EXPECT_EQ(offer.missing, c.missing);
+        EXPECT_NE(offer.text.find(c.says), std::string::npos);
+        EXPECT_EQ(offer.text.find("need") != std::string::npos, c.missing > 0);
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -234,6 +236,52 @@ TEST_F(HeadlessRender, DebugLinesShowOverTheSceneWhereTheCameraSeesThem) {
     EXPECT_LT(changed, f.rgba.size() / 4 / 10) << "thin lines, not the whole picture";
     const CapturedFrame after = renderer.Capture();
     EXPECT_EQ(after.rgba, plain.rgba) << "the lines last one frame";
+}
+
+// A rounded image's corners are cut along the arc with a one-pixel ramp, whatever its size: solid
+// inside, the scene outside, and partly covered pixels only on the edge.
+TEST_F(HeadlessRender, RoundedImagesHaveCrispAntialiasedEdges) {
+    auto& root = scene.CreateObject("Canvas");
+    root.AddComponent<Canvas>();
+    auto& back = scene.CreateObject("Back", &root.GetTransform());
+    back.AddComponent<Image>().color = {0, 0, 0, 1};
+    struct Case {
+        Vec2 size;
+        float radius;  // reference pixels; beyond half the height: a pill
+    } cases[] = {{{300, 200}, 40}, {{340, 92}, 999}, {{120, 28}, 999}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.x) + "x" + std::to_string(c.size.y));
+        auto& o = scene.CreateObject("Rounded", &root.GetTransform());
+        o.AddComponent<Widget>().Place({0.5f, 0.5f}, {0, 0}, c.size);
+        auto& img = o.AddComponent<Image>();
+        img.color = {1, 1, 1, 1};
+        img.cornerRadius = c.radius;
+        const Widget::Layout l = Widget::LayoutOf(o);
+        const Rect r = l.rect;
+        const float radius = std::min(c.radius * l.scale.y, std::min(r.Width(), r.Height()) / 2);
+        CapturedFrame f = renderer.Capture();
+        auto at = [&](float x, float y) { return Brightness(f.At(static_cast<int>(x), static_cast<int>(y))) / 3; };
+        EXPECT_GT(at(r.Center().x, r.Center().y), 0.99f);
+        EXPECT_LT(at(r.min.x + 1, r.min.y + 1), 0.01f) << "the corner is cut";
+        // Across the middle of the bottom edge: black one pixel out, white one pixel in.
+        EXPECT_LT(at(r.Center().x, r.min.y - 1.5f), 0.01f);
+        EXPECT_GT(at(r.Center().x, r.min.y + 1.5f), 0.99f);
+        // In the bottom-left corner, partly covered pixels lie on the arc only, and there are some.
+        const Vec2 centre = r.min + Vec2{radius, radius};
+        int partial = 0, off = 0;
+        for (int y = static_cast<int>(r.min.y) - 2; y < static_cast<int>(centre.y); ++y)
+            for (int x = static_cast<int>(r.min.x) - 2; x < static_cast<int>(centre.x); ++x) {
+                const float b = at(static_cast<float>(x), static_cast<float>(y));
+                if (b < 0.1f || b > 0.9f) continue;
+                ++partial;
+                const float d = (Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} - centre).Length();
+                if (std::fabs(d - radius) > 1.5f) ++off;
+            }
+        EXPECT_GE(partial, static_cast<int>(radius / 4)) << "the arc is antialiased";
+        EXPECT_EQ(off, 0) << "the arc is blurred";
+        scene.Destroy(o);
+        t.Frame();
+    }
 }
 
 TEST_F(HeadlessRender, HeadlessFramesRenderOnlyWhenAScreenshotIsWanted) {

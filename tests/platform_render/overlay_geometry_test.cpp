@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/render/font_atlas.h"
 #include "platform/render/overlay_painter.h"
@@ -93,6 +96,39 @@ TEST(OverlayGeometry, TextIsAlignedInsideItsRectangle) {
     two.DrawText("A\nA", {{0, 0}, {200, 200}}, 30, {0, 0, 0, 1}, false, 0.5f, 1);
     EXPECT_EQ(two.Vertices().size(), 2 * one.Vertices().size());
     EXPECT_LT(two.Vertices().back().position.y, one.Vertices().back().position.y - 20);
+}
+
+TEST(OverlayGeometry, TextFitWrapsAtSpacesThenShrinks) {
+    const FontAtlas& font = FontAtlas::Get(true);
+    ASSERT_TRUE(font.Loaded());
+    const float size = 30, line = font.LineHeight(size);
+    const float oneWord = font.LineWidth("finger", size), twoWords = font.LineWidth("Keep your", size) + 1;
+    struct Case {
+        const char* text;
+        float width, height;
+        std::vector<std::string> lines;
+        bool shrinks;
+    } cases[] = {
+        {"Keep your finger", 1000, line, {"Keep your finger"}, false},             // fits as it is
+        {"Keep your finger", twoWords, 3 * line, {"Keep your", "finger"}, false},  // wraps
+        {"Keep\nyour finger", 1000, 2 * line, {"Keep", "your finger"}, false},     // breaks kept
+        {"Keep your finger", twoWords, 1.5f * line, {"Keep your finger"}, true},   // too low
+        {"finger", oneWord * 0.8f, line, {"finger"}, true},                        // too long a word
+        {"OK", 1000, line * 0.5f, {"OK"}, false},  // a box lower than a line keeps one line
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string_view> lines;
+        float fitted = font.Fit(c.text, c.width, c.height, size, lines);
+        std::vector<std::string> got(lines.begin(), lines.end());
+        if (!c.shrinks) {
+            EXPECT_EQ(got, c.lines) << c.text;
+        }
+        EXPECT_EQ(fitted < size, c.shrinks) << c.text;
+        EXPECT_GE(fitted, size * FontAtlas::kMinFitScale) << c.text;
+        if (c.shrinks) {
+            EXPECT_TRUE(font.Fits(lines, c.width, c.height, fitted)) << c.text;
+        }
+    }
 }
 
 TEST(PrimitiveShapes, FillTheUnitBoxWithUnitNormals) {

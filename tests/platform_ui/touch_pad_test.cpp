@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/ui/image.h"
 #include "platform/ui/touch_pad.h"
@@ -123,4 +125,58 @@ TEST(TouchPad, SubclassHooksDoNotBreakTracking) {
     f.input.Release();
     f.t.Frame();
     EXPECT_FALSE(pad.holding);
+}
+
+// While one finger draws (or holds still) on the pad, a second finger touching, moving and
+// lifting, and the mouse a browser may make of its tap, neither move the pointer nor lift it: the
+// pad hears one press and one release, both the first finger's, and its axes follow that finger.
+TEST(TouchPad, ASecondFingerNeitherMovesNorLiftsThePointer) {
+    struct Case {
+        const char* name;
+        bool drawing;    // the first finger moves 5 px every frame
+        bool sameFrame;  // the second finger's down and up reach one frame
+        bool mouseToo;   // a mouse press and release at the second finger
+    } cases[] = {
+        {"while drawing", true, false, false},
+        {"while drawing, a quick tap", true, true, false},
+        {"while drawing, with its mouse", true, false, true},
+        {"while holding", false, false, false},
+        {"while holding, a quick tap", false, true, false},
+        {"while holding, with its mouse", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFixture f;
+        std::vector<std::string> log;
+        SceneObject& o = f.Box("pad", 0, 0, 540, 960);
+        TouchPad& pad = o.AddComponent<TouchPad>();
+        o.AddComponent<Testing::PointerProbe>(&log);
+        const float k = 100.0f / (540 + 960);
+        Vec2 first{100, 100};
+        const Vec2 second{400, 600};
+        f.input.HandleTouch(PointerAction::Down, 1, first);
+        f.t.Frame();
+        for (int frame = 0; frame < 6; ++frame) {
+            if (c.drawing) {
+                first.x += 5;
+                f.input.HandleTouch(PointerAction::Move, 1, first);
+            }
+            if (frame == 1) f.input.HandleTouch(PointerAction::Down, 2, second);
+            if (frame == 1 && c.mouseToo) f.input.HandleMouse(PointerAction::Down, second);
+            if (frame == 2 || (frame == 1 && c.sameFrame))
+                f.input.HandleTouch(PointerAction::Move, 2, second + Vec2{30, 0});
+            if (frame == 3 || (frame == 1 && c.sameFrame)) f.input.HandleTouch(PointerAction::Up, 2, second);
+            if (frame == 3 && c.mouseToo) f.input.HandleMouse(PointerAction::Up, second);
+            f.t.Frame();
+            EXPECT_TRUE(f.input.PointerHeld()) << frame;
+            EXPECT_EQ(f.input.PointerPosition(), first) << frame;
+            ExpectNear(pad.AxisValues(), {c.drawing ? 5 * k : 0, 0});
+        }
+        f.input.HandleTouch(PointerAction::Up, 1, first);
+        f.t.Frames(2);
+        EXPECT_FALSE(f.input.PointerHeld());
+        EXPECT_EQ(std::count(log.begin(), log.end(), "pad.Down"), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "pad.Up"), 1);
+        EXPECT_EQ(log.back(), "pad.Up");
+    }
 }

@@ -8,8 +8,10 @@
 #include "flow/level_loader.h"
 #include "flow/start_game.h"
 #include "platform/core/log.h"
+#include "platform/core/transform.h"
 #include "platform/input/input_driver.h"
 #include "platform/services/settings_store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget_router.h"
@@ -49,6 +51,12 @@ TEST_F(ShippedLevel, HudShowsTheStoredCountersOnceTheLevelStarts) {
     ASSERT_TRUE(t.engine().LoadSceneNow("Level1"));
     t.Frame();
     EXPECT_FALSE(Hud().Object().ActiveInHierarchy());  // the menu is up
+    Button* play = Quillway::Autoplay::ScreenFinger::FindButton(t.scene(), "LevelStart");
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->GetTransform().ChildCount(), 1);
+    const Text* playLabel = play->GetTransform().Children()[0]->Owner().GetComponent<Text>();
+    ASSERT_NE(playLabel, nullptr);
+    EXPECT_EQ(playLabel->GetText(), "PLAY\nLEVEL 4");  // the menu says which level it starts
     store.SetInt("CoinCount", 38);                     // earned before the start
     Start();
     ASSERT_TRUE(Hud().Object().ActiveInHierarchy());

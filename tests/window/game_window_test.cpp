@@ -11,6 +11,7 @@
 
 #include "autoplay/screen_finger.h"
 #include "character/enemy_runner_presenter.h"
+#include "flow/level_manager.h"
 #include "path/start_segment_point.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -455,88 +456,116 @@ TEST_F(GameWindowOnDisplay, TheInspectorDrawsWhenOpenAndEditsTheObject) {
 }
 #endif
 
-// Left alone on the title menu, the loop sleeps and draws nothing; a touch that comes while it
-// sleeps wakes it, and the frames that read the press and the release are drawn.
-TEST_F(GameWindowOnDisplay, AnIdleMenuSleepsAndAnswersTheFirstTouchOnTheNextFrame) {
-    using Clock = std::chrono::steady_clock;
-    Quillway::Testing::TestEngine t({}, Windowed());
-    Engine& engine = t.engine();
-    Renderer& renderer = engine.Service<Renderer>();
-    enum class Step { Boot, Settle, Measure, Touch, Answered, Quit };
-    Step step = Step::Boot;
-    Clock::time_point since;
-    std::clock_t cpuFrom = 0;
-    int drawnFrom = 0, drawnAsleep = -1, framesAfterTouch = 0, drawnAtTouch = 0, drawnAtAnswer = 0;
-    double cpuShare = -1;
-    std::atomic<bool> touched{false};
-    std::thread finger;
-    FrameHook& hook = engine.Service<FrameHook>();
-    hook.step = [&](Engine& e) {
-        Window& w = *e.FindService<Window>();
-        double elapsed = std::chrono::duration<double>(Clock::now() - since).count();
-        switch (step) {
-            case Step::Boot:
-                if (std::string(Panel(e)) == "menu") {
-                    since = Clock::now();
-                    step = Step::Settle;
-                }
-                break;
-            case Step::Settle:
-                if (elapsed > 2.0) {
-                    since = Clock::now();
-                    cpuFrom = std::clock();
-                    drawnFrom = renderer.FramesRendered();
-                    step = Step::Measure;
-                }
-                break;
-            case Step::Measure:
-                if (elapsed >= 1.0) {
-                    cpuShare = static_cast<double>(std::clock() - cpuFrom) / CLOCKS_PER_SEC / elapsed;
-                    drawnAsleep = renderer.FramesRendered() - drawnFrom;
-                    drawnAtTouch = renderer.FramesRendered();
-                    Vec2 at = ScreenToWindow(
-                        w, e,
-                        Quillway::Autoplay::ScreenFinger::CenterOf(
-                            *Quillway::Autoplay::ScreenFinger::FindButton(*e.ActiveScene(), "LevelStart")));
-                    // From another thread, while the loop waits on the queue, as a real touch comes.
-                    finger = std::thread([&touched, &w, at] {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-                        touched = true;
-                        Push(Mouse(w, SDL_MOUSEBUTTONDOWN, at));
-                        Push(Mouse(w, SDL_MOUSEBUTTONUP, at));
-                    });
-                    step = Step::Touch;
-                }
-                break;
-            case Step::Touch:
-                if (touched) ++framesAfterTouch;
-                if (std::string(Panel(e)) == "in-game" || framesAfterTouch > 10) {
-                    drawnAtAnswer = renderer.FramesRendered();
-                    step = Step::Answered;
-                }
-                break;
-            case Step::Answered: {
-                SDL_Event quit{};
-                quit.type = SDL_QUIT;
-                Push(quit);
-                step = Step::Quit;
-                break;
-            }
-            default: break;
-        }
+// Left alone on a still screen (the title menu, an end panel once its count is done), the loop
+// sleeps and draws nothing; a touch that comes while it sleeps wakes it, and the frames that read
+// the press and the release are drawn.
+TEST_F(GameWindowOnDisplay, AnIdleStillScreenSleepsAndAnswersTheFirstTouchOnTheNextFrame) {
+    struct Case {
+        const char* panel;
+        void (*reach)();     // from the menu to the panel
+        const char* button;  // the method of the button the touch presses
+    } cases[] = {
+        {"menu", nullptr, "LevelStart"},
+        {"win",
+         [] {
+             LevelManager::Instance()->LevelStart();
+             LevelManager::Instance()->LevelWin();
+         },
+         "LoadNextLevel"},
+        {"lost",
+         [] {
+             LevelManager::Instance()->LevelStart();
+             LevelManager::Instance()->LevelLost();
+         },
+         "RestartScene"},
     };
-    Quillway::App::Options options;
-    options.frames = 2000;
-    EXPECT_EQ(Quillway::App::RunWindow(engine, options), 0);
-    hook.step = nullptr;
-    if (finger.joinable()) finger.join();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        using Clock = std::chrono::steady_clock;
+        Quillway::Testing::TestEngine t({}, Windowed());
+        Engine& engine = t.engine();
+        Renderer& renderer = engine.Service<Renderer>();
+        enum class Step { Boot, Reach, Settle, Measure, Touch, Answered, Quit };
+        Step step = Step::Boot;
+        Clock::time_point since;
+        std::clock_t cpuFrom = 0;
+        int drawnFrom = 0, drawnAsleep = -1, framesAfterTouch = 0, drawnAtTouch = 0, drawnAtAnswer = 0;
+        double cpuShare = -1;
+        std::atomic<bool> touched{false};
+        std::thread finger;
+        FrameHook& hook = engine.Service<FrameHook>();
+        hook.step = [&](Engine& e) {
+            Window& w = *e.FindService<Window>();
+            double elapsed = std::chrono::duration<double>(Clock::now() - since).count();
+            switch (step) {
+                case Step::Boot:
+                    if (std::string(Panel(e)) != "menu") break;
+                    if (c.reach) c.reach();
+                    step = Step::Reach;
+                    break;
+                case Step::Reach:
+                    if (std::string(Panel(e)) == c.panel) {
+                        since = Clock::now();
+                        step = Step::Settle;
+                    }
+                    break;
+                case Step::Settle:
+                    if (elapsed > Quillway::App::StillScreen::kSettleSeconds + 1.0) {
+                        since = Clock::now();
+                        cpuFrom = std::clock();
+                        drawnFrom = renderer.FramesRendered();
+                        step = Step::Measure;
+                    }
+                    break;
+                case Step::Measure:
+                    if (elapsed >= 1.0) {
+                        cpuShare = static_cast<double>(std::clock() - cpuFrom) / CLOCKS_PER_SEC / elapsed;
+                        drawnAsleep = renderer.FramesRendered() - drawnFrom;
+                        drawnAtTouch = renderer.FramesRendered();
+                        Vec2 at = ScreenToWindow(
+                            w, e,
+                            Quillway::Autoplay::ScreenFinger::CenterOf(
+                                *Quillway::Autoplay::ScreenFinger::FindButton(*e.ActiveScene(), c.button)));
+                        // From another thread, while the loop waits on the queue, as a real touch comes.
+                        finger = std::thread([&touched, &w, at] {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                            touched = true;
+                            Push(Mouse(w, SDL_MOUSEBUTTONDOWN, at));
+                            Push(Mouse(w, SDL_MOUSEBUTTONUP, at));
+                        });
+                        step = Step::Touch;
+                    }
+                    break;
+                case Step::Touch:
+                    if (touched) ++framesAfterTouch;
+                    if (std::string(Panel(e)) != c.panel || framesAfterTouch > 10) {
+                        drawnAtAnswer = renderer.FramesRendered();
+                        step = Step::Answered;
+                    }
+                    break;
+                case Step::Answered: {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    Push(quit);
+                    step = Step::Quit;
+                    break;
+                }
+                default: break;
+            }
+        };
+        Quillway::App::Options options;
+        options.frames = 3000;
+        EXPECT_EQ(Quillway::App::RunWindow(engine, options), 0);
+        hook.step = nullptr;
+        if (finger.joinable()) finger.join();
 
-    ASSERT_EQ(step, Step::Quit);
-    EXPECT_EQ(drawnAsleep, 0) << "the still menu was drawn again";
-    EXPECT_GE(cpuShare, 0);
-    EXPECT_LT(cpuShare, 0.05) << "the sleeping loop used " << cpuShare * 100 << " % of a core";
-    // The first frame after the touch reads the press, the second the release; the third starts on
-    // the game. Every one of them was drawn.
-    EXPECT_LE(framesAfterTouch, 3) << "the touch was answered late";
-    EXPECT_EQ(drawnAtAnswer - drawnAtTouch, framesAfterTouch - 1);
+        ASSERT_EQ(step, Step::Quit);
+        EXPECT_EQ(drawnAsleep, 0) << "the still screen was drawn again";
+        EXPECT_GE(cpuShare, 0);
+        EXPECT_LT(cpuShare, 0.05) << "the sleeping loop used " << cpuShare * 100 << " % of a core";
+        // The first frame after the touch reads the press, the second the release; the third shows
+        // what the button did. Every one of them was drawn.
+        EXPECT_LE(framesAfterTouch, 3) << "the touch was answered late";
+        EXPECT_EQ(drawnAtAnswer - drawnAtTouch, framesAfterTouch - 1);
+    }
 }

@@ -1,5 +1,6 @@
 #include "platform/render/font_atlas.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -133,6 +134,57 @@ void FontAtlas::LayoutLine(std::string_view s, float pixelSize, Vec2 origin, std
                            {g->u0, g->v0},
                            {g->u1, g->v1}});
         pen += g->advance * k;
+    }
+}
+
+namespace {
+// Greedy word wrap of one hard line: as many words as fit on each line; a word wider than the box
+// stands alone (the size then shrinks).
+template <class Measure>
+void Wrap(std::string_view line, float width, const Measure& measure, std::vector<std::string_view>& out) {
+    for (size_t start = 0;;) {
+        while (start < line.size() && line[start] == ' ') ++start;
+        if (start >= line.size()) return;
+        size_t end = std::min(line.find(' ', start), line.size());
+        while (end < line.size()) {
+            size_t next = std::min(line.find(' ', end + 1), line.size());
+            if (measure(line.substr(start, next - start)) > width) break;
+            end = next;
+        }
+        out.push_back(line.substr(start, end - start));
+        start = end;
+    }
+}
+}  // namespace
+
+bool FontAtlas::Fits(const std::vector<std::string_view>& lines, float width, float height, float pixelSize) const {
+    if (LineHeight(pixelSize) * static_cast<float>(lines.size()) > height * 1.0001f) return false;
+    for (std::string_view l : lines)
+        if (LineWidth(l, pixelSize) > width * 1.0001f) return false;
+    return true;
+}
+
+float FontAtlas::Fit(std::string_view text, float width, float height, float pixelSize,
+                     std::vector<std::string_view>& lines) const {
+    height = std::max(height, LineHeight(pixelSize));
+    float size = pixelSize;
+    while (true) {
+        lines.clear();
+        auto measure = [&](std::string_view s) { return LineWidth(s, size); };
+        for (size_t start = 0;;) {
+            size_t nl = text.find('\n', start);
+            std::string_view line =
+                text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+            if (measure(line) <= width)
+                lines.push_back(line);
+            else
+                Wrap(line, width, measure, lines);
+            if (nl == std::string_view::npos) break;
+            start = nl + 1;
+        }
+        // Ten steps of about 7 % reach the smallest size.
+        if (Fits(lines, width, height, size) || size <= pixelSize * kMinFitScale) return size;
+        size = std::max(pixelSize * kMinFitScale, size * 0.93f);
     }
 }
 

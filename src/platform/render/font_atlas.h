@@ -38,6 +38,14 @@ public:
     float LineWidth(std::string_view utf8, float pixelSize) const;
     // Quads of one line with its baseline starting at `origin`.
     void LayoutLine(std::string_view utf8, float pixelSize, Vec2 origin, std::vector<GlyphQuad>& out) const;
+    // The lines (views into `utf8`) and the size at which a text fits a box: lines broken at '\n'
+    // and wrapped at spaces to `width`, the size shrunk from `pixelSize` (down to kMinFitScale of
+    // it) until they fit both ways. A box lower than one line at `pixelSize` still takes one line.
+    // Returns the size; the text fits unless the smallest size still overflows (Fits says which).
+    static constexpr float kMinFitScale = 0.5f;
+    float Fit(std::string_view utf8, float width, float height, float pixelSize,
+              std::vector<std::string_view>& lines) const;
+    bool Fits(const std::vector<std::string_view>& lines, float width, float height, float pixelSize) const;
 
     explicit FontAtlas(const char* file);
 

@@ -84,6 +84,12 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, color)));
+    // local and inner side by side: one vec4.
+    static_assert(offsetof(OV, inner) == offsetof(OV, local) + sizeof(Vec2));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, local)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, radius)));
     glBindVertexArray(0);
 
     if (!g.BuildShadowMap()) {

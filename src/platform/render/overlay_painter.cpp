@@ -49,11 +49,20 @@ void OverlayPainter::FillRect(const Rect& r, Color4 color, const Texture* textur
 
 void OverlayPainter::FillRectUv(const Rect& r, Vec2 uv0, Vec2 uv1, Color4 color, const Texture* texture, float rotation,
                                 Vec2 pivot) {
+    FillRounded(r, r, -1, uv0, uv1, color, texture, rotation, pivot);
+}
+
+void OverlayPainter::FillRounded(const Rect& r, const Rect& shape, float radius, Vec2 uv0, Vec2 uv1, Color4 color,
+                                 const Texture* texture, float rotation, Vec2 pivot) {
     if (r.Width() <= 0 || r.Height() <= 0 || color.a <= 0) return;
-    Vertex bl{Turn(r.min, rotation, pivot), {uv0.x, uv1.y}, color};
-    Vertex br{Turn({r.max.x, r.min.y}, rotation, pivot), {uv1.x, uv1.y}, color};
-    Vertex tr{Turn(r.max, rotation, pivot), {uv1.x, uv0.y}, color};
-    Vertex tl{Turn({r.min.x, r.max.y}, rotation, pivot), {uv0.x, uv0.y}, color};
+    if (radius >= 0) radius = std::min(radius, std::min(shape.Width(), shape.Height()) * 0.5f);
+    const Vec2 c = shape.Center();
+    const Vec2 inner{std::max(0.0f, shape.Width() * 0.5f - radius), std::max(0.0f, shape.Height() * 0.5f - radius)};
+    auto vertex = [&](Vec2 p, Vec2 uv) { return Vertex{Turn(p, rotation, pivot), uv, color, p - c, inner, radius}; };
+    Vertex bl = vertex(r.min, {uv0.x, uv1.y});
+    Vertex br = vertex({r.max.x, r.min.y}, {uv1.x, uv1.y});
+    Vertex tr = vertex(r.max, {uv1.x, uv0.y});
+    Vertex tl = vertex({r.min.x, r.max.y}, {uv0.x, uv0.y});
     Triangle(bl, br, tr, texture);
     Triangle(bl, tr, tl, texture);
 }
@@ -98,25 +107,28 @@ void OverlayPainter::DrawText(std::string_view text, const Rect& r, float pixelS
     if (text.empty() || pixelSize <= 0 || color.a <= 0) return;
     const FontAtlas& font = FontAtlas::Get(bold);
     if (!font.Loaded()) return;
-    std::vector<std::string_view>& lines = lines_;
-    lines.clear();
+    lines_.clear();
     for (size_t start = 0;;) {
         size_t nl = text.find('\n', start);
-        lines.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        lines_.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
+    DrawLines(font, r, pixelSize, color, hAlign, vAlign, rotation, pivot);
+}
+
+void OverlayPainter::DrawLines(const FontAtlas& font, const Rect& r, float pixelSize, Color4 color, float hAlign,
+                               float vAlign, float rotation, Vec2 pivot) {
     float lineH = font.LineHeight(pixelSize);
-    float blockH = lineH * static_cast<float>(lines.size());
+    float blockH = lineH * static_cast<float>(lines_.size());
     float blockTop = r.max.y - (r.Height() - blockH) * (1 - vAlign);
-    std::vector<FontAtlas::GlyphQuad>& quads = quads_;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        float w = font.LineWidth(lines[i], pixelSize);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        float w = font.LineWidth(lines_[i], pixelSize);
         Vec2 origin{r.min.x + (r.Width() - w) * hAlign,
                     blockTop - lineH * static_cast<float>(i) - font.Ascent(pixelSize)};
-        quads.clear();
-        font.LayoutLine(lines[i], pixelSize, origin, quads);
-        for (auto& q : quads) FillRectUv(q.rect, q.uv0, q.uv1, color, &font.AtlasTexture(), rotation, pivot);
+        quads_.clear();
+        font.LayoutLine(lines_[i], pixelSize, origin, quads_);
+        for (auto& q : quads_) FillRectUv(q.rect, q.uv0, q.uv1, color, &font.AtlasTexture(), rotation, pivot);
     }
 }
 
@@ -137,12 +149,22 @@ void OverlayPainter::DrawImage(const Image& image, const Widget::Layout& l) {
              1 - (f.max.y - l.rect.min.y) / std::max(1e-6f, l.rect.Height())};
     Vec2 uv1{(f.max.x - l.rect.min.x) / std::max(1e-6f, l.rect.Width()),
              1 - (f.min.y - l.rect.min.y) / std::max(1e-6f, l.rect.Height())};
-    FillRectUv(f, uv0, uv1, c, t, l.rotation, l.pivotPoint);
+    if (image.cornerRadius > 0)
+        FillRounded(f, l.rect, image.cornerRadius * l.scale.y, uv0, uv1, c, t, l.rotation, l.pivotPoint);
+    else
+        FillRectUv(f, uv0, uv1, c, t, l.rotation, l.pivotPoint);
 }
 
 void OverlayPainter::DrawText(const Text& text, const Widget::Layout& l) {
-    DrawText(text.GetText(), l.rect, text.fontSize * l.scale.y, text.color, text.bold, text.HorizontalAlignment(),
-             text.VerticalAlignment(), l.rotation, l.pivotPoint);
+    const std::string& s = text.GetText();
+    float size = text.fontSize * l.scale.y;
+    if (s.empty() || size <= 0 || text.color.a <= 0) return;
+    const FontAtlas& font = FontAtlas::Get(text.bold);
+    if (!font.Loaded()) return;
+    // A widget's text stays inside its box at any screen shape: wrapped, then shrunk.
+    size = font.Fit(s, l.rect.Width(), l.rect.Height(), size, lines_);
+    DrawLines(font, l.rect, size, text.color, text.HorizontalAlignment(), text.VerticalAlignment(), l.rotation,
+              l.pivotPoint);
 }
 
 void OverlayPainter::DrawCanvas(const Canvas& canvas) {

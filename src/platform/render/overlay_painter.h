@@ -28,6 +28,12 @@ public:
         Vec2 position;
         Vec2 uv;  // v = 0 is the top row of the texture
         Color4 color;
+        // A rounded rectangle's coverage, worked out for each pixel: the point relative to the
+        // shape's centre, the half size of its inner (square-cornered) rectangle and the corner
+        // radius, in screen pixels, unturned. A radius below 0 covers the whole triangle.
+        Vec2 local{};
+        Vec2 inner{};
+        float radius = -1;
     };
     struct Batch {
         const Texture* texture;  // nullptr: plain colour
@@ -40,13 +46,18 @@ public:
     // A textured rectangle showing the part [uv0, uv1] of the texture.
     void FillRectUv(const Rect& rect, Vec2 uv0, Vec2 uv1, Color4 color, const Texture* texture, float rotation = 0,
                     Vec2 pivot = {});
+    // The part `rect` of a rectangle `shape` with round corners of `radius` pixels (at most half
+    // its shorter side: a pill), its edge antialiased over one pixel.
+    void FillRounded(const Rect& rect, const Rect& shape, float radius, Vec2 uv0, Vec2 uv1, Color4 color,
+                     const Texture* texture = nullptr, float rotation = 0, Vec2 pivot = {});
     // A pie slice of the rectangle about its centre: from `startDegrees` (counter-clockwise from
     // +x) over `sweepDegrees` (negative: clockwise).
     void FillRadial(const Rect& rect, float startDegrees, float sweepDegrees, Color4 color,
                     const Texture* texture = nullptr, float rotation = 0, Vec2 pivot = {});
     // A straight line `width` pixels wide from a to b, in one colour.
     void Line(Vec2 a, Vec2 b, float width, Color4 color);
-    // Text lines (split at '\n') in a rectangle; alignment 0 left / bottom, 0.5 centre, 1 right / top.
+    // Text lines (split at '\n') in a rectangle, as given (a widget's text is fitted to its box); alignment 0 left /
+    // bottom, 0.5 centre, 1 right / top.
     void DrawText(std::string_view text, const Rect& rect, float pixelSize, Color4 color, bool bold = false,
                   float hAlign = 0.5f, float vAlign = 0.5f, float rotation = 0, Vec2 pivot = {});
 
@@ -64,6 +75,9 @@ public:
 private:
     void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, const Texture* texture);
     Vec2 Turn(Vec2 p, float rotation, Vec2 pivot) const;
+    // Draws lines_ as a block aligned in the rectangle.
+    void DrawLines(const FontAtlas& font, const Rect& rect, float pixelSize, Color4 color, float hAlign, float vAlign,
+                   float rotation, Vec2 pivot);
 
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;

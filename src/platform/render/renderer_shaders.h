@@ -105,21 +105,39 @@ inline constexpr const char* kShadowFragment = R"(void main() {}
 inline constexpr const char* kOverlayVertex = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in float aRadius;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vShape;
+out float vRadius;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vShape = aShape;
+    vRadius = aRadius;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// A rounded rectangle's coverage from its signed distance in pixels: a one-pixel ramp at the edge.
 inline constexpr const char* kOverlayFragment = R"(in vec2 vUv;
 in vec4 vColor;
+in vec4 vShape;
+in float vRadius;
 out vec4 oColor;
 uniform sampler2D uTex;
-void main() { oColor = vColor * texture(uTex, vUv); }
+void main() {
+    float cover = 1.0;
+    if (vRadius >= 0.0) {
+        vec2 q = abs(vShape.xy) - vShape.zw;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
+        cover = clamp(0.5 - d, 0.0, 1.0);
+    }
+    vec4 c = vColor * texture(uTex, vUv);
+    oColor = vec4(c.rgb, c.a * cover);
+}
 )";
 
 // One triangle over the whole screen, for the edge filter.

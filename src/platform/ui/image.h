@@ -27,6 +27,9 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;  // radial fills only
     bool raycastTarget = true;  // catches the pointer, hiding widgets underneath from it
+    // Round corners of this radius in reference pixels (0: square; half the shorter side or more:
+    // a pill), drawn with a crisp antialiased edge at any size. Radial fills stay square.
+    float cornerRadius = 0;
 
     void SetFillAmount(float amount);
     float FillAmount() const { return fillAmount; }
@@ -44,6 +47,7 @@ public:
         t.Field("color", &Image::color).Field("fillMethod", &Image::fillMethod).Field("fillAmount", &Image::fillAmount);
         t.Field("fillOrigin", &Image::fillOrigin).Field("fillClockwise", &Image::fillClockwise);
         t.Field("raycastTarget", &Image::raycastTarget).Field("picture", &Image::picture);
+        t.Field("cornerRadius", &Image::cornerRadius);
     }
 };
 
