@@ -1,12 +1,16 @@
 #include "simulate_run.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "autoplay/auto_player.h"
@@ -115,7 +119,15 @@ pid_t Spawn(const std::string& program, const Options& o, const Tally& level, co
     posix_spawn_file_actions_addopen(&files, 1, (job.folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, (job.folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) != 0) pid = -1;
+    // A machine short of processes or memory for a moment (EAGAIN, ENOMEM) gets a few more tries.
+    for (int tries = 0; tries < 50; ++tries) {
+        const int err = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+        if (err == 0) break;
+        pid = -1;
+        errno = err;
+        if (err != EAGAIN && err != ENOMEM) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     posix_spawn_file_actions_destroy(&files);
     return pid;
 }
@@ -165,7 +177,8 @@ int RunSpread(const Options& o, const std::string& program, std::vector<Tally>& 
         while (!failed && next < jobs.size() && static_cast<int>(running.size()) < cores) {
             pid_t pid = Spawn(program, o, levels[jobs[next].level], jobs[next]);
             if (pid < 0) {
-                std::fprintf(stderr, "quillway: cannot start %s for a run\n", program.c_str());
+                std::fprintf(stderr, "quillway: cannot start %s for a run: %s\n", program.c_str(),
+                             std::strerror(errno));
                 failed = true;
                 break;
             }
