@@ -657,14 +657,4 @@ bool ContentEditor::Save(bool current, std::string& result) {
     return true;
 }
 
-std::vector<std::string> ContentEditor::Templates() const {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root_ / "templates", ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json" && it->is_regular_file(ec))
-            out.push_back(EditorWithoutJson(it->path().lexically_relative(root_).generic_string()));
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 }  // namespace Quillway::Platform

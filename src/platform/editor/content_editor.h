@@ -59,9 +59,6 @@ public:
     // The file's edited text, for the window to load the scene as it stands.
     std::string CurrentText() const;
 
-    // Template paths a scene can copy ("templates/level/rock"), as the catalogue lists them.
-    std::vector<std::string> Templates() const;
-
 private:
     enum class Kind { Scene, Template, Asset };
     struct Step {

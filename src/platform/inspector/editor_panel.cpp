@@ -33,7 +33,7 @@ bool EditorPanel::Sync(SceneObject* selected) {
         scene_ = scene->Name();
         selected_ = nullptr;
         if (!editor_->Open(scene_, status_)) scene_.clear();
-        templates_ = editor_->Templates();
+        templates_ = engine_.Content().TemplatePaths();
     }
     if (scene_.empty()) return false;
     if (selected == selected_.Get()) return true;

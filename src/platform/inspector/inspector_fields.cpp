@@ -29,18 +29,9 @@ std::string NameOf(const FieldTarget& t) {
 
 // Every template of the content folder, for the lists.
 std::vector<const Template*> ReadTemplates(ContentDatabase& db) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(db.Root() / "templates", ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json" && it->is_regular_file(ec)) {
-            fs::path rel = fs::relative(it->path(), db.Root(), ec);
-            paths.push_back(rel.replace_extension().generic_string());
-        }
-    std::sort(paths.begin(), paths.end());
     std::vector<const Template*> out;
     std::vector<LoadError> errors;
-    for (const std::string& path : paths)
+    for (const std::string& path : db.TemplatePaths())
         if (const Template* t = db.LoadTemplate(path, errors)) out.push_back(t);
     return out;
 }
