@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -29,6 +32,47 @@ std::string Read(const fs::path& file) {
     text << std::ifstream(file).rdbuf();
     return text.str();
 }
+
+#ifdef QW_INSPECTOR
+// Level1 on a copy of the content, in a window with the inspector and its editor open.
+struct OpenLevel {
+    Testing::TempContent copy;
+    std::unique_ptr<Testing::TestEngine> t;
+    fs::path file;
+    std::string shipped;
+
+    OpenLevel() {
+        fs::copy(Testing::TestEngine::ContentDir(), copy.Root(), fs::copy_options::recursive);
+        EngineConfig config;
+        config.headless = false;
+        t = std::make_unique<Testing::TestEngine>(copy.Root(), config);
+        engine().Service<Renderer>().Prepare();
+        file = copy.Root() / "scenes/Level1.json";
+        shipped = Read(file);
+    }
+    Engine& engine() { return t->engine(); }
+    Inspector& inspector() { return engine().Service<Inspector>(); }
+    SceneObject& Find(const char* name) {
+        SceneObject* o = engine().ActiveScene()->FindObject(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+};
+
+// `shipped` with each of `edits` (from, to) made at the first `from` after the text `after`.
+std::string Edited(std::string text, std::initializer_list<std::array<std::string, 3>> edits) {
+    for (const auto& [after, from, to] : edits) {
+        size_t at = text.find(from, text.find(after));
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no " << from << " after " << after;
+            continue;
+        }
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+#endif
 
 class EditorPanelOnDisplay : public ::testing::Test {
 protected:
@@ -90,4 +134,66 @@ TEST_F(EditorPanelOnDisplay, InspectorEditsAreCommandsSavedIntoTheFile) {
     }
     EXPECT_EQ(Read(file), expected);
 }
+
+// References chosen from the inspector's list are the editor's set-field command in the file's own
+// form: an object by its id in the file (a part of a template copy by a path from the copy's id),
+// an asset by its path, none as null; saved, only those values change, and a choice the file
+// cannot hold (an object made at run time) is refused and changes nothing.
+TEST_F(EditorPanelOnDisplay, ReferencesChosenFromTheListAreSavedInTheFilesForm) {
+    OpenLevel level;
+    Engine& engine = level.engine();
+    ASSERT_TRUE(engine.LoadSceneNow("Level1"));
+    level.t->Frames(3);
+    Inspector& inspector = level.inspector();
+    inspector.SetOpen(true);
+    EditorPanel& panel = inspector.Editor();
+    engine.Service<Renderer>().Capture();
+
+    Behaviour* finish = nullptr;
+    for (auto& c : level.Find("CarFinishPoint").Components())
+        if (TypeRegistry::Get().Find(typeid(*c))->name == "Quillway.Car.CarFinishPoint") finish = c.get();
+    ASSERT_NE(finish, nullptr);
+    auto* manager = engine.ActiveScene()->FindFirst<LevelManager>();
+    ASSERT_NE(manager, nullptr);
+    auto target = [](Behaviour& b, const char* field) {
+        const TypeInfo* info = TypeRegistry::Get().Find(typeid(b));
+        return info->Field(field)->reference->targets(info->fromBase(&b)).front();
+    };
+    const Asset* loader = target(*manager, "LevelLoader").asset;
+    ASSERT_NE(loader, nullptr);
+    SceneObject& exit = level.Find("CarLevelExitPoint");
+    SceneObject& runTime = engine.ActiveScene()->CreateObject("Spark");
+    Transform* menuPanel = level.Find("Canvas").GetTransform().Find("PanelMenu");
+    ASSERT_NE(menuPanel, nullptr);
+
+    const std::string carFinish = "Quillway.Car.CarFinishPoint";
+    EXPECT_EQ(panel.SetReference(*finish, carFinish, "targetPoint", {&menuPanel->Owner(), nullptr, nullptr}), "");
+    EXPECT_EQ(target(*finish, "targetPoint").object, &menuPanel->Owner());
+    EXPECT_EQ(panel.SetReference(*finish, carFinish, "targetPoint", {&exit, nullptr, nullptr}), "");
+    EXPECT_EQ(target(*finish, "targetPoint").object, &exit) << "the running field";
+    EXPECT_NE(panel.SetReference(*finish, carFinish, "targetPoint", {&runTime, nullptr, nullptr}), "");
+    EXPECT_EQ(target(*finish, "targetPoint").object, &exit) << "a refused choice changed the field";
+    // A reference typed as the file has it is refused when the file holds no such object.
+    EXPECT_NE(Inspector::SetField(*finish, "targetPoint", {{"ref", 999}}), "");
+    EXPECT_EQ(target(*finish, "targetPoint").object, &exit) << "a dangling reference changed the field";
+    EXPECT_EQ(panel.SetReference(*manager, "LevelManager", "LevelLoader", {}), "");
+    EXPECT_EQ(target(*manager, "LevelLoader").asset, nullptr);
+    EXPECT_EQ(Read(level.file), level.shipped) << "written before Save";
+    ASSERT_TRUE(panel.Save()) << panel.Status();
+    EXPECT_EQ(Read(level.file), Edited(level.shipped, {{"\"CarFinishPoint\"", "{\"ref\": 340}", "{\"ref\": 342}"},
+                                                       {"LevelManager", "{\"asset\": \"flow/LevelLoader\"}", "null"}}));
+
+    // The asset chosen again is written as the file had it: the shipped bytes, once the object's
+    // reference is undone too (the part of the copy, then its first value).
+    EXPECT_EQ(panel.SetReference(*manager, "LevelManager", "LevelLoader", {nullptr, loader, nullptr}), "");
+    EXPECT_EQ(target(*manager, "LevelLoader").asset, loader);
+    ASSERT_TRUE(panel.Save()) << panel.Status();
+    EXPECT_EQ(Read(level.file), Edited(level.shipped, {{"\"CarFinishPoint\"", "{\"ref\": 340}", "{\"ref\": 342}"}}));
+    ASSERT_TRUE(panel.Undo() && panel.Undo() && panel.Undo());
+    level.t->Frames(2);
+    ASSERT_TRUE(panel.Save()) << panel.Status();
+    EXPECT_EQ(Read(level.file),
+              Edited(level.shipped, {{"\"CarFinishPoint\"", "{\"ref\": 340}", "{\"ref\": \"3/PanelMenu\"}"}}));
+}
+
 #endif

@@ -406,6 +406,24 @@ bool ContentEditor::SelectRunning(const std::vector<std::string>& names, const s
     return true;
 }
 
+bool ContentEditor::ReferenceTo(const std::vector<std::string>& names, const std::vector<int>& nth, json& ref,
+                                std::string& error) const {
+    const File* f = Current();
+    Target t;
+    if (!f || names.empty() || names.size() != nth.size()) {
+        error = "no file open";
+        return false;
+    }
+    if (!Resolve(*f, names, &nth, t, error)) return false;
+    const auto id = EntryId(f->text.Get({"objects", std::to_string(t.entry)}).value_or(json()));
+    if (!id) {
+        error = t.label + " has no id in " + f->path + " to be referred to by";
+        return false;
+    }
+    ref = {{"ref", t.below.empty() ? json(*id) : json(std::to_string(*id) + "/" + t.below)}};
+    return true;
+}
+
 void ContentEditor::Deselect() { selection_.reset(); }
 
 JsonText::Path ContentEditor::KeyPath(const Target& t, const std::string& key) const {

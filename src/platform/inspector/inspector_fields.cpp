@@ -12,9 +12,11 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/template.h"
+#include "platform/inspector/editor_panel.h"
 
 // Reference fields write as null: the inspector shows what they refer to by name instead, and
-// offers the objects or assets that fit.
+// offers the objects or assets that fit; a choice is the editor's set-field command, in the
+// file's own form of a reference, so it is saved and undone like any edit.
 
 namespace Quillway::Platform {
 
@@ -98,9 +100,9 @@ void Inspector::DrawReference(Behaviour& component, const FieldInfo& field, cons
         ImGui::PushID(static_cast<int>(i));
         std::string label = NameOf(choices[i]);
         if (choices[i].asset) label += "  (" + choices[i].asset->AssetPath() + ")";
-        if (ImGui::Selectable(label.c_str(), choices[i] == current) && !(choices[i] == current) &&
-            !r.assign(self, choices[i]))
-            Log::Warning("inspector: " + title + "." + field.name + ": " + NameOf(choices[i]) + " does not fit");
+        if (ImGui::Selectable(label.c_str(), choices[i] == current) && !(choices[i] == current))
+            if (std::string why = editor_->SetReference(component, title, field.name, choices[i]); !why.empty())
+                Log::Warning("inspector: " + title + "." + field.name + ": " + NameOf(choices[i]) + ": " + why);
         ImGui::PopID();
     }
     ImGui::EndCombo();
