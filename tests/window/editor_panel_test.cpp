@@ -16,9 +16,13 @@
 #include "support/test_engine.h"
 
 #ifdef QW_INSPECTOR
+#include <SDL.h>
+
 #include "platform/inspector/editor_panel.h"
 #include "platform/inspector/inspector.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/camera.h"
+#include "platform/window/window.h"
 #endif
 
 using namespace Quillway;
@@ -45,6 +49,10 @@ struct OpenLevel {
         fs::copy(Testing::TestEngine::ContentDir(), copy.Root(), fs::copy_options::recursive);
         EngineConfig config;
         config.headless = false;
+        // Wider than the levels' portrait screen, so that the picture's middle is clear of the
+        // inspector's windows (a designer moves or folds them).
+        config.screenWidth = 1280;
+        config.screenHeight = 720;
         t = std::make_unique<Testing::TestEngine>(copy.Root(), config);
         engine().Service<Renderer>().Prepare();
         file = copy.Root() / "scenes/Level1.json";
@@ -72,6 +80,33 @@ std::string Edited(std::string text, std::initializer_list<std::array<std::strin
     return text;
 }
 
+// A mouse event at a point of the game's screen (pixels, origin at the bottom left).
+void PushMouse(Engine& engine, Uint32 type, Vec2 s) {
+    Window& w = *engine.FindService<Window>();
+    Rect r = w.PictureRect();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w.SdlWindow(), &ww, &wh);
+    const float kx = static_cast<float>(w.DrawableWidth()) / static_cast<float>(ww);
+    const float ky = static_cast<float>(w.DrawableHeight()) / static_cast<float>(wh);
+    const float px = r.min.x + s.x / static_cast<float>(engine.ScreenWidth()) * r.Width();
+    const float py = r.min.y + s.y / static_cast<float>(engine.ScreenHeight()) * r.Height();
+    SDL_Event e{};
+    e.type = type;
+    const int x = static_cast<int>(px / kx), y = static_cast<int>((static_cast<float>(w.DrawableHeight()) - py) / ky);
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = SDL_GetWindowID(w.SdlWindow());
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.windowID = SDL_GetWindowID(w.SdlWindow());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
 #endif
 
 class EditorPanelOnDisplay : public ::testing::Test {
@@ -196,4 +231,57 @@ TEST_F(EditorPanelOnDisplay, ReferencesChosenFromTheListAreSavedInTheFilesForm) 
               Edited(level.shipped, {{"\"CarFinishPoint\"", "{\"ref\": 340}", "{\"ref\": \"3/PanelMenu\"}"}}));
 }
 
+// What a designer does with the mouse: a click on the picture selects the object under it and the
+// editor follows; dragged on the ground (snapped) it moves as one command; undone, redone and
+// saved, the file holds exactly the new position.
+TEST_F(EditorPanelOnDisplay, APickAndADragAreOneMoveThatUndoRedoAndSaveKeep) {
+    OpenLevel level;
+    Engine& engine = level.engine();
+    ASSERT_TRUE(engine.LoadSceneNow("Level1"));
+    level.t->Frames(3);
+    Inspector& inspector = level.inspector();
+    inspector.SetOpen(true);
+    EditorPanel& panel = inspector.Editor();
+    level.t->Frames(2);
+
+    SceneObject& boulder = level.Find("Boulder");
+    Camera& eye = *Camera::Main(*engine.ActiveScene());
+    auto onScreen = [&](Vec3 p) {
+        const Vec3 s = eye.WorldToScreenPoint(p);
+        return Vec2{s.x, s.y};
+    };
+    const Vec2 at = onScreen(boulder.GetTransform().Position() + Vec3{0, 0.8f, 0});
+    PushMouse(engine, SDL_MOUSEBUTTONDOWN, at);
+    PushMouse(engine, SDL_MOUSEBUTTONUP, at);
+    level.t->Frames(2);
+    ASSERT_EQ(inspector.Selected(), &boulder) << "the click did not pick the boulder";
+    EXPECT_EQ(panel.SelectedInFile(), "205");
+
+    panel.SetDragOnGround(true, 0.5f);
+    const Vec2 to = onScreen(boulder.GetTransform().Position() + Vec3{2.1f, 0, 1.9f});
+    PushMouse(engine, SDL_MOUSEBUTTONDOWN, at);
+    level.t->Frames(1);
+    for (float k : {0.25f, 0.5f, 0.75f, 1.0f}) {
+        PushMouse(engine, SDL_MOUSEMOTION, at + (to - at) * k);
+        level.t->Frames(1);
+    }
+    PushMouse(engine, SDL_MOUSEBUTTONUP, to);
+    level.t->Frames(2);
+    EXPECT_EQ(inspector.Selected(), &boulder) << "the drag's release picked again";
+    const Vec3 moved = boulder.GetTransform().Position();
+    EXPECT_FLOAT_EQ(moved.x, 2);
+    EXPECT_FLOAT_EQ(moved.z, 8);
+
+    const std::string expected = Edited(level.shipped, {{"\"Boulder\"", "[0, 0, 6]", "[2, 0, 8]"}});
+    ASSERT_TRUE(panel.Undo()) << panel.Status();
+    level.t->Frames(2);
+    EXPECT_FALSE(panel.Undo()) << "the drag was more than one command";
+    ASSERT_TRUE(panel.Save()) << panel.Status();
+    EXPECT_EQ(Read(level.file), level.shipped);
+    ASSERT_TRUE(panel.Redo()) << panel.Status();
+    level.t->Frames(2);
+    EXPECT_FLOAT_EQ(level.Find("Boulder").GetTransform().Position().x, 2) << "the restarted scene";
+    ASSERT_TRUE(panel.Save()) << panel.Status();
+    EXPECT_EQ(Read(level.file), expected);
+}
 #endif

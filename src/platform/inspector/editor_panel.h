@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,13 @@ public:
     // The Undo and Redo buttons: the scene restarts from the file's text as it then stands.
     bool Undo();
     bool Redo();
+    // The "drag on ground" box and its snap (0: none).
+    void SetDragOnGround(bool on, float snap) {
+        dragOnGround_ = on;
+        snap_ = std::max(snap, 0.0f);
+    }
+    // The editor's selection as the panel shows it ("205", "3/PanelMenu"); empty for none in the file.
+    std::string SelectedInFile() const { return editor_ && inFile_ ? editor_->SelectedPath() : ""; }
     const std::string& Status() const { return status_; }
     // Whether pointer presses over the picture are the panel's (dragging the selection).
     bool WantsPictureMouse() const { return dragOnGround_ && selected_.Get(); }
