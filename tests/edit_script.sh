@@ -85,6 +85,10 @@ fresh
 tool="$1/apps/asset_tool"
 "$tool" --content-dir "$work/content" templates | grep -qx 'templates/level/crate' ||
   { echo "asset_tool templates does not list templates/level/crate"; fail=1; }
+# The catalogue that list prints ends with the same templates, in a section of their own.
+[ "$("$tool" --content-dir "$work/content" list | sed '1,/^templates:$/d; s/^    //')" = \
+  "$("$tool" --content-dir "$work/content" templates)" ] ||
+  { echo "asset_tool list does not end with the templates that asset_tool templates prints"; fail=1; }
 edit Level1 $'add templates/level/crate Crate2\nmove 2 0 9'
 last=$(grep -o '"id": [0-9]*' content/scenes/Level1.json | grep -o '[0-9]*' | sort -n | tail -1)
 sed '$d' content/scenes/Level1.json | sed '$s/$/,/' >"$work/expected.json"

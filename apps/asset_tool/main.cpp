@@ -1,7 +1,8 @@
 // asset_tool: the authoring catalogue for level designers.
 //
-//   asset_tool [--content-dir DIR] list                 every creation entry (menu entry, default name)
-//   asset_tool [--content-dir DIR] templates            every template a scene can copy (the editor's add)
+//   asset_tool [--content-dir DIR] list                 the catalogue: every creation entry (menu entry,
+//                                                       default name), then every template a scene can copy
+//   asset_tool [--content-dir DIR] templates            the catalogue's templates only, one path a line
 //   asset_tool [--content-dir DIR] new ENTRY [PATH]     a new asset with its class's defaults
 //   asset_tool [--content-dir DIR] validate             load all content, print every problem
 //   asset_tool [--content-dir DIR] render SOUND OUT.wav [SECONDS]   a sound recipe as a WAV
@@ -28,7 +29,6 @@
 #include "platform/content/field_codec.h"
 #include "platform/core/scene.h"
 #include "platform/core/type_registry.h"
-#include "platform/editor/content_editor.h"
 #include "platform/engine/engine.h"
 
 namespace fs = std::filesystem;
@@ -45,8 +45,9 @@ constexpr const char* kUsage =
     "       asset_tool [--content-dir DIR] validate\n"
     "       asset_tool [--content-dir DIR] render SOUND OUT.wav [SECONDS]\n"
     "\n"
-    "  list      print every creation entry: menu entry, default name, asset class\n"
-    "  templates print every template a scene can copy, as the level editor's add names them\n"
+    "  list      print the catalogue: every creation entry (menu entry, default name, asset class),\n"
+    "            then under \"templates:\" every template a scene can copy (the level editor's add)\n"
+    "  templates print only the templates, one path a line, as the level editor's add names them\n"
     "  new       write a new asset of the entry's class with its defaults; PATH (a .json file\n"
     "            inside the content folder) defaults to <content>/<entry's folder>/<default name>.json;\n"
     "            an existing file is never overwritten\n"
@@ -73,7 +74,7 @@ void PrintDomains(const TypeInfo& info, const std::string& prefix, int depth = 0
     }
 }
 
-int List() {
+int List(const ContentDatabase& db) {
     auto entries = SortedEntries();
     size_t menuWidth = 0, nameWidth = 0;
     for (auto& e : entries) {
@@ -85,6 +86,9 @@ int List() {
                     e.defaultName.c_str(), e.typeName.c_str());
         if (const TypeInfo* info = TypeRegistry::Get().Find(e.typeName)) PrintDomains(*info, "");
     }
+    // Indented like the domains, so that a reader of the entries' lines passes over them.
+    std::printf("templates:\n");
+    for (const std::string& t : db.TemplatePaths()) std::printf("    %s\n", t.c_str());
     return 0;
 }
 
@@ -330,9 +334,9 @@ int main(int argc, char** argv) {
     }
     Engine engine(config);
     const std::string& command = args[0];
-    if (command == "list" && args.size() == 1) return List();
+    if (command == "list" && args.size() == 1) return List(engine.Content());
     if (command == "templates" && args.size() == 1) {
-        for (const std::string& t : ContentEditor(config.contentRoot).Templates()) std::printf("%s\n", t.c_str());
+        for (const std::string& t : engine.Content().TemplatePaths()) std::printf("%s\n", t.c_str());
         return 0;
     }
     if (command == "new" && (args.size() == 2 || args.size() == 3))

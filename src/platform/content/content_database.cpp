@@ -151,6 +151,16 @@ std::vector<std::string> ContentDatabase::SceneNames() const {
     return names;
 }
 
+std::vector<std::string> ContentDatabase::TemplatePaths() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root_ / "templates", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json" && it->is_regular_file(ec))
+            out.push_back(it->path().lexically_relative(root_).replace_extension().generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<Asset*> ContentDatabase::LoadFolder(std::string_view folder, std::vector<LoadError>& errors) {
     std::vector<Asset*> out;
     if (!IsSafeRelativePath(folder)) return out;

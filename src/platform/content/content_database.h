@@ -41,6 +41,9 @@ public:
     // A scene by name: only a file directly inside scenes/ qualifies. Nullptr and errors otherwise.
     std::unique_ptr<Scene> LoadScene(std::string_view name, std::vector<LoadError>& errors);
     std::vector<std::string> SceneNames() const;
+    // Every template a scene can copy, as scenes name them ("templates/level/rock"), sorted: the
+    // catalogue that asset_tool list prints and the level editor adds from.
+    std::vector<std::string> TemplatePaths() const;
     static bool IsValidSceneName(std::string_view name);
 
     // An asset by path relative to the content folder ("camera/FollowState", ".json" optional).

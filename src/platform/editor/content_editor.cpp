@@ -406,6 +406,24 @@ bool ContentEditor::SelectRunning(const std::vector<std::string>& names, const s
     return true;
 }
 
+bool ContentEditor::ReferenceTo(const std::vector<std::string>& names, const std::vector<int>& nth, json& ref,
+                                std::string& error) const {
+    const File* f = Current();
+    Target t;
+    if (!f || names.empty() || names.size() != nth.size()) {
+        error = "no file open";
+        return false;
+    }
+    if (!Resolve(*f, names, &nth, t, error)) return false;
+    const auto id = EntryId(f->text.Get({"objects", std::to_string(t.entry)}).value_or(json()));
+    if (!id) {
+        error = t.label + " has no id in " + f->path + " to be referred to by";
+        return false;
+    }
+    ref = {{"ref", t.below.empty() ? json(*id) : json(std::to_string(*id) + "/" + t.below)}};
+    return true;
+}
+
 void ContentEditor::Deselect() { selection_.reset(); }
 
 JsonText::Path ContentEditor::KeyPath(const Target& t, const std::string& key) const {
@@ -655,16 +673,6 @@ bool ContentEditor::Save(bool current, std::string& result) {
     }
     if (result.empty()) result = "nothing to save";
     return true;
-}
-
-std::vector<std::string> ContentEditor::Templates() const {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root_ / "templates", ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json" && it->is_regular_file(ec))
-            out.push_back(EditorWithoutJson(it->path().lexically_relative(root_).generic_string()));
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 }  // namespace Quillway::Platform

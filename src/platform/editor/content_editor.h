@@ -34,6 +34,11 @@ public:
     // Selects an object of the running scene by the names from its root down and, for each, how
     // many siblings of that name come before it (the file's order is the scene's).
     bool SelectRunning(const std::vector<std::string>& names, const std::vector<int>& nth, std::string& result);
+    // The current file's form of a reference to an object named as SelectRunning names it:
+    // {"ref": id}, or {"ref": "id/child"} for a part of a template copy. False with the reason
+    // when the object is not in the file or has no id there; the selection is left alone.
+    bool ReferenceTo(const std::vector<std::string>& names, const std::vector<int>& nth, nlohmann::json& ref,
+                     std::string& error) const;
     void Deselect();
     bool Move(double x, double y, double z, std::string& result);
     bool Turn(double degrees, std::string& result);
@@ -58,9 +63,6 @@ public:
     bool HasUnsavedEdits() const;
     // The file's edited text, for the window to load the scene as it stands.
     std::string CurrentText() const;
-
-    // Template paths a scene can copy ("templates/level/rock"), as the catalogue lists them.
-    std::vector<std::string> Templates() const;
 
 private:
     enum class Kind { Scene, Template, Asset };

@@ -1,12 +1,17 @@
 #include "platform/inspector/editor_panel.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <imgui.h>
 
+#include "platform/content/asset.h"
 #include "platform/content/content_database.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/scene.h"
+#include "platform/core/template.h"
 #include "platform/core/type_registry.h"
 #include "platform/inspector/inspector.h"
 #include "platform/scene/camera.h"
@@ -22,6 +27,27 @@ double Tidy(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; }
 
 json Triple(Vec3 v) { return json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)}); }
 
+// Names from the root down, each with the siblings of its name before it, as the file has them.
+void RunningPath(Scene& scene, SceneObject& object, std::vector<std::string>& names, std::vector<int>& nth) {
+    for (Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+        int before = 0;
+        const std::string& name = t->Owner().Name();
+        if (Transform* parent = t->Parent()) {
+            for (Transform* sibling : parent->Children()) {
+                if (sibling == t) break;
+                if (!sibling->Owner().IsDestroyed() && sibling->Owner().Name() == name) ++before;
+            }
+        } else {
+            for (auto& o : scene.Objects()) {
+                if (o.get() == &t->Owner()) break;
+                if (!o->IsDestroyed() && !o->GetTransform().Parent() && o->Name() == name) ++before;
+            }
+        }
+        names.insert(names.begin(), name);
+        nth.insert(nth.begin(), before);
+    }
+}
+
 }  // namespace
 
 bool EditorPanel::Sync(SceneObject* selected) {
@@ -33,7 +59,7 @@ bool EditorPanel::Sync(SceneObject* selected) {
         scene_ = scene->Name();
         selected_ = nullptr;
         if (!editor_->Open(scene_, status_)) scene_.clear();
-        templates_ = editor_->Templates();
+        templates_ = engine_.Content().TemplatePaths();
     }
     if (scene_.empty()) return false;
     if (selected == selected_.Get()) return true;
@@ -43,26 +69,9 @@ bool EditorPanel::Sync(SceneObject* selected) {
         editor_->Deselect();
         return true;
     }
-    // Names from the root down, each with the siblings of its name before it, as the file has them.
     std::vector<std::string> names;
     std::vector<int> nth;
-    for (Transform* t = &selected->GetTransform(); t; t = t->Parent()) {
-        int before = 0;
-        const std::string& name = t->Owner().Name();
-        if (Transform* parent = t->Parent()) {
-            for (Transform* sibling : parent->Children()) {
-                if (sibling == t) break;
-                if (!sibling->Owner().IsDestroyed() && sibling->Owner().Name() == name) ++before;
-            }
-        } else {
-            for (auto& o : scene->Objects()) {
-                if (o.get() == &t->Owner()) break;
-                if (!o->IsDestroyed() && !o->GetTransform().Parent() && o->Name() == name) ++before;
-            }
-        }
-        names.insert(names.begin(), name);
-        nth.insert(nth.begin(), before);
-    }
+    RunningPath(*scene, *selected, names, nth);
     inFile_ = editor_->SelectRunning(names, nth, status_);
     if (!inFile_) status_ = "not in " + editor_->CurrentFile() + " (made at run time?): " + status_;
     return true;
@@ -77,6 +86,40 @@ std::string EditorPanel::SetField(Behaviour& component, const std::string& type,
     if (std::string why = Inspector::SetField(component, field, value); !why.empty()) return why;
     if (!pending_) pending_ = Pending{&component, type, field, before, value};
     pending_->value = value;
+    return {};
+}
+
+std::string EditorPanel::SetReference(Behaviour& component, const std::string& type, const std::string& field,
+                                      const FieldTarget& to) {
+    if (pending_) Commit();
+    if (!Sync(&component.Object())) return status_.empty() ? "no scene" : status_;
+    if (!inFile_) return status_;
+    json value;
+    std::unordered_map<long long, SceneObject*> ids;
+    if (to.object) {
+        std::vector<std::string> names;
+        std::vector<int> nth;
+        RunningPath(*engine_.ActiveScene(), *to.object, names, nth);
+        std::string why;
+        if (!editor_->ReferenceTo(names, nth, value, why)) return status_ = why;
+        // The running object of the referred entry: a part of a template copy is found below it.
+        const json& ref = value["ref"];
+        Transform* entry = &to.object->GetTransform();
+        if (ref.is_string())
+            for (char c : ref.get<std::string>())
+                if (c == '/' && entry->Parent()) entry = entry->Parent();
+        ids[ref.is_string() ? std::stoll(ref.get<std::string>()) : ref.get<long long>()] = &entry->Owner();
+    } else if (to.asset) {
+        value = {{"asset", to.asset->AssetPath()}};
+    } else if (to.templ) {
+        value = {{"template", to.templ->Path()}};
+    }
+    if (!editor_->SetField(type, field, value, status_)) return status_;
+    if (std::string why = Inspector::SetField(component, field, value, &ids); !why.empty()) {
+        std::string ignored;
+        editor_->Undo(ignored);
+        return status_ = why;
+    }
     return {};
 }
 
@@ -114,6 +157,20 @@ bool EditorPanel::Save() {
     // What is saved is what the database reads from now on.
     engine_.Content().RemoveOverlay(editor_->CurrentFile());
     return editor_->Save(true, status_);
+}
+
+bool EditorPanel::Undo() {
+    std::string result;
+    const bool ok = editor_ && editor_->Undo(result);
+    Structural(ok, result);
+    return ok;
+}
+
+bool EditorPanel::Redo() {
+    std::string result;
+    const bool ok = editor_ && editor_->Redo(result);
+    Structural(ok, result);
+    return ok;
 }
 
 void EditorPanel::DragOnGround(SceneObject& object) {
@@ -161,11 +218,11 @@ void EditorPanel::DrawContents(SceneObject* selected) {
                 path.empty() ? "none in the file" : path.c_str());
     std::string result;
     ImGui::BeginDisabled(!editor_->CanUndo());
-    if (ImGui::Button("Undo")) Structural(editor_->Undo(result), result);
+    if (ImGui::Button("Undo")) Undo();
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginDisabled(!editor_->CanRedo());
-    if (ImGui::Button("Redo")) Structural(editor_->Redo(result), result);
+    if (ImGui::Button("Redo")) Redo();
     ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button("Save")) Save();

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/type_registry.h"
 #include "platform/editor/content_editor.h"
 #include "platform/engine/engine.h"
 
@@ -34,11 +36,26 @@ public:
     // component. The refusal (the file's or the field's), empty when applied.
     std::string SetField(Behaviour& component, const std::string& type, const std::string& field,
                          const nlohmann::json& value);
+    // A reference chosen from the inspector's list: set in the file in the file's own form
+    // ({"ref": id}, {"asset": path}, {"template": path}, null for none), then on the running
+    // component, as one command. The refusal, empty when applied; refused, both stay as they were.
+    std::string SetReference(Behaviour& component, const std::string& type, const std::string& field,
+                             const FieldTarget& to);
     // The inspector let go of the object's "active" box or a drag of its "position", "rotation"
     // or "scale": the value it has now is set in the file.
     void TransformEdited(SceneObject& object, const std::string& key);
     // The Save button: writes the edited files; false with the reason in Status() when it cannot.
     bool Save();
+    // The Undo and Redo buttons: the scene restarts from the file's text as it then stands.
+    bool Undo();
+    bool Redo();
+    // The "drag on ground" box and its snap (0: none).
+    void SetDragOnGround(bool on, float snap) {
+        dragOnGround_ = on;
+        snap_ = std::max(snap, 0.0f);
+    }
+    // The editor's selection as the panel shows it ("205", "3/PanelMenu"); empty for none in the file.
+    std::string SelectedInFile() const { return editor_ && inFile_ ? editor_->SelectedPath() : ""; }
     const std::string& Status() const { return status_; }
     // Whether pointer presses over the picture are the panel's (dragging the selection).
     bool WantsPictureMouse() const { return dragOnGround_ && selected_.Get(); }

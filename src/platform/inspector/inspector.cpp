@@ -147,31 +147,38 @@ void Inspector::OnSceneLoaded(Engine&, Scene& scene) {
     SetPaused(false);
 }
 
-std::string Inspector::SetField(Behaviour& component, const std::string& field, const nlohmann::json& value) {
+std::string Inspector::SetField(Behaviour& component, const std::string& field, const nlohmann::json& value,
+                                const std::unordered_map<long long, SceneObject*>* ids) {
     const TypeInfo* info = InfoOf(component);
     const FieldInfo* f = info ? info->Field(field) : nullptr;
     if (!f) return "no field '" + field + "'";
     std::vector<LoadError> errors;
-    std::unordered_map<long long, SceneObject*> ids;
+    std::unordered_map<long long, SceneObject*> known = ids ? *ids : std::unordered_map<long long, SceneObject*>{};
     std::vector<std::function<void()>> deferred;
     LoadContext ctx;
     ctx.db = Engine::HasCurrent() ? &Engine::Current().Content() : nullptr;
     ctx.file = "inspector";
     ctx.errors = &errors;
     ctx.scene = &component.Object().GetScene();
-    ctx.ids = &ids;
+    ctx.ids = &known;
     ctx.deferred = &deferred;
     void* self = info->fromBase(&component);
-    // Read into the field only once the value is known good: a refused one leaves it as it was.
+    // A reference writes as null: what it had is put back by its target instead.
+    const FieldReference* r = f->reference && f->reference->assign ? f->reference.get() : nullptr;
+    const std::vector<FieldTarget> targetsBefore = r ? r->targets(self) : std::vector<FieldTarget>{};
     nlohmann::json before = f->write(self);
     f->read(self, value, ctx, "/" + field);
+    for (auto& fn : deferred) fn();
     if (!errors.empty()) {
-        std::vector<LoadError> ignored;
-        ctx.errors = &ignored;
-        f->read(self, before, ctx, "/" + field);
+        if (r) {
+            r->assign(self, targetsBefore.empty() ? FieldTarget{} : targetsBefore.front());
+        } else {
+            std::vector<LoadError> ignored;
+            ctx.errors = &ignored;
+            f->read(self, before, ctx, "/" + field);
+        }
         return errors.front().message;
     }
-    for (auto& fn : deferred) fn();
     return {};
 }
 

@@ -51,8 +51,10 @@ public:
     void SetOpen(bool open);
 
     // Writes one authored field of a component, as content would (JSON), and returns the problem
-    // when the value is refused (empty when applied).
-    static std::string SetField(Behaviour& component, const std::string& field, const nlohmann::json& value);
+    // when the value is refused (empty when applied; a refused one leaves the field as it was).
+    // A {"ref": id} value finds its object in `ids`, the scene file's ids of the running objects.
+    static std::string SetField(Behaviour& component, const std::string& field, const nlohmann::json& value,
+                                const std::unordered_map<long long, SceneObject*>* ids = nullptr);
 
     void Select(SceneObject* object);
     // Selects what the picture shows at a screen point (pixels, origin at the bottom left) through

@@ -12,9 +12,11 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/template.h"
+#include "platform/inspector/editor_panel.h"
 
 // Reference fields write as null: the inspector shows what they refer to by name instead, and
-// offers the objects or assets that fit.
+// offers the objects or assets that fit; a choice is the editor's set-field command, in the
+// file's own form of a reference, so it is saved and undone like any edit.
 
 namespace Quillway::Platform {
 
@@ -29,18 +31,9 @@ std::string NameOf(const FieldTarget& t) {
 
 // Every template of the content folder, for the lists.
 std::vector<const Template*> ReadTemplates(ContentDatabase& db) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(db.Root() / "templates", ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json" && it->is_regular_file(ec)) {
-            fs::path rel = fs::relative(it->path(), db.Root(), ec);
-            paths.push_back(rel.replace_extension().generic_string());
-        }
-    std::sort(paths.begin(), paths.end());
     std::vector<const Template*> out;
     std::vector<LoadError> errors;
-    for (const std::string& path : paths)
+    for (const std::string& path : db.TemplatePaths())
         if (const Template* t = db.LoadTemplate(path, errors)) out.push_back(t);
     return out;
 }
@@ -107,9 +100,9 @@ void Inspector::DrawReference(Behaviour& component, const FieldInfo& field, cons
         ImGui::PushID(static_cast<int>(i));
         std::string label = NameOf(choices[i]);
         if (choices[i].asset) label += "  (" + choices[i].asset->AssetPath() + ")";
-        if (ImGui::Selectable(label.c_str(), choices[i] == current) && !(choices[i] == current) &&
-            !r.assign(self, choices[i]))
-            Log::Warning("inspector: " + title + "." + field.name + ": " + NameOf(choices[i]) + " does not fit");
+        if (ImGui::Selectable(label.c_str(), choices[i] == current) && !(choices[i] == current))
+            if (std::string why = editor_->SetReference(component, title, field.name, choices[i]); !why.empty())
+                Log::Warning("inspector: " + title + "." + field.name + ": " + NameOf(choices[i]) + ": " + why);
         ImGui::PopID();
     }
     ImGui::EndCombo();
