@@ -1,5 +1,5 @@
 // Plays the built page in headless chromium on a phone viewport with touch, as a person would.
-// Usage: node web/browser_test.mjs touch|autoplay WEB_DIR OUT_DIR
+// Usage: node web/browser_test.mjs touch|autoplay|home WEB_DIR OUT_DIR
 //   touch:    the sound waits for the first tap, which steps a setting exactly once (no double
 //             count of the tap and the mouse events a browser makes of it) and starts it; taps PLAY,
 //             hides the page (the game pauses at once), draws Level1's route with touch moves along
@@ -9,12 +9,18 @@
 //   autoplay: ?autoplay=1&levels=1 reaches its closing line with the level won; a reload on its
 //             win panel shows the same level; a damaged store then boots as on the desktop, on a
 //             desktop page without touch where a mouse click plays and starts the sound
+//   home:     the first paint shows the loading bar while the scripts are held back; the page is
+//             installable; after one visit it plays Level 1 with the server stopped; a build
+//             changed and packaged again runs at the second visit after it, with the saves kept;
+//             Back in a level pauses it; vibration and the wake lock seen by a spy
 // Fails on any page error and on a screenshot of one colour; prints the page's timings.
 import { createRequire } from "node:module";
-import http from "node:http";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { createServer } from "./serve.mjs";
 
 const [mode, webArg, outDir] = process.argv.slice(2);
 const webDir = path.resolve(webArg);
@@ -22,16 +28,25 @@ const require = createRequire(path.resolve(webDir, "../web-deps/node_modules/"))
 const puppeteer = require("puppeteer-core");
 fs.mkdirSync(outDir, { recursive: true });
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
-const server = http.createServer((req, res) => {
-  if (req.url === "/blank.html") { res.writeHead(200, { "Content-Type": "text/html" }); res.end('<!doctype html><title>blank</title><link rel="icon" href="data:,">'); return; }
-  const file = path.join(webDir, decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/$/, "/index.html"));
-  if (!file.startsWith(path.resolve(webDir)) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, "127.0.0.1", r));
+// The page's own server (web/serve.mjs), with a blank page of the same origin; in "home" mode on
+// a copy of the build, which that test changes and packages again.
+const blank = { "/blank.html": ["text/html", '<!doctype html><title>blank</title><link rel="icon" href="data:,">'] };
+let hold = null;  // (path) => a promise the answer waits for, or nothing
+function listen(dir, port = 0) {
+  const s = createServer(dir, { routes: blank, hold: (name) => hold && hold(name) });
+  return new Promise((r) => s.listen(port, "127.0.0.1", () => r(s)));
+}
+const served = mode === "home" ? path.join(outDir, "page") : webDir;
+if (mode === "home") {
+  fs.rmSync(served, { recursive: true, force: true });
+  fs.cpSync(webDir, served, { recursive: true, preserveTimestamps: true });
+}
+let server = await listen(served);
 const base = `http://127.0.0.1:${server.address().port}/`;
+function stopServer() {
+  server.closeAllConnections();
+  return new Promise((r) => server.close(r));
+}
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quillway-browser-"));
 const browser = await puppeteer.launch({
@@ -308,6 +323,122 @@ async function reload() {
   return level;
 }
 
+// The colours of a PNG at some CSS-pixel points (decoded by the page itself).
+async function coloursAt(png, points) {
+  return evaluate(async (b64, pts) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    return pts.map(([x, y]) => Array.from(g.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3)));
+  }, Buffer.from(png).toString("base64"), points);
+}
+const near = (a, hex) => a.every((v, i) => Math.abs(v - ((hex >> (16 - 8 * i)) & 255)) <= 3);
+
+// The page's first paint while its scripts are held back: the game's colour and the loading bar,
+// from index.html's own markup.
+async function loadingBarBeforeScripts() {
+  let release, asked;
+  const released = new Promise((r) => { release = r; });
+  const pageAsked = new Promise((r) => { asked = r; });
+  hold = (name) => {
+    if (!/\.js$/.test(name)) return null;
+    if (name === "/page.js") asked();
+    return released;
+  };
+  const mark = lines.length;
+  const going = page.goto(base + "index.html", { waitUntil: "load" });
+  await pageAsked;
+  for (let i = 0; i < 3; ++i) await frame();
+  const bar = await evaluate(() => {
+    const r = document.getElementById("bar").getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  const png = await page.screenshot({ path: path.join(outDir, "loading.png") });
+  const [corner, track] = await coloursAt(png, [[2, 2], bar]);
+  hold = null;
+  release();
+  await going;
+  if (!near(corner, 0x141a24) || !near(track, 0x2c3850)) fail(`with the scripts held back the page shows ${corner} and ${track} at the bar, not the game's colours and its loading bar`);
+  console.log("loading bar: shown before any script runs");
+  return mark;
+}
+
+// What the page asked of the phone, seen by a spy installed before any of its scripts.
+async function installSpy() {
+  await page.evaluateOnNewDocument(() => {
+    const calls = (window.quillwaySpy = []);
+    Navigator.prototype.vibrate = function (pattern) { calls.push(["vibrate", pattern]); return true; };
+    const wakeLock = { request(type) {
+      calls.push(["wakeLock", type]);
+      return Promise.resolve({ release() { calls.push(["release"]); return Promise.resolve(); } });
+    } };
+    Object.defineProperty(Navigator.prototype, "wakeLock", { get: () => wakeLock, configurable: true });
+  });
+}
+const spied = () => evaluate(() => window.quillwaySpy.map((c) => c.join(" ")));
+const worker = () => evaluate(async () => {
+  const r = await navigator.serviceWorker.getRegistration();
+  return { controlled: Boolean(navigator.serviceWorker.controller), active: r?.active?.state ?? null, waiting: r?.waiting?.state ?? null };
+});
+const savedStore = () => evaluate(() => new Promise((r) => FS.syncfs(false, () => r(FS.readFile("/data/settings.json", { encoding: "utf8" })))));
+
+// Installable, then kept by the service worker: with the server stopped a reload loads the game
+// and autoplay wins Level 1 (its win vibrates; the level kept the screen awake).
+async function installAndPlayOffline() {
+  const mark = await loadingBarBeforeScripts();
+  await waitLine(/^panel shown: menu/, 60, mark);
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  if (installabilityErrors.length) fail("not installable: " + JSON.stringify(installabilityErrors));
+  await until("the service worker keeping the page", async () => (await worker()).controlled, 60);
+  await stopServer();
+  const offline = await open("?autoplay=1&levels=1");
+  const closing = await waitLine(/^autoplay: \d+ of \d+ levels won/, 240, offline);
+  await shot("offline.png");
+  check();
+  if (closing !== "autoplay: 1 of 1 levels won") fail("offline, autoplay did not win: " + closing);
+  const calls = await spied();
+  if (!calls.includes("wakeLock screen") || !calls.includes("vibrate 60")) fail(`offline level 1: the page asked the phone for ${JSON.stringify(calls)}, not the wake lock and the win's pulse`);
+  console.log(`installable; offline: level 1 won with the server stopped; the phone was asked for: ${calls.join(", ")}`);
+}
+
+// One changed file, packaged again: the running page keeps its build (a level still starts)
+// while the new one installs; the next visit runs the new one, with the saves (the offline
+// win's) as they were.
+// Back in a level pauses it (and lets the screen sleep) instead of leaving.
+async function updateKeepsSaves() {
+  fs.appendFileSync(path.join(served, "page.js"), '\nconsole.log("page: the updated build");\n');
+  const here = path.dirname(fileURLToPath(import.meta.url));
+  execFileSync(process.execPath, [path.join(here, "package.mjs"), served]);
+  server = await listen(served, new URL(base).port);
+  const first = await open();
+  await waitLine(/^panel shown: menu/, 60, first);
+  await until("the new build installed beside the running one", async () => (await worker()).waiting === "installed", 120);
+  await tap(await button("LevelStart"));
+  await waitLine(/^panel shown: in-game/, 20, first);
+  if (lines.slice(first).some((l) => /^page: the updated build/.test(l))) fail("the running page changed build");
+  for (let i = 0; i < 5; ++i) await frame();
+  const before = (await spied()).length;
+  await evaluate(() => history.back());
+  await until("Back pausing the level", () => call("quillway_button", "Resume"), 10);
+  for (let i = 0; i < 5; ++i) await frame();
+  const url = await evaluate(() => location.pathname);
+  const released = (await spied()).slice(before).includes("release");
+  if (url !== "/index.html" || !released) fail(`Back in a level: page ${url}, wake lock ${released ? "released" : "kept"}`);
+  const saved = await savedStore();
+  if (!JSON.parse(saved).CoinCount) fail("no progress saved before the update: " + saved);
+  const second = await open();
+  await waitLine(/^page: the updated build/, 60, second);
+  await waitLine(/^panel shown: menu/, 60, second);
+  const after = await evaluate(() => FS.readFile("/data/settings.json", { encoding: "utf8" }));
+  check();
+  if (after !== saved) fail(`the update changed the saves: ${after} (was ${saved})`);
+  console.log("update: the running page kept its build, the next visit ran the new one with the saves kept; Back paused the level");
+}
+
 try {
   if (mode === "touch") {
     const mark = await open();
@@ -347,6 +478,10 @@ try {
     if (reloaded !== first) fail(`a reload on the win panel shows level ${reloaded}, not ${first}`);
     console.log(`a reload on the win panel shows level ${reloaded} again`);
     await damagedStoreOnDesktop(first);
+  } else if (mode === "home") {
+    await installSpy();
+    await installAndPlayOffline();
+    await updateKeepsSaves();
   } else {
     fail("unknown mode " + mode);
   }

@@ -1,5 +1,6 @@
 // The page around the game: arguments from the address, saves in the browser's IndexedDB, the
-// loading line, and the moments the browser test measures.
+// loading bar, the offline copy (the service worker), the phone's habits (vibration, the screen
+// kept awake, Back, no page gestures), and the moments the browser test measures.
 (function () {
   var query = new URLSearchParams(window.location.search);
   var args = ["--content-dir", "/content", "--data-dir", "/data"];
@@ -20,10 +21,47 @@
       if (again) { again = false; sync(); }
     });
   }
+
+  // Loading: the bar counts the bytes of the code (counted here as it streams into the compiler)
+  // and of the data (from the file packager's progress), against the sizes web/package.mjs wrote.
+  var sizes = (self.quillwayBuild && self.quillwayBuild.sizes) || {};
+  var loaded = { wasm: 0, data: 0 };
+  function showProgress() {
+    var wasm = sizes["quillway.wasm"] || 0, data = sizes["quillway.data"] || 0;
+    var done = Math.min(loaded.wasm, wasm) + loaded.data * data, total = wasm + data;
+    if (!total) return;
+    var percent = Math.max(3, Math.min(100, Math.round(100 * done / total)));
+    document.getElementById("fill").style.width = percent + "%";
+    document.getElementById("bar").setAttribute("aria-valuenow", String(percent));
+    status.textContent = "Loading " + (done / 1e6).toFixed(1) + " of " + (total / 1e6).toFixed(1) + " MB";
+  }
+  function instantiateWasm(imports, receive) {
+    fetch("quillway.wasm").then(function (response) {
+      if (!response.ok) throw new Error("quillway.wasm: HTTP " + response.status);
+      var reader = response.body.getReader();
+      var counted = new ReadableStream({
+        pull: function (out) {
+          return reader.read().then(function (part) {
+            if (part.done) return out.close();
+            loaded.wasm += part.value.length;
+            showProgress();
+            out.enqueue(part.value);
+          });
+        }
+      });
+      return WebAssembly.instantiateStreaming(new Response(counted, { headers: { "Content-Type": "application/wasm" } }), imports);
+    }).then(function (result) { receive(result.instance, result.module); }, function (err) {
+      status.textContent = "The game could not load: " + err;
+      console.error("quillway: " + err);
+    });
+    return {};
+  }
+
   window.Module = {
     canvas: document.getElementById("canvas"),
     arguments: args,
     times: { start: performance.now() },
+    instantiateWasm: instantiateWasm,
     // The save folder is read from IndexedDB before main starts, so a fresh boot never writes
     // over saved progress.
     preRun: [function () {
@@ -39,10 +77,19 @@
     quillwaySync: sync,
     quillwayFirstFrame: function () {
       Module.times.firstFrame = performance.now();
-      status.style.display = "none";
+      document.getElementById("loading").style.display = "none";
+      keepOffline();
     },
     quillwayEnded: function (code) { Module.exitCode = code; },
-    setStatus: function (text) { if (text) status.textContent = text; },
+    quillwayVibrate: vibrate,
+    quillwayPlaying: playing,
+    setStatus: function (text) {
+      var part = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
+      if (part && Number(part[2]) > 0) {
+        loaded.data = Math.min(1, Number(part[1]) / Number(part[2]));
+        showProgress();
+      }
+    },
     print: function (text) {
       if (/^panel shown: menu/.test(text) && !Module.times.menu) Module.times.menu = performance.now();
       console.log(text);
@@ -62,4 +109,58 @@
   ["touchend", "pointerup", "mousedown", "keydown"].forEach(function (type) {
     window.addEventListener(type, resumeAudio, true);
   });
+
+  // Offline: once the game runs, the service worker keeps this build. A newer build it found on
+  // an earlier visit waits until now, the next load: it takes over and the page loads again
+  // from it, before any of the game's files are fetched.
+  var worker = "serviceWorker" in navigator && window.isSecureContext ? navigator.serviceWorker : null;
+  function keepOffline() {
+    if (worker) worker.register("sw.js").catch(function (err) { console.warn("quillway: no offline copy: " + err); });
+  }
+  function boot() {
+    var script = document.createElement("script");
+    script.src = "quillway.js";
+    script.onerror = function () { status.textContent = "The game could not load."; };
+    document.body.appendChild(script);
+  }
+  if (!worker) {
+    boot();
+  } else {
+    worker.getRegistration().then(function (registration) {
+      if (!(registration && registration.waiting && worker.controller)) return boot();
+      worker.addEventListener("controllerchange", function () { window.location.reload(); });
+      registration.waiting.postMessage("take-over");
+    }).catch(boot);
+  }
+
+  // Phone habits. The haptics switch is the game's: a pulse reaches here only while it is on.
+  function vibrate(milliseconds) {
+    return navigator.vibrate ? (navigator.vibrate(milliseconds) ? 1 : 0) : 0;
+  }
+  // While a level is played (not paused) the screen stays awake, and Back pauses it: a history
+  // entry of our own takes the first Back. The browser drops the lock when the page is hidden;
+  // the game pauses then, and asks again when it plays on.
+  var lock = null, guarded = false;
+  function playing(on) {
+    if (on && navigator.wakeLock && !lock) {
+      lock = navigator.wakeLock.request("screen").catch(function () { return null; });
+    } else if (!on && lock) {
+      lock.then(function (l) { if (l) l.release(); });
+      lock = null;
+    }
+    if (on && !guarded) {
+      history.pushState({ quillway: "level" }, "");
+      guarded = true;
+    }
+  }
+  window.addEventListener("popstate", function () {
+    if (!guarded) return;
+    guarded = false;
+    if (!(window.Module && Module.ccall && Module.ccall("quillway_pause", "number", [], []))) history.back();
+  });
+  // No scrolling, zooming, selecting or long-press menu anywhere on the page.
+  ["touchmove", "gesturestart", "selectstart", "contextmenu", "dblclick"].forEach(function (type) {
+    document.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
+  });
+  document.addEventListener("wheel", function (e) { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
 })();
