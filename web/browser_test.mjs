@@ -1,18 +1,22 @@
 // Plays the built page in headless chromium on a phone viewport with touch, as a person would.
-// Usage: node web/browser_test.mjs touch|autoplay|home WEB_DIR OUT_DIR
+// Usage: node web/browser_test.mjs touch|autoplay|home|screens WEB_DIR OUT_DIR
 //   touch:    the sound waits for the first tap, which steps a setting exactly once (no double
-//             count of the tap and the mouse events a browser makes of it) and starts it; taps PLAY,
+//             count of the tap and the mouse events a browser makes of it) and starts it (through
+//             the page's AudioWorklet, never a ScriptProcessorNode); taps PLAY,
 //             hides the page (the game pauses at once), draws Level1's route with touch moves along
 //             the route the page's own route finder exports, holds and drags during the drive;
 //             passes when the level is won, and after Next a reload shows the next level, which
 //             still plays with the phone turned to landscape
 //   autoplay: ?autoplay=1&levels=1 reaches its closing line with the level won; a reload on its
 //             win panel shows the same level; a damaged store then boots as on the desktop, on a
-//             desktop page without touch where a mouse click plays and starts the sound
+//             desktop page without touch where a mouse click plays and starts the sound; all in
+//             a browser without AudioWorklet, where the sound takes SDL's output
 //   home:     the first paint shows the loading bar while the scripts are held back; the page is
 //             installable; after one visit it plays Level 1 with the server stopped; a build
 //             changed and packaged again runs at the second visit after it, with the saves kept;
 //             Back in a level pauses it; vibration and the wake lock seen by a spy
+//   screens:  three portrait phones and a landscape one with safe-area insets: the picture
+//             fills a portrait screen and the HUD keeps inside the safe area
 // Fails on any page error and on a screenshot of one colour; prints the page's timings.
 import { createRequire } from "node:module";
 import { execFileSync } from "node:child_process";
@@ -154,15 +158,18 @@ async function until(what, probe, seconds) {
   fail(`${what}: not within ${seconds} s`);
 }
 const store = () => evaluate(() => JSON.parse(FS.readFile("/data/settings.json", { encoding: "utf8" })));
+// The page's sound: our worklet where the browser has AudioWorklet, else SDL's output.
 const audioState = () => evaluate(() => {
-  const c = Module.SDL2 && Module.SDL2.audioContext;
-  return c ? { state: c.state, rate: c.sampleRate } : null;
+  const ours = Module.quillwayAudio, c = ours ? ours.context : Module.SDL2 && Module.SDL2.audioContext;
+  return c ? { state: c.state, rate: c.sampleRate, output: ours ? (ours.node ? "worklet" : "worklet loading") : "SDL" } : null;
 });
-// The loudest sample the page's audio output carries over a few frames (after SDL's own node).
+// The loudest sample the page's audio output carries over a few frames (after its last node).
 async function loudness() {
   return evaluate(async () => {
-    const c = Module.SDL2.audioContext, probe = c.createAnalyser();
-    Module.SDL2.audio.scriptProcessorNode.connect(probe);
+    const ours = Module.quillwayAudio;
+    const c = ours ? ours.context : Module.SDL2.audioContext, probe = c.createAnalyser();
+    const output = ours ? ours.node : Module.SDL2.audio.scriptProcessorNode;
+    output.connect(probe);
     const data = new Float32Array(probe.fftSize);
     let peak = 0;
     for (let i = 0; i < 20; ++i) {
@@ -170,7 +177,7 @@ async function loudness() {
       probe.getFloatTimeDomainData(data);
       for (const v of data) peak = Math.max(peak, Math.abs(v));
     }
-    Module.SDL2.audio.scriptProcessorNode.disconnect(probe);
+    output.disconnect(probe);
     return peak;
   });
 }
@@ -190,7 +197,9 @@ async function firstTap() {
   if (volume !== 75) fail(`one tap on EFFECTS set the volume to ${volume}, not 75: the tap was counted ${volume === 50 ? "twice" : "wrongly"}`);
   const peak = await loudness();
   if (!(peak > 0.001)) fail(`the menu is silent after the first tap (peak ${peak})`);
-  console.log(`sound: suspended before the first tap, running after it (context at ${running.rate} Hz, peak ${peak.toFixed(3)}); one tap, one step`);
+  const deprecated = lines.find((l) => /ScriptProcessorNode is deprecated/.test(l));
+  if (running.output !== "worklet" || deprecated) fail(`the sound goes through ${running.output}${deprecated ? ", and the page used ScriptProcessorNode" : ""}, not the page's worklet`);
+  console.log(`sound: suspended before the first tap, running after it (${running.output}, context at ${running.rate} Hz, peak ${peak.toFixed(3)}); one tap, one step`);
 }
 
 // Hides the page as leaving for the phone's home screen does (the window minimised): the game
@@ -309,6 +318,7 @@ async function damagedStoreOnDesktop(fresh) {
   await page.mouse.click(x, y);
   await waitLine(/^panel shown: in-game/, 20, click);
   await until("the sound starting with the click", async () => (await audioState()).state === "running", 5);
+  if ((await audioState()).output !== "SDL") fail("without AudioWorklet the sound does not take SDL's output");
   await shot("desktop.png");
   check();
   console.log(`a damaged store is kept aside (${aside[0]}) and the game starts afresh; a mouse click plays (and starts the sound) on a desktop page`);
@@ -439,6 +449,41 @@ async function updateKeepsSaves() {
   console.log("update: the running page kept its build, the next visit ran the new one with the saves kept; Back paused the level");
 }
 
+// Phones of 16:9, 19.5:9 and 20:9 in portrait and one in landscape, each given a notch and a
+// gesture bar (safe-area insets): a portrait picture fills the screen (no letterbox bar at its
+// top or bottom), PLAY starts the level everywhere, and the HUD's pause button keeps inside
+// the safe area: on the same phone without insets it sits exactly the top inset higher.
+const screens = [[360, 640], [390, 844], [412, 915], [844, 390]];
+const notch = { top: 36, bottom: 24 };
+async function screenAt(w, h, insets) {
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: insets.top ?? 0, bottom: insets.bottom ?? 0, left: 0, right: 0 } });
+  await page.setViewport({ width: w, height: h, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: w > h });
+  const mark = await open();
+  await waitLine(/^panel shown: menu/, 60, mark);
+  await tap(await button("LevelStart"));
+  await waitLine(/^panel shown: in-game/, 20, mark);
+  for (let i = 0; i < 5; ++i) await frame();
+  return button("Pause");
+}
+async function fullScreen() {
+  const free = await screenAt(390, 844, {});
+  for (const [w, h] of screens) {
+    const pause = await screenAt(w, h, notch);
+    const png = await page.screenshot({ path: path.join(outDir, `screen-${w}x${h}.png`) });
+    // The colours along the top and bottom rows (a letterbox bar is one colour).
+    const rows = (y) => Array.from({ length: 24 }, (_, i) => [((i + 0.5) * w) / 24, y]);
+    const [top, bottom] = [await coloursAt(png, rows(1)), await coloursAt(png, rows(h - 2))];
+    const bar = (c) => c.every((v) => near(v, 0x141a24));  // the colour around a letterboxed picture
+    const canvas = await evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check();
+    if (canvas[0] !== w || canvas[1] !== h) fail(`at ${w}x${h} the canvas is ${canvas}`);
+    if (h > w && (bar(top) || bar(bottom))) fail(`at ${w}x${h} the picture is letterboxed: a bar at its ${bar(top) ? "top" : "bottom"}`);
+    if (!(pause[1] > notch.top && pause[1] < h - notch.bottom && pause[0] > 0 && pause[0] < w)) fail(`at ${w}x${h} the pause button at ${pause} is outside the safe area`);
+    if (w === 390 && Math.abs(pause[1] - free[1] - notch.top) > 1.5) fail(`the pause button moved ${pause[1] - free[1]} px for a top inset of ${notch.top}`);
+    console.log(`screen ${w}x${h}: filled${h > w ? "" : " (letterboxed sideways)"}, the pause button at ${pause} inside the safe area`);
+  }
+}
+
 try {
   if (mode === "touch") {
     const mark = await open();
@@ -462,6 +507,8 @@ try {
     console.log(`level ${first} won by touch; after Next and a reload: level ${reloaded}`);
     await landscape();
   } else if (mode === "autoplay") {
+    // A browser without AudioWorklet: the game's sound takes SDL's output, as before.
+    await page.evaluateOnNewDocument(() => { delete window.AudioWorkletNode; });
     const mark = await open("?autoplay=1&levels=1");
     const first = await levelAfter(mark);
     await waitLine(/^panel shown: menu/, 60, mark);
@@ -482,6 +529,8 @@ try {
     await installSpy();
     await installAndPlayOffline();
     await updateKeepsSaves();
+  } else if (mode === "screens") {
+    await fullScreen();
   } else {
     fail("unknown mode " + mode);
   }

@@ -1,6 +1,6 @@
 // The page around the game: arguments from the address, saves in the browser's IndexedDB, the
 // loading bar, the offline copy (the service worker), the phone's habits (vibration, the screen
-// kept awake, Back, no page gestures), and the moments the browser test measures.
+// kept awake, Back, no page gestures, the safe area), and the moments the browser test measures.
 (function () {
   var query = new URLSearchParams(window.location.search);
   var args = ["--content-dir", "/content", "--data-dir", "/data"];
@@ -82,6 +82,9 @@
     },
     quillwayEnded: function (code) { Module.exitCode = code; },
     quillwayVibrate: vibrate,
+    quillwaySafeInset: safeInset,
+    quillwayAudioOpen: audioOpen,
+    quillwayAudioPush: audioPush,
     quillwayPlaying: playing,
     setStatus: function (text) {
       var part = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
@@ -103,8 +106,66 @@
   // (SDL cancels the mouse events a tap would bring): every such event resumes the game's audio
   // until it runs, also after the browser suspended it again.
   function resumeAudio() {
-    var context = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    var context = window.Module && ((Module.quillwayAudio && Module.quillwayAudio.context) || (Module.SDL2 && Module.SDL2.audioContext));
     if (context && context.state !== "running" && context.state !== "closed") context.resume();
+  }
+
+  // Sound, where the browser has AudioWorklet: the game's mixed blocks (stereo, one per frame)
+  // go to this worklet of ours over its message port (no shared memory, so no special headers),
+  // made from its own source here, so it needs no fetch. It starts after a short lead, drops
+  // the oldest blocks beyond a short queue (as the desktop's device queue does), and waits for
+  // a lead again after running dry. Without AudioWorklet the game uses SDL's output.
+  function worklet() {
+    registerProcessor("quillway-output", class extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.blocks = []; this.offset = 0; this.queued = 0; this.playing = false;
+        this.port.onmessage = (e) => {
+          this.blocks.push(e.data);
+          this.queued += e.data.length / 2;
+          while (this.queued > sampleRate * 0.15 && this.blocks.length > 1) {
+            this.queued -= (this.blocks.shift().length - this.offset) / 2;
+            this.offset = 0;
+          }
+        };
+      }
+      process(inputs, outputs) {
+        const left = outputs[0][0], right = outputs[0][1] || left;
+        if (!this.playing && this.queued >= sampleRate * 0.04) this.playing = true;
+        let i = 0;
+        for (; this.playing && i < left.length && this.blocks.length; ++i) {
+          const block = this.blocks[0];
+          left[i] = block[this.offset];
+          right[i] = block[this.offset + 1];
+          this.offset += 2;
+          --this.queued;
+          if (this.offset >= block.length) { this.blocks.shift(); this.offset = 0; }
+        }
+        if (i < left.length) { this.playing = false; left.fill(0, i); right.fill(0, i); }
+        return true;
+      }
+    });
+  }
+  function audioOpen(rate) {
+    if (!window.AudioWorkletNode || !window.AudioContext) return 0;
+    var audio;
+    try {
+      audio = Module.quillwayAudio = { context: new AudioContext({ sampleRate: rate, latencyHint: "interactive" }), node: null };
+    } catch (err) {
+      return 0;
+    }
+    var source = URL.createObjectURL(new Blob(["(" + worklet + ")();"], { type: "text/javascript" }));
+    audio.context.audioWorklet.addModule(source).then(function () {
+      audio.node = new AudioWorkletNode(audio.context, "quillway-output", { numberOfInputs: 0, outputChannelCount: [2] });
+      audio.node.connect(audio.context.destination);
+    }).catch(function (err) { console.warn("quillway: no sound: " + err); });
+    return 1;
+  }
+  function audioPush(pointer, count) {
+    var audio = Module.quillwayAudio;
+    if (!audio.node || audio.context.state !== "running") return;
+    var block = HEAPF32.slice(pointer >> 2, (pointer >> 2) + count);
+    audio.node.port.postMessage(block, [block.buffer]);
   }
   ["touchend", "pointerup", "mousedown", "keydown"].forEach(function (type) {
     window.addEventListener(type, resumeAudio, true);
@@ -158,6 +219,16 @@
     guarded = false;
     if (!(window.Module && Module.ccall && Module.ccall("quillway_pause", "number", [], []))) history.back();
   });
+  // Full screen: the safe-area insets the page is given (a notch, rounded corners, the gesture
+  // bar) in CSS pixels, which the game's window reads: 0 left, 1 bottom, 2 right, 3 top.
+  var probe = document.createElement("div");
+  probe.style.cssText = "position: fixed; visibility: hidden; pointer-events: none; padding: env(safe-area-inset-top) " +
+    "env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)";
+  document.body.appendChild(probe);
+  function safeInset(side) {
+    var style = getComputedStyle(probe);
+    return parseFloat([style.paddingLeft, style.paddingBottom, style.paddingRight, style.paddingTop][side]) || 0;
+  }
   // No scrolling, zooming, selecting or long-press menu anywhere on the page.
   ["touchmove", "gesturestart", "selectstart", "contextmenu", "dblclick"].forEach(function (type) {
     document.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
