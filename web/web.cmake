@@ -75,8 +75,12 @@ endfunction()
 
 # The page in headless chromium (web/browser_test.mjs), one browser at a time.
 enable_testing()
-foreach(mode touch autoplay home)
+foreach(mode touch autoplay home screens)
   add_test(NAME web_page_${mode} COMMAND node ${CMAKE_SOURCE_DIR}/web/browser_test.mjs ${mode}
     ${CMAKE_SOURCE_DIR}/build/web ${CMAKE_BINARY_DIR}/browser/${mode})
   set_tests_properties(web_page_${mode} PROPERTIES LABELS web TIMEOUT 600 RESOURCE_LOCK browser)
 endforeach()
+# Lighthouse's mobile audit of the served page; its scores are recorded in docs/performance.md.
+add_test(NAME web_lighthouse COMMAND node ${CMAKE_SOURCE_DIR}/web/lighthouse_test.mjs ${CMAKE_SOURCE_DIR}/build/web
+  ${CMAKE_BINARY_DIR}/browser/lighthouse)
+set_tests_properties(web_lighthouse PROPERTIES LABELS web TIMEOUT 600 RESOURCE_LOCK browser)
