@@ -373,7 +373,6 @@ async function loadingBarBeforeScripts() {
   release();
   await going;
   if (!near(corner, 0x141a24) || !near(track, 0x2c3850)) fail(`with the scripts held back the page shows ${corner} and ${track} at the bar, not the game's colours and its loading bar`);
-  console.log("loading bar: shown before any script runs");
   return mark;
 }
 
@@ -401,6 +400,9 @@ const savedStore = () => evaluate(() => new Promise((r) => FS.syncfs(false, () =
 async function installAndPlayOffline() {
   const mark = await loadingBarBeforeScripts();
   await waitLine(/^panel shown: menu/, 60, mark);
+  const counted = await evaluate(() => document.getElementById("bar").getAttribute("aria-valuenow"));
+  if (counted !== "100") fail(`the loading bar stopped at ${counted} % of the code and data`);
+  console.log("loading bar: shown before any script runs, at 100 % when the menu is up");
   const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
   if (installabilityErrors.length) fail("not installable: " + JSON.stringify(installabilityErrors));
   await until("the service worker keeping the page", async () => (await worker()).controlled, 60);

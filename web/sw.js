@@ -22,14 +22,16 @@ self.addEventListener("message", (event) => {
   if (event.data === "take-over") self.skipWaiting();
 });
 
-// The page's own files from the cache (a page address with any query is the page); anything
-// else, or a file missing from the cache, from the network.
+// The page's own files from the cache (the page's address, or index.html, with any query, is
+// the page); anything else, or a file missing from the cache, from the network.
+const scope = new URL("./", self.location).pathname;
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET") return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
-  const key = request.mode === "navigate" ? "./" : request;
+  const page = url.pathname === scope || url.pathname === scope + "index.html";
+  const key = page ? "./" : request;
   event.respondWith(caches.open(CACHE)
     .then((cache) => cache.match(key, { ignoreSearch: true }))
     .then((hit) => hit || fetch(request)));
