@@ -442,13 +442,16 @@ async function updateKeepsSaves() {
   if (url !== "/index.html" || !released) fail(`Back in a level: page ${url}, wake lock ${released ? "released" : "kept"}`);
   const saved = await savedStore();
   if (!JSON.parse(saved).CoinCount) fail("no progress saved before the update: " + saved);
+  const handOver = Date.now();
   const second = await open();
   await waitLine(/^page: the updated build/, 60, second);
-  await waitLine(/^panel shown: menu/, 60, second);
+  const handedOver = ((Date.now() - handOver) / 1000).toFixed(1);
+  const updated = lines.findIndex((l, i) => i >= second && /^page: the updated build/.test(l));
+  await waitLine(/^panel shown: menu/, 60, updated);
   const after = await evaluate(() => FS.readFile("/data/settings.json", { encoding: "utf8" }));
   check();
   if (after !== saved) fail(`the update changed the saves: ${after} (was ${saved})`);
-  console.log("update: the running page kept its build, the next visit ran the new one with the saves kept; Back paused the level");
+  console.log(`update: the running page kept its build, the next visit ran the new one (its page ${handedOver} s after the visit began) with the saves kept; Back paused the level`);
 }
 
 // Phones of 16:9, 19.5:9 and 20:9 in portrait and one in landscape, each given a notch and a

@@ -172,27 +172,21 @@
   });
 
   // Offline: once the game runs, the service worker keeps this build. A newer build it found on
-  // an earlier visit waits until now, the next load: it takes over and the page loads again
-  // from it, before any of the game's files are fetched.
+  // an earlier visit already served this load (sw.js); it is asked to take over from the old
+  // worker, which the browser lets happen once that one is idle.
   var worker = "serviceWorker" in navigator && window.isSecureContext ? navigator.serviceWorker : null;
   function keepOffline() {
     if (worker) worker.register("sw.js").catch(function (err) { console.warn("quillway: no offline copy: " + err); });
   }
-  function boot() {
-    var script = document.createElement("script");
-    script.src = "quillway.js";
-    script.onerror = function () { status.textContent = "The game could not load."; };
-    document.body.appendChild(script);
-  }
-  if (!worker) {
-    boot();
-  } else {
+  if (worker) {
     worker.getRegistration().then(function (registration) {
-      if (!(registration && registration.waiting && worker.controller)) return boot();
-      worker.addEventListener("controllerchange", function () { window.location.reload(); });
-      registration.waiting.postMessage("take-over");
-    }).catch(boot);
+      if (registration && registration.waiting) registration.waiting.postMessage("take-over");
+    }).catch(function () {});
   }
+  var script = document.createElement("script");
+  script.src = "quillway.js";
+  script.onerror = function () { status.textContent = "The game could not load."; };
+  document.body.appendChild(script);
 
   // Phone habits. The haptics switch is the game's: a pulse reaches here only while it is on.
   function vibrate(milliseconds) {

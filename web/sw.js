@@ -1,8 +1,9 @@
 // The page's service worker: keeps one whole build in a cache named by its version, so the
 // game loads and plays without a network after one visit. web/package.mjs writes the version
 // (a hash of the build's files) and their list in. A new build installs beside the running one
-// and waits: the page hands over to it when it next loads (page.js), so a running game never
-// gets files of two builds. Saves live in IndexedDB, which this worker never touches.
+// and waits; the next load of the page is the new build's (see the fetch handler), and that page
+// asks the new worker to take over (page.js). A running game never gets files of two builds.
+// Saves live in IndexedDB, which this worker never touches.
 const VERSION = /*VERSION*/"";
 const FILES = /*FILES*/[];
 const CACHE = "quillway-" + VERSION;
@@ -23,16 +24,31 @@ self.addEventListener("message", (event) => {
 });
 
 // The page's own files from the cache (the page's address, or index.html, with any query, is
-// the page); anything else, or a file missing from the cache, from the network.
+// the page); anything else, or a file missing from the cache, from the network. A newer build
+// installed beside this one (waiting for this worker to let go, which the browser may put off)
+// already serves the next load: that page, and every file it asks for, come from its cache, so
+// no page mixes two builds.
 const scope = new URL("./", self.location).pathname;
+const pageBuilds = new Map();  // a page (client id) -> the cache it was loaded from
+async function newerBuild() {
+  if (!self.registration.waiting) return null;
+  const names = await caches.keys();
+  return names.find((n) => n.startsWith("quillway-") && n !== CACHE) || null;
+}
+async function answer(event, page) {
+  let name = pageBuilds.get(event.clientId) || CACHE;
+  if (page) {
+    name = (await newerBuild()) || CACHE;
+    if (event.resultingClientId) pageBuilds.set(event.resultingClientId, name);
+  }
+  const hit = await (await caches.open(name)).match(page ? "./" : event.request, { ignoreSearch: true });
+  return hit || fetch(event.request);
+}
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET") return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
   const page = url.pathname === scope || url.pathname === scope + "index.html";
-  const key = page ? "./" : request;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(key, { ignoreSearch: true }))
-    .then((hit) => hit || fetch(request)));
+  event.respondWith(answer(event, page));
 });
