@@ -1,7 +1,8 @@
 // Plays the built page in headless chromium on a phone viewport with touch, as a person would.
-// Usage: node web/browser_test.mjs touch|autoplay WEB_DIR OUT_DIR
+// Usage: node web/browser_test.mjs touch|autoplay|saves|home|screens WEB_DIR OUT_DIR
 //   touch:    the sound waits for the first tap, which steps a setting exactly once (no double
-//             count of the tap and the mouse events a browser makes of it) and starts it; taps PLAY,
+//             count of the tap and the mouse events a browser makes of it) and starts it (through
+//             the page's AudioWorklet, never a ScriptProcessorNode); taps PLAY,
 //             hides the page (the game pauses at once), draws Level1's route with touch moves along
 //             the route the page's own route finder exports (a second finger touching and lifting
 //             half way, which the game ignores), holds and drags during the drive;
@@ -10,17 +11,26 @@
 //   autoplay: ?autoplay=1&levels=1 reaches its closing line with the level won, also after its
 //             page was hidden for a few seconds; a reload on its win panel shows the same level; a
 //             damaged store then boots as on the desktop, on a desktop page without touch where a
-//             mouse click plays and starts the sound
+//             mouse click plays and starts the sound; all in a browser without AudioWorklet, where
+//             the sound takes SDL's output
 //   saves:    two tabs never put older progress over newer (with and without the browser's
 //             locks); missing, blocked and full storage are said on the menu and never hang;
 //             damaged entries and counters are kept aside or repaired; bad address parameters
 //             are refused on the page and left out
+//   home:     the first paint shows the loading bar while the scripts are held back; the page is
+//             installable; after one visit it plays Level 1 with the server stopped; a build
+//             changed and packaged again runs at the second visit after it, with the saves kept;
+//             Back in a level pauses it; vibration and the wake lock seen by a spy
+//   screens:  three portrait phones and a landscape one with safe-area insets: the picture
+//             fills a portrait screen and the HUD keeps inside the safe area
 // Fails on any page error and on a screenshot of one colour; prints the page's timings.
 import { createRequire } from "node:module";
-import http from "node:http";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { createServer } from "./serve.mjs";
 
 const [mode, webArg, outDir] = process.argv.slice(2);
 const webDir = path.resolve(webArg);
@@ -28,16 +38,25 @@ const require = createRequire(path.resolve(webDir, "../web-deps/node_modules/"))
 const puppeteer = require("puppeteer-core");
 fs.mkdirSync(outDir, { recursive: true });
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
-const server = http.createServer((req, res) => {
-  if (req.url === "/blank.html") { res.writeHead(200, { "Content-Type": "text/html" }); res.end('<!doctype html><title>blank</title><link rel="icon" href="data:,">'); return; }
-  const file = path.join(webDir, decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/$/, "/index.html"));
-  if (!file.startsWith(path.resolve(webDir)) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, "127.0.0.1", r));
+// The page's own server (web/serve.mjs), with a blank page of the same origin; in "home" mode on
+// a copy of the build, which that test changes and packages again.
+const blank = { "/blank.html": ["text/html", '<!doctype html><title>blank</title><link rel="icon" href="data:,">'] };
+let hold = null;  // (path) => a promise the answer waits for, or nothing
+function listen(dir, port = 0) {
+  const s = createServer(dir, { routes: blank, hold: (name) => hold && hold(name) });
+  return new Promise((r) => s.listen(port, "127.0.0.1", () => r(s)));
+}
+const served = mode === "home" ? path.join(outDir, "page") : webDir;
+if (mode === "home") {
+  fs.rmSync(served, { recursive: true, force: true });
+  fs.cpSync(webDir, served, { recursive: true, preserveTimestamps: true });
+}
+let server = await listen(served);
 const base = `http://127.0.0.1:${server.address().port}/`;
+function stopServer() {
+  server.closeAllConnections();
+  return new Promise((r) => server.close(r));
+}
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quillway-browser-"));
 const browser = await puppeteer.launch({
@@ -146,15 +165,18 @@ async function until(what, probe, seconds) {
   fail(`${what}: not within ${seconds} s`);
 }
 const store = () => evaluate(() => JSON.parse(FS.readFile("/data/settings.json", { encoding: "utf8" })));
+// The page's sound: our worklet where the browser has AudioWorklet, else SDL's output.
 const audioState = () => evaluate(() => {
-  const c = Module.SDL2 && Module.SDL2.audioContext;
-  return c ? { state: c.state, rate: c.sampleRate } : null;
+  const ours = Module.quillwayAudio, c = ours ? ours.context : Module.SDL2 && Module.SDL2.audioContext;
+  return c ? { state: c.state, rate: c.sampleRate, output: ours ? (ours.node ? "worklet" : "worklet loading") : "SDL" } : null;
 });
-// The loudest sample the page's audio output carries over a few frames (after SDL's own node).
+// The loudest sample the page's audio output carries over a few frames (after its last node).
 async function loudness() {
   return evaluate(async () => {
-    const c = Module.SDL2.audioContext, probe = c.createAnalyser();
-    Module.SDL2.audio.scriptProcessorNode.connect(probe);
+    const ours = Module.quillwayAudio;
+    const c = ours ? ours.context : Module.SDL2.audioContext, probe = c.createAnalyser();
+    const output = ours ? ours.node : Module.SDL2.audio.scriptProcessorNode;
+    output.connect(probe);
     const data = new Float32Array(probe.fftSize);
     let peak = 0;
     for (let i = 0; i < 20; ++i) {
@@ -162,7 +184,7 @@ async function loudness() {
       probe.getFloatTimeDomainData(data);
       for (const v of data) peak = Math.max(peak, Math.abs(v));
     }
-    Module.SDL2.audio.scriptProcessorNode.disconnect(probe);
+    output.disconnect(probe);
     return peak;
   });
 }
@@ -182,7 +204,9 @@ async function firstTap() {
   if (volume !== 75) fail(`one tap on EFFECTS set the volume to ${volume}, not 75: the tap was counted ${volume === 50 ? "twice" : "wrongly"}`);
   const peak = await loudness();
   if (!(peak > 0.001)) fail(`the menu is silent after the first tap (peak ${peak})`);
-  console.log(`sound: suspended before the first tap, running after it (context at ${running.rate} Hz, peak ${peak.toFixed(3)}); one tap, one step`);
+  const deprecated = lines.find((l) => /ScriptProcessorNode is deprecated/.test(l));
+  if (running.output !== "worklet" || deprecated) fail(`the sound goes through ${running.output}${deprecated ? ", and the page used ScriptProcessorNode" : ""}, not the page's worklet`);
+  console.log(`sound: suspended before the first tap, running after it (${running.output}, context at ${running.rate} Hz, peak ${peak.toFixed(3)}); one tap, one step`);
 }
 
 // Hides the page as leaving for the phone's home screen does (the window minimised): the game
@@ -312,6 +336,7 @@ async function damagedStoreOnDesktop(fresh) {
   await page.mouse.click(x, y);
   await waitLine(/^panel shown: in-game/, 20, click);
   await until("the sound starting with the click", async () => (await audioState()).state === "running", 5);
+  if ((await audioState()).output !== "SDL") fail("without AudioWorklet the sound does not take SDL's output");
   await shot("desktop.png");
   check();
   console.log(`a damaged store is kept aside (${aside[0]}) and the game starts afresh; a mouse click plays (and starts the sound) on a desktop page`);
@@ -375,15 +400,15 @@ const visible = (p, id) => p.evaluate((i) => Boolean(document.getElementById(i))
 
 // Starts a case from no saves at all.
 async function clearSaves() {
-  const blank = await browser.newPage();
-  await blank.goto(base + "blank.html", { waitUntil: "load" });
-  await blank.evaluate(() => new Promise((resolve, reject) => {
+  const side = await browser.newPage();
+  await side.goto(base + "blank.html", { waitUntil: "load" });
+  await side.evaluate(() => new Promise((resolve, reject) => {
     localStorage.clear();
     const req = indexedDB.deleteDatabase("/data");
     req.onsuccess = () => resolve();
     req.onerror = () => reject(String(req.error));
   }));
-  await blank.close();
+  await side.close();
 }
 
 // A tab left on the menu while another plays, then hidden, writes nothing over the newer
@@ -473,9 +498,9 @@ async function damagedEntries() {
     ["a counter that is text", file('{"NumLevel": "3", "NumScene": 3}'), /dropping it too/, { NumLevel: 1, NumScene: 1 }],
   ];
   for (const [what, entry, warning, expected] of cases) {
-    const blank = await browser.newPage();
-    await blank.goto(base + "blank.html", { waitUntil: "load" });
-    await blank.evaluate((expression) => new Promise((resolve, reject) => {
+    const side = await browser.newPage();
+    await side.goto(base + "blank.html", { waitUntil: "load" });
+    await side.evaluate((expression) => new Promise((resolve, reject) => {
       const req = indexedDB.open("/data", 21);
       req.onupgradeneeded = () => req.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
       req.onerror = () => reject(String(req.error));
@@ -487,7 +512,7 @@ async function damagedEntries() {
         tx.onerror = () => reject(String(tx.error));
       };
     }), entry);
-    await blank.close();
+    await side.close();
     const p = await tab();
     await p.line(/^panel shown: menu/, 60);
     await p.line(warning, 5);
@@ -534,6 +559,162 @@ async function hiddenAutoplay(mark) {
   await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } });
 }
 
+// The colours of a PNG at some CSS-pixel points (decoded by the page itself).
+async function coloursAt(png, points) {
+  return evaluate(async (b64, pts) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    return pts.map(([x, y]) => Array.from(g.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3)));
+  }, Buffer.from(png).toString("base64"), points);
+}
+const near = (a, hex) => a.every((v, i) => Math.abs(v - ((hex >> (16 - 8 * i)) & 255)) <= 3);
+
+// The page's first paint while its scripts are held back: the game's colour and the loading bar,
+// from index.html's own markup.
+async function loadingBarBeforeScripts() {
+  let release, asked;
+  const released = new Promise((r) => { release = r; });
+  const pageAsked = new Promise((r) => { asked = r; });
+  hold = (name) => {
+    if (!/\.js$/.test(name)) return null;
+    if (name === "/page.js") asked();
+    return released;
+  };
+  const mark = lines.length;
+  const going = page.goto(base + "index.html", { waitUntil: "load" });
+  await pageAsked;
+  for (let i = 0; i < 3; ++i) await frame();
+  const bar = await evaluate(() => {
+    const r = document.getElementById("bar").getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  const png = await page.screenshot({ path: path.join(outDir, "loading.png") });
+  const [corner, track] = await coloursAt(png, [[2, 2], bar]);
+  hold = null;
+  release();
+  await going;
+  if (!near(corner, 0x141a24) || !near(track, 0x2c3850)) fail(`with the scripts held back the page shows ${corner} and ${track} at the bar, not the game's colours and its loading bar`);
+  return mark;
+}
+
+// What the page asked of the phone, seen by a spy installed before any of its scripts.
+async function installSpy() {
+  await page.evaluateOnNewDocument(() => {
+    const calls = (window.quillwaySpy = []);
+    Navigator.prototype.vibrate = function (pattern) { calls.push(["vibrate", pattern]); return true; };
+    const wakeLock = { request(type) {
+      calls.push(["wakeLock", type]);
+      return Promise.resolve({ release() { calls.push(["release"]); return Promise.resolve(); } });
+    } };
+    Object.defineProperty(Navigator.prototype, "wakeLock", { get: () => wakeLock, configurable: true });
+  });
+}
+const spied = () => evaluate(() => window.quillwaySpy.map((c) => c.join(" ")));
+const worker = () => evaluate(async () => {
+  const r = await navigator.serviceWorker.getRegistration();
+  return { controlled: Boolean(navigator.serviceWorker.controller), active: r?.active?.state ?? null, waiting: r?.waiting?.state ?? null };
+});
+const savedStore = () => evaluate(() => new Promise((r) => FS.syncfs(false, () => r(FS.readFile("/data/settings.json", { encoding: "utf8" })))));
+
+// Installable, then kept by the service worker: with the server stopped a reload loads the game
+// and autoplay wins Level 1 (its win vibrates; the level kept the screen awake).
+async function installAndPlayOffline() {
+  const mark = await loadingBarBeforeScripts();
+  await waitLine(/^panel shown: menu/, 60, mark);
+  const counted = await evaluate(() => document.getElementById("bar").getAttribute("aria-valuenow"));
+  if (counted !== "100") fail(`the loading bar stopped at ${counted} % of the code and data`);
+  console.log("loading bar: shown before any script runs, at 100 % when the menu is up");
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  if (installabilityErrors.length) fail("not installable: " + JSON.stringify(installabilityErrors));
+  await until("the service worker keeping the page", async () => (await worker()).controlled, 60);
+  await stopServer();
+  const offline = await open("?autoplay=1&levels=1");
+  const closing = await waitLine(/^autoplay: \d+ of \d+ levels won/, 240, offline);
+  await shot("offline.png");
+  check();
+  if (closing !== "autoplay: 1 of 1 levels won") fail("offline, autoplay did not win: " + closing);
+  const calls = await spied();
+  if (!calls.includes("wakeLock screen") || !calls.includes("vibrate 60")) fail(`offline level 1: the page asked the phone for ${JSON.stringify(calls)}, not the wake lock and the win's pulse`);
+  console.log(`installable; offline: level 1 won with the server stopped; the phone was asked for: ${calls.join(", ")}`);
+}
+
+// One changed file, packaged again: the running page keeps its build (a level still starts)
+// while the new one installs; the next visit runs the new one, with the saves (the offline
+// win's) as they were.
+// Back in a level pauses it (and lets the screen sleep) instead of leaving.
+async function updateKeepsSaves() {
+  fs.appendFileSync(path.join(served, "page.js"), '\nconsole.log("page: the updated build");\n');
+  const here = path.dirname(fileURLToPath(import.meta.url));
+  execFileSync(process.execPath, [path.join(here, "package.mjs"), served]);
+  server = await listen(served, new URL(base).port);
+  const first = await open();
+  await waitLine(/^panel shown: menu/, 60, first);
+  await until("the new build installed beside the running one", async () => (await worker()).waiting === "installed", 120);
+  await tap(await button("LevelStart"));
+  await waitLine(/^panel shown: in-game/, 20, first);
+  if (lines.slice(first).some((l) => /^page: the updated build/.test(l))) fail("the running page changed build");
+  for (let i = 0; i < 5; ++i) await frame();
+  const before = (await spied()).length;
+  await evaluate(() => history.back());
+  await until("Back pausing the level", () => call("quillway_button", "Resume"), 10);
+  for (let i = 0; i < 5; ++i) await frame();
+  const url = await evaluate(() => location.pathname);
+  const released = (await spied()).slice(before).includes("release");
+  if (url !== "/index.html" || !released) fail(`Back in a level: page ${url}, wake lock ${released ? "released" : "kept"}`);
+  const saved = await savedStore();
+  if (!JSON.parse(saved).CoinCount) fail("no progress saved before the update: " + saved);
+  const handOver = Date.now();
+  const second = await open();
+  await waitLine(/^page: the updated build/, 60, second);
+  const handedOver = ((Date.now() - handOver) / 1000).toFixed(1);
+  const updated = lines.findIndex((l, i) => i >= second && /^page: the updated build/.test(l));
+  await waitLine(/^panel shown: menu/, 60, updated);
+  const after = await evaluate(() => FS.readFile("/data/settings.json", { encoding: "utf8" }));
+  check();
+  if (after !== saved) fail(`the update changed the saves: ${after} (was ${saved})`);
+  console.log(`update: the running page kept its build, the next visit ran the new one (its page ${handedOver} s after the visit began) with the saves kept; Back paused the level`);
+}
+
+// Phones of 16:9, 19.5:9 and 20:9 in portrait and one in landscape, each given a notch and a
+// gesture bar (safe-area insets): a portrait picture fills the screen (no letterbox bar at its
+// top or bottom), PLAY starts the level everywhere, and the HUD's pause button keeps inside
+// the safe area: on the same phone without insets it sits exactly the top inset higher.
+const screens = [[360, 640], [390, 844], [412, 915], [844, 390]];
+const notch = { top: 36, bottom: 24 };
+async function screenAt(w, h, insets) {
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: insets.top ?? 0, bottom: insets.bottom ?? 0, left: 0, right: 0 } });
+  await page.setViewport({ width: w, height: h, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: w > h });
+  const mark = await open();
+  await waitLine(/^panel shown: menu/, 60, mark);
+  await tap(await button("LevelStart"));
+  await waitLine(/^panel shown: in-game/, 20, mark);
+  for (let i = 0; i < 5; ++i) await frame();
+  return button("Pause");
+}
+async function fullScreen() {
+  const free = await screenAt(390, 844, {});
+  for (const [w, h] of screens) {
+    const pause = await screenAt(w, h, notch);
+    const png = await page.screenshot({ path: path.join(outDir, `screen-${w}x${h}.png`) });
+    // The colours along the top and bottom rows (a letterbox bar is one colour).
+    const rows = (y) => Array.from({ length: 24 }, (_, i) => [((i + 0.5) * w) / 24, y]);
+    const [top, bottom] = [await coloursAt(png, rows(1)), await coloursAt(png, rows(h - 2))];
+    const bar = (c) => c.every((v) => near(v, 0x141a24));  // the colour around a letterboxed picture
+    const canvas = await evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check();
+    if (canvas[0] !== w || canvas[1] !== h) fail(`at ${w}x${h} the canvas is ${canvas}`);
+    if (h > w && (bar(top) || bar(bottom))) fail(`at ${w}x${h} the picture is letterboxed: a bar at its ${bar(top) ? "top" : "bottom"}`);
+    if (!(pause[1] > notch.top && pause[1] < h - notch.bottom && pause[0] > 0 && pause[0] < w)) fail(`at ${w}x${h} the pause button at ${pause} is outside the safe area`);
+    if (w === 390 && Math.abs(pause[1] - free[1] - notch.top) > 1.5) fail(`the pause button moved ${pause[1] - free[1]} px for a top inset of ${notch.top}`);
+    console.log(`screen ${w}x${h}: filled${h > w ? "" : " (letterboxed sideways)"}, the pause button at ${pause} inside the safe area`);
+  }
+}
+
 try {
   if (mode === "touch") {
     const mark = await open();
@@ -557,6 +738,8 @@ try {
     console.log(`level ${first} won by touch; after Next and a reload: level ${reloaded}`);
     await landscape();
   } else if (mode === "autoplay") {
+    // A browser without AudioWorklet: the game's sound takes SDL's output, as before.
+    await page.evaluateOnNewDocument(() => { delete window.AudioWorkletNode; });
     const mark = await open("?autoplay=1&levels=1");
     const first = await levelAfter(mark);
     await waitLine(/^panel shown: menu/, 60, mark);
@@ -581,6 +764,12 @@ try {
     await damagedEntries();
     await addressParameters();
     check();
+  } else if (mode === "home") {
+    await installSpy();
+    await installAndPlayOffline();
+    await updateKeepsSaves();
+  } else if (mode === "screens") {
+    await fullScreen();
   } else {
     fail("unknown mode " + mode);
   }

@@ -62,14 +62,25 @@ function(qw_web_page target)
   file(WRITE "${CMAKE_BINARY_DIR}/web-audio.rsp" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]")
   target_link_options(${target} PRIVATE "@${CMAKE_BINARY_DIR}/web-audio.rsp")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/content")
+  # Then packaged for installing and offline play: icons, service worker, compressed copies.
+  find_program(QW_NODE node REQUIRED)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js "${out}/")
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
+      ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest "${out}/"
+    COMMAND ${QW_NODE} ${CMAKE_SOURCE_DIR}/web/package.mjs "${out}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html
+    ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js
+    ${CMAKE_SOURCE_DIR}/web/package.mjs ${CMAKE_SOURCE_DIR}/web/icon.mjs)
 endfunction()
 
 # The page in headless chromium (web/browser_test.mjs), one browser at a time.
 enable_testing()
-foreach(mode touch autoplay saves)
+foreach(mode touch autoplay saves home screens)
   add_test(NAME web_page_${mode} COMMAND node ${CMAKE_SOURCE_DIR}/web/browser_test.mjs ${mode}
     ${CMAKE_SOURCE_DIR}/build/web ${CMAKE_BINARY_DIR}/browser/${mode})
   set_tests_properties(web_page_${mode} PROPERTIES LABELS web TIMEOUT 600 RESOURCE_LOCK browser)
 endforeach()
+# Lighthouse's mobile audit of the served page; its scores are recorded in docs/performance.md.
+add_test(NAME web_lighthouse COMMAND node ${CMAKE_SOURCE_DIR}/web/lighthouse_test.mjs ${CMAKE_SOURCE_DIR}/build/web
+  ${CMAKE_BINARY_DIR}/browser/lighthouse)
+set_tests_properties(web_lighthouse PROPERTIES LABELS web TIMEOUT 600 RESOURCE_LOCK browser)

@@ -14,9 +14,11 @@
 #include "platform/core/scene.h"
 #include "platform/input/input_driver.h"
 #include "platform/render/renderer.h"
+#include "platform/services/haptics.h"
 #include "platform/services/settings_store.h"
 #include "platform/window/window.h"
 #include "ui/canvas_control.h"
+#include "ui/pause_control.h"
 #include "window_run.h"
 
 namespace Quillway::App {
@@ -35,6 +37,7 @@ struct WebRun {
     std::string panel;
     int scenesLoaded = 0;
     bool drawn = false;
+    bool playing = false;
 };
 
 WebRun* run = nullptr;
@@ -55,6 +58,17 @@ void Report(WebRun& r) {
                     scene->Name().c_str());
     }
     std::string shown = canvas ? canvas->ShownPanel() : "";
+    // A level being played, not paused: the page keeps the screen awake and guards Back then.
+    auto* pause = scene ? scene->FindFirst<PauseControl>() : nullptr;
+    const bool playing = shown == "in-game" && !(pause && pause->IsPaused());
+    if (playing != r.playing) {
+        r.playing = playing;
+        EM_ASM(
+            {
+                if (Module.quillwayPlaying) Module.quillwayPlaying($0);
+            },
+            playing);
+    }
     if (shown == r.panel) return;
     r.panel = shown;
     if (!shown.empty()) std::printf("panel shown: %s\n", shown.c_str());
@@ -114,6 +128,10 @@ int RunWeb(std::unique_ptr<Platform::Engine> engine, const Options& options) {
         return 1;
     }
     e.Service<Platform::InputDriver>();
+    // The phone's vibration motor, where the browser has one; the switch is the service's own.
+    e.Service<Platform::Haptics>().SetDevice([](Platform::HapticPattern, const Platform::HapticPulse& pulse) {
+        return EM_ASM_INT({ return Module.quillwayVibrate ? Module.quillwayVibrate($0) : 0; }, pulse.milliseconds) != 0;
+    });
     if (options.autoplay) {
         run->autoplay = std::make_unique<AutoplaySteps>(e, run->options);
     } else if (!e.LoadSceneNow(options.FirstScene())) {
@@ -178,6 +196,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quillway_storage_said() {
     static std::string line;
     line = Quillway::App::run ? Quillway::App::run->engine->Service<Quillway::Platform::SettingsStore>().Trouble() : "";
     return line.c_str();
+}
+
+// The browser's Back: pauses a level being played; 1 when it did (the page then stays), else 0.
+extern "C" EMSCRIPTEN_KEEPALIVE int quillway_pause() {
+    using namespace Quillway;
+    Platform::Scene* scene = App::run ? App::run->engine->ActiveScene() : nullptr;
+    auto* pause = scene ? scene->FindFirst<PauseControl>() : nullptr;
+    if (!pause || pause->IsPaused()) return 0;
+    pause->Pause();
+    return pause->IsPaused() ? 1 : 0;
 }
 
 // The page coordinates of the centre of the button bound to that method ("LevelStart",

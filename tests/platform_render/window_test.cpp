@@ -107,4 +107,43 @@ TEST_F(DesktopWindowOnDisplay, ClosingTheWindowEndsTheDriversThreads) {
     EXPECT_EQ(ThreadsOfThisProcess(), before);
 }
 
+// The screen follows the window's shape: a portrait window from 9:16 to 9:21 is filled by a
+// screen of the authored width grown taller, whose camera keeps the authored width in view (a
+// point on the right edge stays there, the middle row in the middle); a squarer or a taller
+// window letterboxes the nearest of those shapes.
+TEST_F(DesktopWindowOnDisplay, TheScreenFollowsTheWindowsShape) {
+    Testing::TestEngine t({}, Windowed());
+    Engine& engine = t.engine();
+    engine.Service<Renderer>();  // opens the window
+    Window* window = engine.FindService<Window>();
+    ASSERT_TRUE(window && window->IsOpen());
+    BasicScene basic(t.NewScene());
+    t.Frame();
+    ASSERT_EQ(engine.ScreenHeight(), 960);
+    const Vec3 edge = basic.camera->ScreenPointToRay({540, 480}).GetPoint(12);
+    struct Case {
+        int w, h, screenHeight;
+        bool filled;
+    };
+    const Case cases[] = {
+        {324, 720, 1200, true},   // 9:20
+        {360, 640, 960, true},    // 9:16, as authored
+        {600, 600, 960, false},   // square: bars left and right
+        {288, 720, 1260, false},  // 9:22.5, beyond 9:21: bars above and below
+    };
+    for (const Case& c : cases) {
+        SDL_SetWindowSize(window->SdlWindow(), c.w, c.h);
+        for (int i = 0; i < 60 && (window->DrawableWidth() != c.w || window->DrawableHeight() != c.h); ++i) t.Frame();
+        ASSERT_EQ(window->DrawableHeight(), c.h) << c.w << "x" << c.h;
+        t.Frame();
+        EXPECT_EQ(engine.ScreenWidth(), 540) << c.w << "x" << c.h;
+        EXPECT_EQ(engine.ScreenHeight(), c.screenHeight) << c.w << "x" << c.h;
+        const Rect pic = window->PictureRect();
+        EXPECT_EQ(pic.Width() >= c.w - 1 && pic.Height() >= c.h - 1, c.filled) << c.w << "x" << c.h;
+        const Vec3 seen = basic.camera->WorldToScreenPoint(edge);
+        EXPECT_NEAR(seen.x, 540, 0.5f) << c.w << "x" << c.h;
+        EXPECT_NEAR(seen.y, engine.ScreenHeight() / 2.0f, 0.5f) << c.w << "x" << c.h;
+    }
+}
+
 }  // namespace

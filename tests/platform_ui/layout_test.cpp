@@ -17,7 +17,7 @@ void ExpectRect(const Rect& got, Rect want) {
 }
 }  // namespace
 
-TEST(WidgetLayout, AnchoredRectsAtTwoScreenSizes) {
+TEST(WidgetLayout, AnchoredRectsAtScreenSizesAndInsideTheSafeArea) {
     UiFixture f;
     // A bar stretched along the top with 20 px margins, 100 px high.
     auto& bar = f.scene.CreateObject("bar", &f.canvas.GetTransform()).AddComponent<Widget>();
@@ -36,15 +36,20 @@ TEST(WidgetLayout, AnchoredRectsAtTwoScreenSizes) {
     struct Case {
         int w, h;
         Rect bar, knob, panel;
+        ScreenInsets safe{};
     };
     const Case cases[] = {
         {540, 960, {{20, 840}, {520, 940}}, {{250, 870}, {310, 910}}, {{0, 50}, {540, 960}}},
         // Twice the reference width: reference pixels are two screen pixels.
         {1080, 2400, {{40, 2160}, {1040, 2360}}, {{500, 2220}, {620, 2300}}, {{0, 100}, {1080, 2400}}},
+        // A tall phone with a notch and a gesture bar: anchored to the safe area's edges, sized by
+        // the screen's width.
+        {540, 1200, {{20, 1032}, {520, 1132}}, {{250, 1062}, {310, 1102}}, {{0, 84}, {540, 1152}}, {0, 34, 0, 48}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         f.t.engine().SetScreenSize(c.w, c.h);
+        f.t.engine().SetSafeInsets(c.safe);
         ExpectRect(bar.ScreenRect(), c.bar);
         ExpectRect(knob.ScreenRect(), c.knob);
         ExpectRect(panel.ScreenRect(), c.panel);

@@ -7,7 +7,9 @@
 #include <filesystem>
 
 #include <SDL.h>
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -157,7 +159,16 @@ bool Audio::WriteWav(const std::filesystem::path& file, std::string& error) {
 bool Audio::CloseWav() { return wav_.Close(); }
 
 bool Audio::OpenDevice() {
-    if (device_) return true;
+    if (device_ || pageOutput_) return true;
+#ifdef __EMSCRIPTEN__
+    // The page's own output, an AudioWorklet fed every block, where the browser has one; SDL's,
+    // on the main thread through a node browsers call deprecated, otherwise.
+    if (EM_ASM_INT({ return Module.quillwayAudioOpen ? Module.quillwayAudioOpen($0) : 0; }, kSampleRate)) {
+        pageOutput_ = true;
+        Log::Info("Audio: device opened (the page's worklet)");
+        return true;
+    }
+#endif
     std::string why;
     {
         QuietStderr quiet;
@@ -202,6 +213,12 @@ void Audio::EndFrame(Engine& engine) {
         mixer_.Mix(frames, Time::DeltaTime() > 0, block_);
     framesMixed_ += frames;
     if (wav_.IsOpen()) wav_.Write(block_.data(), block_.size());
+#ifdef __EMSCRIPTEN__
+    if (pageOutput_) {
+        EM_ASM({ Module.quillwayAudioPush($0, $1); }, block_.data(), static_cast<int>(block_.size()));
+        return;
+    }
+#endif
     if (device_) {
         const double queued = SDL_GetQueuedAudioSize(device_) / (4.0 * kSampleRate);
         if (queued < kMaxQueuedSeconds) {

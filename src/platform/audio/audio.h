@@ -15,8 +15,9 @@ namespace Quillway::Platform {
 // The game's sound. Owns the mixer and the rendered sounds of content/sounds (every recipe is
 // rendered when the service starts), and at the end of every frame mixes exactly the frame's
 // unscaled time in samples (a running fraction carried over), listening from the scene's main
-// camera. The mixed block goes to the audio device (SDL2's, queued once per frame; the device
-// is opened on request and a run without one stays silent) and to a WAV file when one was
+// camera. The mixed block goes to the audio device (SDL2's, queued once per frame, or in a page
+// the page's AudioWorklet where there is one; the device is opened on request and a run without
+// one stays silent) and to a WAV file when one was
 // asked for. The volumes and the mute are kept in the settings store in percent. While the game
 // is paused (the time's pause factor is 0) every voice holds and the blocks are silent; sounds
 // that do not follow game time are not started then either.
@@ -96,6 +97,7 @@ private:
     std::vector<int16_t> pcm_;
     WavWriter wav_;
     unsigned device_ = 0;
+    bool pageOutput_ = false;  // in a page: the blocks go to the page's AudioWorklet instead
     bool keepLog_ = false;
     std::vector<Started> log_;
 };

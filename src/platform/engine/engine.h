@@ -33,6 +33,13 @@ public:
     virtual bool RetryRefusedReload(const std::vector<std::string>&) { return false; }
 };
 
+// How far in from each edge of the screen, in screen pixels, the parts a phone's notch, rounded
+// corners and gesture bar hide end.
+struct ScreenInsets {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 struct EngineConfig {
     std::filesystem::path contentRoot;
     std::filesystem::path dataDir;
@@ -62,6 +69,9 @@ public:
     int ScreenWidth() const { return config_.screenWidth; }
     int ScreenHeight() const { return config_.screenHeight; }
     void SetScreenSize(int w, int h);
+    // The interface lays out inside these (the window sets them; none headless).
+    const ScreenInsets& SafeInsets() const { return safeInsets_; }
+    void SetSafeInsets(const ScreenInsets& insets) { safeInsets_ = insets; }
 
     // Scene loading by name; the load happens at the start of the next frame. False (with the
     // reason logged) when the name is not a scene file in content/scenes.
@@ -128,6 +138,7 @@ private:
     }
 
     EngineConfig config_;
+    ScreenInsets safeInsets_;
     std::unique_ptr<ContentDatabase> content_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::string> pendingLoad_;

@@ -36,8 +36,8 @@ FrameView MakeView(Scene* scene, Camera* camera, int w, int h) {
     v.eye = ct.Position() + camRot * camera->shakeOffset;
     v.camRight = camRot * Vec3::Right();
     v.camUp = camRot * Vec3::Up();
-    v.viewProj = Mat4::Perspective(camera->fieldOfView, static_cast<float>(w) / static_cast<float>(h), camera->nearClip,
-                                   camera->farClip) *
+    v.viewProj = Mat4::Perspective(camera->VerticalFieldOfView(), static_cast<float>(w) / static_cast<float>(h),
+                                   camera->nearClip, camera->farClip) *
                  Mat4::View(v.eye, camRot);
     v.fogEnd = std::min(kFogEnd, camera->farClip);
 

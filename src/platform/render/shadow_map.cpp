@@ -40,7 +40,7 @@ void FitShadowBox(const Camera& cam, FrameView& v) {
     Mat4 lightView = Mat4::View({0, 0, 0}, lq);
     Vec3 focus = lightView.TransformPoint(v.eye + fwd * dist);
 
-    const float tanY = std::tan(cam.fieldOfView * Mathf::kPi / 360.0f);
+    const float tanY = std::tan(cam.VerticalFieldOfView() * Mathf::kPi / 360.0f);
     const float tanX = tanY * static_cast<float>(v.width) / static_cast<float>(v.height);
     LightBounds seen;
     for (int corner = 0; corner < 4; ++corner) {

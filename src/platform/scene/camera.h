@@ -36,6 +36,10 @@ public:
     // Screen pixels (x, y) and the distance in front of the camera (z; negative behind it).
     Vec3 WorldToScreenPoint(Vec3 world) const;
     float Aspect() const;
+    // The levels are framed for this aspect (width / height). A taller screen sees the same width
+    // and more above and below: the vertical field of view actually used grows to keep it.
+    static constexpr float kFramedAspect = 9.0f / 16.0f;
+    float VerticalFieldOfView() const;
 
     template <class B>
     static void Describe(B& t) {

@@ -19,11 +19,14 @@ float SignedLocalZ(const SceneObject& o) {
 Widget::Layout Widget::ScreenLayout() {
     Layout l;
     int w = 0, h = 0;
+    ScreenInsets safe;
     if (Engine::HasCurrent()) {
         w = Engine::Current().ScreenWidth();
         h = Engine::Current().ScreenHeight();
+        safe = Engine::Current().SafeInsets();
     }
-    l.rect = {{0, 0}, {static_cast<float>(w), static_cast<float>(h)}};
+    // Anchored to the edges of the part of the screen nothing hides; sized by the whole screen.
+    l.rect = {{safe.left, safe.bottom}, {static_cast<float>(w) - safe.right, static_cast<float>(h) - safe.top}};
     float f = Canvas::ScaleFactorFor(Canvas::kReferenceResolution, 0, w, h);
     l.scale = {f, f};
     l.pivotPoint = l.rect.Center();

@@ -64,7 +64,9 @@ Window::Window(Engine& engine) : engine_(engine) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the picture is drawn offscreen, then copied in
 
     // The authored size, shrunk to fit the display with some room for the desktop's panels; in a
-    // page, the whole viewport (the picture is letterboxed in it, also in landscape).
+    // page, the whole viewport (FitScreen then shapes the game's screen to it).
+    authoredWidth_ = engine.ScreenWidth();
+    authoredHeight_ = engine.ScreenHeight();
     int w = engine.ScreenWidth(), h = engine.ScreenHeight();
 #ifdef __EMSCRIPTEN__
     w = std::max(1, EM_ASM_INT({ return window.innerWidth; }));
@@ -97,6 +99,44 @@ Window::Window(Engine& engine) : engine_(engine) {
     SDL_GL_SetSwapInterval(1);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     Log::Info("Window opened: " + std::to_string(w) + "x" + std::to_string(h));
+    FitScreen();
+}
+
+void Window::FitScreen() {
+    const int dw = DrawableWidth(), dh = DrawableHeight();
+    fittedWidth_ = dw;
+    fittedHeight_ = dh;
+    if (dw <= 0 || dh <= 0 || authoredWidth_ <= 0 || authoredHeight_ <= 0) return;
+    const auto authoredHeight = static_cast<float>(authoredHeight_);
+    float h = static_cast<float>(authoredWidth_) * static_cast<float>(dh) / static_cast<float>(dw);
+    // Within a percent of the authored shape the picture keeps it (a window rounded to pixels).
+    if (h < authoredHeight * 1.01f) h = authoredHeight;
+    h = std::min(h, authoredHeight * kTallestAspect);
+    engine_.SetScreenSize(authoredWidth_, static_cast<int>(std::lround(h)));
+
+    // The page's safe-area insets (CSS pixels, as the window's size is) less the bars around the
+    // picture, in screen pixels.
+    ScreenInsets safe;
+#ifdef __EMSCRIPTEN__
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Rect r = PictureRect();
+    if (ww > 0 && wh > 0 && r.Width() > 0 && r.Height() > 0) {
+        const float sx = static_cast<float>(dw) / static_cast<float>(ww),
+                    sy = static_cast<float>(dh) / static_cast<float>(wh);
+        const float kx = static_cast<float>(engine_.ScreenWidth()) / r.Width();
+        const float ky = static_cast<float>(engine_.ScreenHeight()) / r.Height();
+        auto inset = [](int side) {
+            return static_cast<float>(
+                EM_ASM_DOUBLE({ return Module.quillwaySafeInset ? Module.quillwaySafeInset($0) : 0; }, side));
+        };
+        safe.left = std::max(0.0f, inset(0) * sx - r.min.x) * kx;
+        safe.bottom = std::max(0.0f, inset(1) * sy - r.min.y) * ky;
+        safe.right = std::max(0.0f, inset(2) * sx - (static_cast<float>(dw) - r.max.x)) * kx;
+        safe.top = std::max(0.0f, inset(3) * sy - (static_cast<float>(dh) - r.max.y)) * ky;
+    }
+#endif
+    if (!(safe == engine_.SafeInsets())) engine_.SetSafeInsets(safe);
 }
 
 Window::~Window() {
@@ -232,6 +272,7 @@ void Window::PumpEvents() {
     if (!window_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
+    if (DrawableWidth() != fittedWidth_ || DrawableHeight() != fittedHeight_) FitScreen();
 }
 
 bool Window::WaitForEvent(double seconds) {

@@ -13,7 +13,10 @@ struct SDL_Window;
 namespace Quillway::Platform {
 
 // The desktop window: an SDL window with an OpenGL 3.3 core context, resizable, that shows the
-// game's picture (rendered at the engine's 9:16 screen size) letterboxed at that aspect.
+// game's picture. The engine's screen follows the window's shape: a portrait window from 9:16
+// to 9:21 is filled (the screen keeps the authored width and grows taller; the camera sees more
+// above and below); beyond that range, landscape included, the picture is letterboxed at the
+// nearest shape of it. In a page the interface keeps inside the page's safe-area insets.
 //
 // Events are read at the end of each frame, so input reaches the InputDriver queue in time for the
 // next frame's input phase: mouse and touch are converted to the game's screen pixels ((0, 0) at
@@ -61,7 +64,12 @@ public:
 
     void EndFrame(Engine& engine) override;
 
+    // How much taller than the authored screen a filled one may be: 21:9 over 16:9.
+    static constexpr float kTallestAspect = (21.0f / 9.0f) / (16.0f / 9.0f);
+
 private:
+    // Shapes the engine's screen and its safe insets to the drawable (on opening and resizes).
+    void FitScreen();
     void Handle(const SDL_Event& e);
     void SetShown(bool shown);
 
@@ -71,6 +79,8 @@ private:
     std::string error_;
     bool minimised_ = false;
     bool closeRequested_ = false;
+    int authoredWidth_ = 0, authoredHeight_ = 0;
+    int fittedWidth_ = -1, fittedHeight_ = -1;
     std::function<bool(const SDL_Event&)> capture_;
 };
 
