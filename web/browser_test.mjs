@@ -249,6 +249,19 @@ async function fps(seconds) {
   }), seconds);
 }
 
+// The page's own work per frame (the main thread's tasks, DevTools' TaskDuration, over `seconds` of
+// frames) with the CPU slowed `rate` times (4: a mid-range phone); reported, not asserted.
+async function ownWorkPerFrame(seconds, rate) {
+  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  await cdp.send("Performance.enable");
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate });
+  const before = await busy();
+  const frames = (await fps(seconds)) * seconds;
+  const ms = ((await busy()) - before) * 1000 / Math.max(frames, 1);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  return `${ms.toFixed(1)} ms over ${frames} frames`;
+}
+
 // Taps PLAY, draws the route by touch, holds and drags while the car drives; the level's end panel.
 async function playByTouch(mark) {
   await waitLine(/^panel shown: menu/, 60, mark);
@@ -745,6 +758,10 @@ try {
     await waitLine(/^panel shown: menu/, 60, mark);
     check();
     await hiddenAutoplay(mark);
+    const playing = lines.length;
+    const work = [await ownWorkPerFrame(2, 1), await ownWorkPerFrame(2, 4)];
+    const ended = lines.slice(playing).some((l) => /^panel shown: (win|lost)/.test(l)) ? " (the level ended meanwhile)" : "";
+    console.log(`page's own work per frame while autoplaying: ${work[0]}; CPU slowed 4x: ${work[1]}${ended}`);
     const closing = await waitLine(/^autoplay: \d+ of \d+ levels won/, 240, mark);
     await shot("autoplay.png");
     check();

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -15,6 +16,7 @@
 
 #include "platform/content/texture.h"
 #include "platform/render/gl_headless_context.h"
+#include "platform/render/picture_targets.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
@@ -83,6 +85,57 @@ TEST_F(GlEquivalence, MipLevelsAreLeftToTheGlWhenAHalvingIsNotExactAndFollowNewP
     tex->SetPixels(2, 2, std::vector<uint8_t>(16, 10));
     ASSERT_EQ(tex->MipLevels()->size(), 1u);
     EXPECT_EQ(tex->MipLevels()->back(), (std::vector<uint8_t>{10, 10, 10, 10}));
+}
+
+// The edge filter runs in two passes (the flat pixels copied and marked, the filter shading only
+// the rest): a stair-stepped edge must come out smoothed and every flat pixel as it was, also
+// where a faint step stays below the filter's contrast threshold.
+TEST_F(GlEquivalence, EdgeFilterSmoothsStairsAndCopiesFlatPixels) {
+    const int w = 64, h = 48;
+    PictureTargets targets;
+    std::string error;
+    ASSERT_TRUE(targets.Ensure(w, h, 1, true, error)) << error;
+    // Dark below a stair of slope 1:2, light above; a faint square in the dark (4 levels up).
+    std::vector<uint8_t> source(static_cast<size_t>(w) * h, 50);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.SceneTarget());
+    glViewport(0, 0, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, w, h);
+    glClearColor(50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    auto fill = [&](int x0, int y0, int cw, int ch, uint8_t level) {
+        glScissor(x0, y0, cw, ch);
+        glClearColor(level / 255.0f, level / 255.0f, level / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (int y = y0; y < y0 + ch; ++y)
+            for (int x = x0; x < x0 + cw; ++x) source[static_cast<size_t>(y) * w + x] = level;
+    };
+    for (int x = 0; x < w; ++x) fill(x, 8 + x / 2, 1, h - 8 - x / 2, 220);
+    fill(2, 0, 6, 5, 54);
+    glDisable(GL_SCISSOR_TEST);
+    targets.Finish();
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+
+    auto at = [&](int x, int y) {
+        return source[static_cast<size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
+    };
+    int smoothed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t around[5] = {at(x, y), at(x - 1, y - 1), at(x + 1, y - 1), at(x - 1, y + 1),
+                                       at(x + 1, y + 1)};
+            const uint8_t lo = *std::min_element(around, around + 5), hi = *std::max_element(around, around + 5);
+            const uint8_t got = out[(static_cast<size_t>(y) * w + x) * 4];
+            if (hi - lo < 30) {
+                ASSERT_EQ(got, at(x, y)) << "flat pixel " << x << ", " << y;
+            } else {
+                EXPECT_GE(got, lo) << x << ", " << y;
+                EXPECT_LE(got, hi) << x << ", " << y;
+                smoothed += got != at(x, y);
+            }
+        }
+    EXPECT_GT(smoothed, w / 2);
 }
 
 TEST(PngWriter, FileReadsBackToTheSamePixels) {

@@ -74,11 +74,13 @@ bool PictureTargets::Ensure(int w, int h, int samples, bool edgeFilter, std::str
     height_ = h;
     samples_ = samples;
     edgeFilter_ = edgeFilter;
+    // The filter marks the flat pixels in the picture's stencil.
+    const bool filtered = samples <= 1 && edgeFilter;
     color_ = ColorTexture(w, h);
-    depth_ = Renderbuffer(GL_DEPTH_COMPONENT24, 1, w, h);
-    bool ok = Framebuffer(fbo_, color_, true, depth_);
+    depth_ = Renderbuffer(filtered ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24, 1, w, h);
+    bool ok = Framebuffer(fbo_, color_, true, depth_, filtered);
     if (ok && samples > 1 && !MakeMultisampled(samples)) Free(msFbo_, msColor_, false, msDepth_);
-    if (ok && samples <= 1 && edgeFilter) ok = MakeFiltered(error);
+    if (ok && filtered) ok = MakeFiltered(error);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok && error.empty()) error = "the offscreen framebuffer is incomplete";
     if (!ok) Delete();
@@ -94,7 +96,10 @@ bool PictureTargets::MakeMultisampled(int samples) {
 bool PictureTargets::MakeFiltered(std::string& error) {
     if (!filterBuilt_) {
         std::string why;
-        if (!filter_.Build(Shaders::kEdgeFilterVertex, Shaders::kEdgeFilterFragment, why)) {
+        const std::string flat = std::string(Shaders::kEdgeFilterCommon) + Shaders::kEdgeFlatFragment;
+        const std::string filter = std::string(Shaders::kEdgeFilterCommon) + Shaders::kEdgeFilterFragment;
+        if (!flat_.Build(Shaders::kEdgeFilterVertex, flat.c_str(), why) ||
+            !filter_.Build(Shaders::kEdgeFilterVertex, filter.c_str(), why)) {
             error = "shader: " + why;
             return false;
         }
@@ -116,13 +121,27 @@ void PictureTargets::Finish() {
         glViewport(0, 0, width_, height_);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        filter_.Use();
-        filter_.Set("uPicture", 0);
-        filter_.Set("uTexel", 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, sceneColor_);
         glBindVertexArray(filterVao_);
+        // Most of a picture is flat: a cheap pass copies those pixels and marks them, and the
+        // filter shades only the rest (the GL skips a block the stencil rejects whole, where a
+        // branch inside the filter would not skip anything on a software GL).
+        glEnable(GL_STENCIL_TEST);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glStencilFunc(GL_ALWAYS, 1, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        flat_.Use();
+        flat_.Set("uPicture", 0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glStencilFunc(GL_EQUAL, 0, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        filter_.Use();
+        filter_.Set("uPicture", 0);
+        filter_.Set("uTexel", 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_STENCIL_TEST);
         glBindVertexArray(0);
         glEnable(GL_DEPTH_TEST);
     }

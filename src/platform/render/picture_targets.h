@@ -38,7 +38,7 @@ private:
     GLuint fbo_ = 0, color_ = 0, depth_ = 0;
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, filterVao_ = 0;
-    GlProgram filter_;
+    GlProgram flat_, filter_;
     bool filterBuilt_ = false;
     int width_ = 0, height_ = 0, samples_ = 0;
     bool edgeFilter_ = false;

@@ -149,25 +149,46 @@ void main() {
 }
 )";
 
+// The edge filter's test for a flat neighbourhood (its corners' brightness close to the pixel's),
+// shared by its two passes so that they agree on every pixel.
+inline constexpr const char* kEdgeFilterCommon = R"(in vec2 vUv;
+out vec4 oColor;
+uniform sampler2D uPicture;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+ivec2 pixel, last;
+vec4 m;
+float nw, ne, sw, se, lo, hi;
+float LumaAt(int dx, int dy) { return Luma(texelFetch(uPicture, clamp(pixel + ivec2(dx, dy), ivec2(0), last), 0).rgb); }
+bool Flat() {
+    pixel = ivec2(gl_FragCoord.xy);
+    last = textureSize(uPicture, 0) - 1;
+    m = texelFetch(uPicture, pixel, 0);
+    nw = LumaAt(-1, 1);
+    ne = LumaAt(1, 1);
+    sw = LumaAt(-1, -1);
+    se = LumaAt(1, -1);
+    float lm = Luma(m.rgb);
+    lo = min(lm, min(min(nw, ne), min(sw, se)));
+    hi = max(lm, max(max(nw, ne), max(sw, se)));
+    return hi - lo < max(0.04, hi * 0.125);
+}
+)";
+
+// The filter's first pass: copies the flat pixels, which the filter would leave as they are, and
+// lets the stencil mark them; it drops the rest.
+inline constexpr const char* kEdgeFlatFragment = R"(void main() {
+    if (!Flat()) discard;
+    oColor = m;
+}
+)";
+
 // Smooths the stairs along contrasty edges of a picture drawn with one sample: looks for the
 // edge's direction in the corners' brightness and blends along it; flat areas are left as they
 // are.
-inline constexpr const char* kEdgeFilterFragment = R"(in vec2 vUv;
-out vec4 oColor;
-uniform sampler2D uPicture;
-uniform vec2 uTexel;
-float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+inline constexpr const char* kEdgeFilterFragment = R"(uniform vec2 uTexel;
 vec3 At(vec2 uv) { return texture(uPicture, uv).rgb; }
-ivec2 pixel, last;
-float LumaAt(int dx, int dy) { return Luma(texelFetch(uPicture, clamp(pixel + ivec2(dx, dy), ivec2(0), last), 0).rgb); }
 void main() {
-    pixel = ivec2(gl_FragCoord.xy);
-    last = textureSize(uPicture, 0) - 1;
-    vec4 m = texelFetch(uPicture, pixel, 0);
-    float nw = LumaAt(-1, 1), ne = LumaAt(1, 1), sw = LumaAt(-1, -1), se = LumaAt(1, -1);
-    float lm = Luma(m.rgb);
-    float lo = min(lm, min(min(nw, ne), min(sw, se))), hi = max(lm, max(max(nw, ne), max(sw, se)));
-    if (hi - lo < max(0.04, hi * 0.125)) {
+    if (Flat()) {
         oColor = m;
         return;
     }
