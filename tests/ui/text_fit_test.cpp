@@ -25,9 +25,8 @@ struct ScreenShape {
     int width, height;
 };
 constexpr ScreenShape kScreens[] = {
-    {"narrow phone 9:16", 360, 640},
-    {"narrow phone 9:20", 360, 800},
-    {"wide phone 9:19.5", 430, 932},
+    {"narrow phone 9:16", 360, 640}, {"narrow phone 9:20", 360, 800}, {"narrow phone 9:21", 360, 840},
+    {"wide phone 9:19.5", 430, 932}, {"wide phone 9:21", 430, 1003},
 };
 
 // Texts the game writes into authored boxes, beside what the content holds.
