@@ -60,6 +60,13 @@ struct OpenLevel {
     }
     Engine& engine() { return t->engine(); }
     Inspector& inspector() { return engine().Service<Inspector>(); }
+    // Level1 running, with the inspector and its editor open on it.
+    EditorPanel& OpenEditor() {
+        EXPECT_TRUE(engine().LoadSceneNow("Level1"));
+        t->Frames(3);
+        inspector().SetOpen(true);
+        return inspector().Editor();
+    }
     SceneObject& Find(const char* name) {
         SceneObject* o = engine().ActiveScene()->FindObject(name);
         EXPECT_NE(o, nullptr) << name;
@@ -177,11 +184,8 @@ TEST_F(EditorPanelOnDisplay, InspectorEditsAreCommandsSavedIntoTheFile) {
 TEST_F(EditorPanelOnDisplay, ReferencesChosenFromTheListAreSavedInTheFilesForm) {
     OpenLevel level;
     Engine& engine = level.engine();
-    ASSERT_TRUE(engine.LoadSceneNow("Level1"));
-    level.t->Frames(3);
-    Inspector& inspector = level.inspector();
-    inspector.SetOpen(true);
-    EditorPanel& panel = inspector.Editor();
+    EditorPanel& panel = level.OpenEditor();
+    ASSERT_NE(engine.ActiveScene(), nullptr);
     engine.Service<Renderer>().Capture();
 
     Behaviour* finish = nullptr;
@@ -237,11 +241,9 @@ TEST_F(EditorPanelOnDisplay, ReferencesChosenFromTheListAreSavedInTheFilesForm) 
 TEST_F(EditorPanelOnDisplay, APickAndADragAreOneMoveThatUndoRedoAndSaveKeep) {
     OpenLevel level;
     Engine& engine = level.engine();
-    ASSERT_TRUE(engine.LoadSceneNow("Level1"));
-    level.t->Frames(3);
+    EditorPanel& panel = level.OpenEditor();
+    ASSERT_NE(engine.ActiveScene(), nullptr);
     Inspector& inspector = level.inspector();
-    inspector.SetOpen(true);
-    EditorPanel& panel = inspector.Editor();
     level.t->Frames(2);
 
     SceneObject& boulder = level.Find("Boulder");
