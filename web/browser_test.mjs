@@ -473,21 +473,25 @@ async function troubledStorage() {
     await p.close();
     console.log(`${what} storage: the game plays, the menu says "${told}"`);
   }
-  // Full: a quota far too small for any save, set before the page opens its storage; then room again.
+  // Full: the browser aborts a write that would go over the quota, and the file system's copy
+  // then never calls back. The abort is made here as the quota makes it (the DevTools quota
+  // override does not reliably reach a database the page already has open); then room again.
   await clearSaves();
-  const p = await browser.newPage();
-  await p.goto(base + "blank.html", { waitUntil: "load" });
-  const origin = base.replace(/\/$/, "");
-  const c = await p.createCDPSession();
-  await c.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
-  const seen = [];
-  p.on("console", (m) => { seen.push(m.text()); if (process.env.QW_WEB_VERBOSE) console.log("  full: " + m.text()); });
-  await p.goto(base + "index.html", { waitUntil: "load" });
-  await poll("the menu", () => seen.some((l) => /^panel shown: menu/.test(l)), 60);
+  const p = await tab("", () => {
+    window.quillwayTestFull = false;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      if (window.quillwayTestFull) this.transaction.abort();
+      return request;
+    };
+  });
+  await p.line(/^panel shown: menu/, 60);
   const said = () => p.evaluate(() => Module.ccall("quillway_storage_said", "string", [], []));
-  await click(p, "ToggleMute");  // a save that grows the store
+  await p.evaluate(() => { window.quillwayTestFull = true; });
+  await click(p, "ToggleMute");
   const full = await poll("the menu saying the save failed", async () => /not saved/.test(await said()) && (await said()), 30);
-  await c.send("Storage.overrideQuotaForOrigin", { origin });
+  await p.evaluate(() => { window.quillwayTestFull = false; });
   await click(p, "ToggleMute");
   await click(p, "StepEffectsVolume");
   await poll("the save resuming with room again", async () => (await said()) === "", 15);
