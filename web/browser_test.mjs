@@ -124,23 +124,29 @@ async function button(method, seconds = 20) {
   }
   fail(`no ${method} button on the screen`);
 }
-// A screenshot of the page, and how many distinct colours it has (decoded by the page itself).
+// In the page: a PNG (base64) decoded into a 2D canvas context, for the checks that read its
+// pixels; the page decodes it, as the test has no image library.
+const decodePng = `async (b64) => {
+  const img = new Image();
+  img.src = "data:image/png;base64," + b64;
+  await img.decode();
+  const c = document.createElement("canvas");
+  c.width = img.width; c.height = img.height;
+  const g = c.getContext("2d");
+  g.drawImage(img, 0, 0);
+  return g;
+}`;
+// A screenshot of the page, and how many distinct colours it has.
 async function shot(name) {
   const file = path.join(outDir, name);
   const png = await page.screenshot({ path: file });
-  const colours = await evaluate(async (b64) => {
-    const img = new Image();
-    img.src = "data:image/png;base64," + b64;
-    await img.decode();
-    const c = document.createElement("canvas");
-    c.width = img.width; c.height = img.height;
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
+  const colours = await evaluate(`async (b64) => {
+    const g = await (${decodePng})(b64);
+    const d = g.getImageData(0, 0, g.canvas.width, g.canvas.height).data;
     const seen = new Set();
     for (let i = 0; i < d.length && seen.size < 64; i += 4 * 7) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
     return seen.size;
-  }, Buffer.from(png).toString("base64"));
+  }`, Buffer.from(png).toString("base64"));
   if (colours < 2) fail(`the screenshot ${file} is one colour`);
   console.log(`screenshot ${file}: ${colours >= 64 ? "64+" : colours} colours`);
 }
@@ -576,18 +582,12 @@ async function hiddenAutoplay(mark) {
   await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } });
 }
 
-// The colours of a PNG at some CSS-pixel points (decoded by the page itself).
+// The colours of a PNG at some CSS-pixel points.
 async function coloursAt(png, points) {
-  return evaluate(async (b64, pts) => {
-    const img = new Image();
-    img.src = "data:image/png;base64," + b64;
-    await img.decode();
-    const c = document.createElement("canvas");
-    c.width = img.width; c.height = img.height;
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
+  return evaluate(`async (b64, pts) => {
+    const g = await (${decodePng})(b64);
     return pts.map(([x, y]) => Array.from(g.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3)));
-  }, Buffer.from(png).toString("base64"), points);
+  }`, Buffer.from(png).toString("base64"), points);
 }
 const near = (a, hex) => a.every((v, i) => Math.abs(v - ((hex >> (16 - 8 * i)) & 255)) <= 3);
 
