@@ -687,10 +687,11 @@ async function updateKeepsSaves() {
   if (!JSON.parse(saved).CoinCount) fail("no progress saved before the update: " + saved);
   const handOver = Date.now();
   const second = await open();
-  await waitLine(/^page: the updated build/, 60, second);
+  // Chromium at times takes about 40 s to activate the new worker, longer on a slow machine.
+  await waitLine(/^page: the updated build/, 150, second);
   const handedOver = ((Date.now() - handOver) / 1000).toFixed(1);
   const updated = lines.findIndex((l, i) => i >= second && /^page: the updated build/.test(l));
-  await waitLine(/^panel shown: menu/, 60, updated);
+  await waitLine(/^panel shown: menu/, 150, updated);
   const after = await evaluate(() => FS.readFile("/data/settings.json", { encoding: "utf8" }));
   check();
   if (after !== saved) fail(`the update changed the saves: ${after} (was ${saved})`);

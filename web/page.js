@@ -141,9 +141,16 @@
       keepDamagedAside(db, function (err) { db.close(); done(err); });
     };
   }
-  function withLock(steal, granted) {
+  // The page this tab showed before (a reload, a new build) may still be letting the lock go:
+  // it is asked for a few times before the page says another tab has it.
+  function withLock(steal, granted, tries) {
     if (!navigator.locks) return granted();
+    tries = tries || 0;
     navigator.locks.request(kLock, steal ? { steal: true } : { ifAvailable: true }, function (lock) {
+      if (!lock && tries < 8) {
+        setTimeout(function () { withLock(false, granted, tries + 1); }, 250);
+        return undefined;
+      }
       if (!lock) {
         elsewhere("Quillway is open in another tab.", function () { withLock(true, granted); });
         return undefined;
