@@ -23,10 +23,16 @@ void RunSuiteUnderXvfb(const std::string& suite) {
     // xvfb-run -a takes the first free display from its start; suites started together from the
     // same start can take the same one, and one of them then has no X server. Each starts from
     // its own number.
-    const std::string start = std::to_string(100 + ::getpid() % 20000);
-    const std::string cmd = "xvfb-run -a -n " + start + " -s '-screen 0 1280x1024x24' '" + self + "' --gtest_filter='" +
-                            suite + ".*' --gtest_brief=1 > " + log + " 2>&1";
-    int rc = std::system(cmd.c_str());
+    // Two runs on one machine (two checkouts' tests at once) may still race for a number; a
+    // suite whose X server was taken from under it runs once more from another.
+    int rc = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::string start = std::to_string(100 + (::getpid() + attempt * 7919) % 20000);
+        const std::string cmd = "xvfb-run -a -n " + start + " -s '-screen 0 1280x1024x24' '" + self +
+                                "' --gtest_filter='" + suite + ".*' --gtest_brief=1 > " + log + " 2>&1";
+        rc = std::system(cmd.c_str());
+        if (rc == 0 || std::system(("grep -q 'x11 not available' " + log).c_str()) != 0) break;
+    }
     EXPECT_EQ(rc, 0) << "the " << suite << " tests under Xvfb failed; see " << log;
     if (rc == 0) std::filesystem::remove(log);
 }
