@@ -501,6 +501,8 @@ async function troubledStorage() {
   await click(p, "ToggleMute");
   await click(p, "StepEffectsVolume");
   await poll("the save resuming with room again", async () => (await said()) === "", 15);
+  await poll("the volume in the tab's store", async () => (await tabStore(p)).SoundEffectsVolume === 75, 10);
+  await p.evaluate(() => new Promise((r) => FS.syncfs(false, () => r())));  // its copy into IndexedDB
   await p.close();
   const kept = await keptStore();
   if (kept.SoundEffectsVolume !== 75) fail(`after the storage was full and had room again, the store holds ${JSON.stringify(kept)}`);
