@@ -616,31 +616,23 @@ bool ContentEditor::Delete(std::string& result) {
     return true;
 }
 
-bool ContentEditor::Undo(std::string& result) {
-    File* f = Current();
-    if (!f || f->undo.empty()) {
-        result = "nothing to undo";
-        return false;
-    }
-    Step step = std::move(f->undo.back());
-    f->undo.pop_back();
-    f->redo.push_back({f->text.Text(), step.what});
-    f->text = *JsonText::Parse(step.text);
-    result = "undid: " + step.what;
-    return true;
-}
+bool ContentEditor::Undo(std::string& result) { return Travel(true, result); }
 
-bool ContentEditor::Redo(std::string& result) {
+bool ContentEditor::Redo(std::string& result) { return Travel(false, result); }
+
+// Undo and redo are one move between the two histories: the step taken off one goes on the other.
+bool ContentEditor::Travel(bool back, std::string& result) {
     File* f = Current();
-    if (!f || f->redo.empty()) {
-        result = "nothing to redo";
+    std::vector<Step>* from = f ? (back ? &f->undo : &f->redo) : nullptr;
+    if (!from || from->empty()) {
+        result = back ? "nothing to undo" : "nothing to redo";
         return false;
     }
-    Step step = std::move(f->redo.back());
-    f->redo.pop_back();
-    f->undo.push_back({f->text.Text(), step.what});
+    Step step = std::move(from->back());
+    from->pop_back();
+    (back ? f->redo : f->undo).push_back({f->text.Text(), step.what});
     f->text = *JsonText::Parse(step.text);
-    result = "redid: " + step.what;
+    result = (back ? "undid: " : "redid: ") + step.what;
     return true;
 }
 

@@ -92,6 +92,7 @@ private:
 
     File* Current();
     const File* Current() const;
+    bool Travel(bool back, std::string& result);  // undo (back) or redo
     bool Edit(File& f, const std::string& candidate, const std::string& what, std::string& result);
     std::string Check(const File& f, const std::string& candidate) const;
     bool Selected(Target& t, std::string& error) const;
