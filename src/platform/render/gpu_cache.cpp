@@ -10,6 +10,12 @@
 namespace Quillway::Platform {
 
 namespace {
+// One float attribute of the bound vertex array: `count` floats at `offset` in a vertex of `stride`.
+void FloatAttribute(GLuint slot, GLint count, size_t stride, size_t offset) {
+    glEnableVertexAttribArray(slot);
+    glVertexAttribPointer(slot, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<void*>(offset));
+}
 
 // Whether some texel is (nearly) fully clear: the lit shader discards those; meshes whose texture
 // has none are drawn without the test, so that the GL can reject hidden fragments before shading.
@@ -56,40 +62,30 @@ std::unique_ptr<Renderer::Gpu> Renderer::Gpu::Build(std::string& error) {
     glGenBuffers(1, &g.streamVbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.streamVbo);
     using WV = WorldBatch::Vertex;
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(WV), reinterpret_cast<void*>(offsetof(WV, color)));
+    FloatAttribute(0, 3, sizeof(WV), offsetof(WV, position));
+    FloatAttribute(1, 3, sizeof(WV), offsetof(WV, normal));
+    FloatAttribute(2, 2, sizeof(WV), offsetof(WV, uv));
+    FloatAttribute(3, 4, sizeof(WV), offsetof(WV, color));
 
     // The shadow reach's cells, in pixels.
     glGenVertexArrays(1, &g.reachVao);
     glBindVertexArray(g.reachVao);
     glGenBuffers(1, &g.reachVbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.reachVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+    FloatAttribute(0, 2, sizeof(Vec2), 0);
 
     glGenVertexArrays(1, &g.overlayVao);
     glBindVertexArray(g.overlayVao);
     glGenBuffers(1, &g.overlayVbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.overlayVbo);
     using OV = OverlayPainter::Vertex;
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, color)));
+    FloatAttribute(0, 2, sizeof(OV), offsetof(OV, position));
+    FloatAttribute(1, 2, sizeof(OV), offsetof(OV, uv));
+    FloatAttribute(2, 4, sizeof(OV), offsetof(OV, color));
     // local and inner side by side: one vec4.
     static_assert(offsetof(OV, inner) == offsetof(OV, local) + sizeof(Vec2));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, local)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(OV), reinterpret_cast<void*>(offsetof(OV, radius)));
+    FloatAttribute(3, 4, sizeof(OV), offsetof(OV, local));
+    FloatAttribute(4, 1, sizeof(OV), offsetof(OV, radius));
     glBindVertexArray(0);
 
     if (!g.BuildShadowMap()) {
@@ -148,15 +144,9 @@ const GpuMesh& Renderer::Gpu::Mesh(const PrimitiveMesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+    FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+    FloatAttribute(2, 2, sizeof(MeshVertex), offsetof(MeshVertex, uv));
     glDisableVertexAttribArray(3);
     for (GLuint a = 4; a <= 11; ++a) {
         glEnableVertexAttribArray(a);
